@@ -1,0 +1,39 @@
+// The global settings made at start-up and the program-wide records (main buffer, stacks).
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct List;
+struct LocalStack;
+
+constexpr int kColourUnset = 2;
+
+// Written by the command line and start-up (and the loader for the counts); read everywhere.
+struct Settings {
+  int colour_mode = kColourUnset;  // 1 colour, 0 black-and-white or monochrome
+  int video_segment = 0xB800;
+  int seven_bit_mode = 0;
+  int expand_tabs = 1;
+  int chain_on_exit = 0;
+  int quiet_start = 0;
+  int editor_given = 0;
+  std::string editor_name;
+  int64_t scroll_delay = 3000;
+  int file_loaded = 0;
+  int short_file = 0;
+  int64_t line_count = 0;
+  std::string file_name;
+  std::string comspec_path;
+  std::string help_file;
+  std::string temp_file;
+  std::string status_line;
+};
+extern Settings settings;
+
+// Made by start-up, kept to the end of the run.
+extern List* main_buffer;
+extern LocalStack* scratch_stack;
+extern LocalStack* block_stack;
+
+// Back to the start values; the buffer and stacks are made anew and empty.
+void settings_reset();

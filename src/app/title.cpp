@@ -1,0 +1,3 @@
+#include "app/title.h"
+void title_screen() {}
+void info_screen() {}

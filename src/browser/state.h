@@ -1,0 +1,20 @@
+// The browse state: which part of the main buffer is on the screen, and whether the screen
+// must be repainted.
+#pragma once
+#include <cstdint>
+
+#include "containers/list.h"
+
+constexpr int kPageRows = 22;
+
+// Written by the browse commands that move the page; screen_drawn by every command that
+// overwrites or restores the screen.
+struct BrowseState {
+  int64_t top_line = 1;  // number of the line on the first text row
+  ListItem top_item;     // the item holding line top_line
+  int page_rows = kPageRows;
+  int screen_drawn = 0;  // 0: repaint everything before the next key
+};
+extern BrowseState browse;
+
+void browse_state_reset();

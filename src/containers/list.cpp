@@ -1,0 +1,209 @@
+// List: eight-byte records in chunks, addressed by ids that do not move when the head goes.
+#include "containers/list.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "app/fatal.h"
+
+namespace {
+constexpr int kChunkBits = 16;
+constexpr int64_t kChunkSize = int64_t{1} << kChunkBits;
+constexpr uint64_t kValueMask = (uint64_t{1} << 40) - 1;  // offset or table index
+constexpr int kLengthShift = 40;
+constexpr uint64_t kOwned = uint64_t{1} << 56;
+constexpr uint64_t kAddLf = uint64_t{1} << 57;
+constexpr uint64_t kFlag = uint64_t{1} << 58;
+constexpr uint64_t kNumber = uint64_t{1} << 59;
+
+uint64_t& record(List* list, int64_t id) {
+  int64_t pos = id - list->base_id;
+  return list->chunks[pos >> kChunkBits][pos & (kChunkSize - 1)];
+}
+
+void new_chunk(List* list, bool front) {
+  uint64_t* mem = new (std::nothrow) uint64_t[kChunkSize];
+  if (!mem) fatal_error("Cannot make a new list item");
+  std::unique_ptr<uint64_t[]> chunk(mem);
+  if (front) {
+    list->chunks.insert(list->chunks.begin(), std::move(chunk));
+    list->base_id -= kChunkSize;
+  } else {
+    list->chunks.push_back(std::move(chunk));
+  }
+}
+
+// Makes room and gives the id of a new slot at the end or the front.
+int64_t new_slot(List* list, bool front) {
+  if (front) {
+    if (list->count == 0 && list->chunks.empty()) new_chunk(list, false);
+    if (list->first_id == list->base_id) new_chunk(list, true);
+    --list->first_id;
+    ++list->count;
+    return list->first_id;
+  }
+  int64_t id = list->first_id + list->count;
+  if (id - list->base_id >= static_cast<int64_t>(list->chunks.size()) * kChunkSize)
+    new_chunk(list, false);
+  ++list->count;
+  return id;
+}
+
+uint64_t record_of(List* list, Argument* arg, int flag) {
+  uint64_t r = flag ? kFlag : 0;
+  if (arg->tag == kTagString) {
+    list->owned.push_back(std::move(arg->text));
+    r |= kOwned | (list->owned.size() - 1);
+  } else {
+    list->numbers.push_back(arg->number);
+    r |= kNumber | (list->numbers.size() - 1);
+  }
+  arg_free(arg);
+  return r;
+}
+}  // namespace
+
+List* list_new() {
+  List* list = new (std::nothrow) List();
+  if (!list) fatal_error("Cannot create a list");
+  return list;
+}
+
+void list_free(List* list) { delete list; }
+
+void list_set_source(List* list, const char* base) { list->source = base; }
+
+int list_insert(Argument* arg, int flag, List* list) {
+  uint64_t r = record_of(list, arg, flag);
+  int64_t id = new_slot(list, true);
+  record(list, id) = r;
+  return 1;
+}
+
+int list_append(Argument* arg, int flag, List* list) {
+  uint64_t r = record_of(list, arg, flag);
+  int64_t id = new_slot(list, false);
+  record(list, id) = r;
+  return 1;
+}
+
+int list_append_view(List* list, int64_t offset, int length, bool add_lf, int flag) {
+  uint64_t r = (static_cast<uint64_t>(offset) & kValueMask) |
+               (static_cast<uint64_t>(length & 0xFF) << kLengthShift);
+  if (add_lf) r |= kAddLf;
+  if (flag) r |= kFlag;
+  int64_t id = new_slot(list, false);
+  record(list, id) = r;
+  return 1;
+}
+
+Argument* list_remove_head(List* list) {
+  ListItem head = list_head(list);
+  uint64_t r = record(list, head.id);
+  Argument* arg;
+  if (r & kNumber) {
+    arg = arg_new_int(list->numbers[r & kValueMask]);
+  } else if (r & kOwned) {
+    arg = arg_new(kTagString, 0, {});
+    arg->text = std::move(list->owned[r & kValueMask]);
+    list->owned[r & kValueMask] = std::string();
+  } else {
+    LineBuffer buf;
+    arg = arg_new_str(item_text(head, buf));
+  }
+  ++list->first_id;
+  --list->count;
+  if (list->first_id - list->base_id >= kChunkSize) {
+    list->chunks.erase(list->chunks.begin());
+    list->base_id += kChunkSize;
+  }
+  if (list->count == 0) {
+    list->chunks.clear();
+    list->owned.clear();
+    list->numbers.clear();
+    list->base_id = list->first_id = 0;
+  }
+  return arg;
+}
+
+ListItem list_head(List* list) {
+  if (list->count == 0) return ListItem{};
+  return ListItem{list, list->first_id};
+}
+
+ListItem list_tail(List* list) {
+  if (list->count == 0) return ListItem{};
+  return ListItem{list, list->first_id + list->count - 1};
+}
+
+ListItem list_item_at(List* list, int64_t n) {
+  if (n < 1 || n > list->count) return ListItem{};
+  return ListItem{list, list->first_id + n - 1};
+}
+
+ListItem item_next(ListItem item) {
+  if (!item || item.id + 1 >= item.list->first_id + item.list->count) return ListItem{};
+  return ListItem{item.list, item.id + 1};
+}
+
+ListItem item_prev(ListItem item) {
+  if (!item || item.id <= item.list->first_id) return ListItem{};
+  return ListItem{item.list, item.id - 1};
+}
+
+int64_t item_number(ListItem item) { return item.id - item.list->first_id + 1; }
+
+std::string_view item_text_raw(ListItem item, bool& has_lf) {
+  uint64_t r = record(item.list, item.id);
+  if (r & kNumber) {
+    has_lf = false;
+    return {};
+  }
+  if (r & kOwned) {
+    const std::string& s = item.list->owned[r & kValueMask];
+    has_lf = !s.empty() && s.back() == '\n';
+    return has_lf ? std::string_view(s).substr(0, s.size() - 1) : std::string_view(s);
+  }
+  std::string_view v(item.list->source + (r & kValueMask), (r >> kLengthShift) & 0xFF);
+  if (r & kAddLf) {
+    has_lf = true;
+    return v;
+  }
+  has_lf = !v.empty() && v.back() == '\n';
+  return has_lf ? v.substr(0, v.size() - 1) : v;
+}
+
+std::string_view item_text(ListItem item, LineBuffer& buf) {
+  uint64_t r = record(item.list, item.id);
+  if (r & kNumber) return {};
+  if (r & kOwned) return item.list->owned[r & kValueMask];
+  std::string_view v(item.list->source + (r & kValueMask), (r >> kLengthShift) & 0xFF);
+  if (!(r & kAddLf)) return v;
+  std::memcpy(buf.bytes, v.data(), v.size());
+  buf.bytes[v.size()] = '\n';
+  return std::string_view(buf.bytes, v.size() + 1);
+}
+
+bool item_is_view(ListItem item) { return !(record(item.list, item.id) & (kOwned | kNumber)); }
+
+int64_t item_view_offset(ListItem item) {
+  return static_cast<int64_t>(record(item.list, item.id) & kValueMask);
+}
+
+int item_flag(ListItem item) { return (record(item.list, item.id) & kFlag) ? 1 : 0; }
+
+void item_set_flag(ListItem item, int flag) {
+  uint64_t& r = record(item.list, item.id);
+  r = flag ? (r | kFlag) : (r & ~kFlag);
+}
+
+void item_set_text(ListItem item, std::string text) {
+  uint64_t& r = record(item.list, item.id);
+  if (r & kOwned) {
+    item.list->owned[r & kValueMask] = std::move(text);
+    return;
+  }
+  item.list->owned.push_back(std::move(text));
+  r = (r & kFlag) | kOwned | (item.list->owned.size() - 1);
+}

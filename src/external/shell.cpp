@@ -1,0 +1,2 @@
+#include "external/shell.h"
+void dos_shell() {}

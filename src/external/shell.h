@@ -1,0 +1,4 @@
+// The shell command.
+#pragma once
+
+void dos_shell();

@@ -1,0 +1,2 @@
+#include "menus/main_menu.h"
+int main_menu() { return 1; }

@@ -1,0 +1,4 @@
+// The main menu bar.
+#pragma once
+
+int main_menu();

@@ -1,0 +1,2 @@
+#include "output/collect.h"
+int collect_lines() { return 0; }

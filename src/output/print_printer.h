@@ -1,0 +1,4 @@
+// Print to the printer through the command interpreter.
+#pragma once
+
+int print_to_printer();

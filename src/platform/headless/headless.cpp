@@ -1,0 +1,73 @@
+// The headless platform's implementation of the keyboard, presenter, clock, processes and exits.
+#include "platform/headless/headless.h"
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/presenter.h"
+#include "platform/process.h"
+#include "platform/system.h"
+#include "platform/video.h"
+
+HeadlessState headless;
+
+namespace {
+constexpr int64_t kPollMicros = 5000;
+}
+
+void headless_reset() {
+  headless = HeadlessState{};
+  video_reset();
+}
+
+void headless_push_word(int word, int64_t delay_micros) {
+  int64_t base = headless.keys.empty() ? headless.now_micros : headless.keys.back().at_micros;
+  headless.keys.push_back(ScriptedKey{word, base + delay_micros});
+}
+
+int bios_key_waiting() {
+  present_flush();
+  if (headless.keys.empty()) throw HeadlessExit{-1, true};
+  if (headless.keys.front().at_micros <= headless.now_micros) return headless.keys.front().word;
+  headless.now_micros += kPollMicros;
+  return -1;
+}
+
+int bios_read_key() {
+  present_flush();
+  if (headless.keys.empty()) throw HeadlessExit{-1, true};
+  ScriptedKey k = headless.keys.front();
+  headless.keys.pop_front();
+  if (k.at_micros > headless.now_micros) headless.now_micros = k.at_micros;
+  return k.word;
+}
+
+bool present_flush() {
+  ++headless.flushes;
+  video.scrolls.clear();
+  return true;
+}
+bool present_available() { return headless.terminal; }
+void present_close() {}
+void present_suspend() {}
+void present_resume() {}
+
+void pause_passes(int64_t passes) {
+  present_flush();
+  if (passes > 0) headless.now_micros += passes * kPassMicros;
+}
+int64_t clock_micros() { return headless.now_micros; }
+
+int process_run(const std::string& program, const std::vector<std::string>& args) {
+  headless.calls.push_back(ProcessCall{program, args, false});
+  return headless.run_result;
+}
+
+void process_exec(const std::string& program, const std::vector<std::string>& args) {
+  headless.calls.push_back(ProcessCall{program, args, true});
+  if (!headless.exec_fails) throw HeadlessExit{0, false};
+}
+
+void stdout_write(std::string_view text) { headless.out.append(text); }
+void platform_exit(int status) { throw HeadlessExit{status, false}; }
+void platform_install_signals() {}
+void platform_ignore_interrupt() { ++headless.sigint_ignored; }

@@ -1,0 +1,42 @@
+// The headless platform: scripted keys in, cells out, a virtual clock, standard output and the
+// processes recorded. Tests drive the whole program through it.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+// Thrown by platform_exit (and by the keyboard when the script has run out), so a test can
+// see how the program ended.
+struct HeadlessExit {
+  int status;
+  bool script_ended;  // the program asked for a key the script does not have
+};
+
+struct ScriptedKey {
+  int word;          // BIOS keyboard word
+  int64_t at_micros;  // the key arrives at this virtual time
+};
+
+struct ProcessCall {
+  std::string program;
+  std::vector<std::string> args;
+  bool exec;  // true for an overlay execution
+};
+
+struct HeadlessState {
+  std::deque<ScriptedKey> keys;
+  int64_t now_micros = 0;
+  std::string out;                 // what the program wrote to standard output
+  std::vector<ProcessCall> calls;  // children run and programs executed
+  int run_result = 0;              // what process_run answers
+  bool exec_fails = true;          // process_exec returns (as when the program is missing)
+  bool terminal = true;            // present_available answers this
+  int flushes = 0;
+  int sigint_ignored = 0;
+};
+extern HeadlessState headless;
+
+void headless_reset();
+// Queues a key word that arrives delay_micros after the previous queued key (or now).
+void headless_push_word(int word, int64_t delay_micros = 0);

@@ -1,0 +1,9 @@
+// The keyboard service: BIOS keyboard words (scan code high, character low) from the terminal
+// (or from a script in the headless platform).
+#pragma once
+
+// Waits for a key and takes it. Flushes the screen first.
+int bios_read_key();
+// The waiting key's word without taking it, or -1 when none is waiting. Flushes the screen first.
+// Repeated polls with no key wait a few milliseconds each, so an idle program uses no processor.
+int bios_key_waiting();

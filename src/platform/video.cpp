@@ -1,0 +1,128 @@
+// The video buffer and the BIOS video services over it.
+#include "platform/video.h"
+
+#include "platform/system.h"
+
+VideoBuffer video;
+
+void video_reset() {
+  for (auto& row : video.cells)
+    for (auto& c : row) c = Cell{U' ', 0x07};
+  video.cursor_row = video.cursor_col = 0;
+  video.cursor_start = 6;
+  video.cursor_end = 7;
+  video.scrolls.clear();
+  video.drawn = false;
+}
+
+namespace {
+bool on_screen(int row, int col) {
+  return row >= 0 && row < kScreenRows && col >= 0 && col < kScreenCols;
+}
+}  // namespace
+
+void video_put(int row, int col, uint8_t ch, uint8_t attr) {
+  if (!on_screen(row, col)) return;
+  video.cells[row][col] = Cell{cp437_glyph(ch), attr};
+  video.drawn = true;
+}
+
+void video_put_attr(int row, int col, uint8_t attr) {
+  if (!on_screen(row, col)) return;
+  video.cells[row][col].attr = attr;
+  video.drawn = true;
+}
+
+Cell video_get(int row, int col) {
+  if (!on_screen(row, col)) return Cell{U' ', 0};
+  return video.cells[row][col];
+}
+
+uint8_t video_get_byte(int row, int col) { return cp437_byte(video_get(row, col).glyph); }
+
+void video_scroll(int top, int left, int bottom, int right, int lines, uint8_t attr) {
+  if (top < 0) top = 0;
+  if (left < 0) left = 0;
+  if (bottom >= kScreenRows) bottom = kScreenRows - 1;
+  if (right >= kScreenCols) right = kScreenCols - 1;
+  if (top > bottom || left > right) return;
+  int height = bottom - top + 1;
+  int n = lines < 0 ? -lines : lines;
+  if (lines == 0 || n >= height) n = height, lines = 0;
+  const Cell blank{U' ', attr};
+  if (lines > 0) {
+    for (int r = top; r <= bottom; ++r)
+      for (int c = left; c <= right; ++c)
+        video.cells[r][c] = (r + n <= bottom) ? video.cells[r + n][c] : blank;
+  } else if (lines < 0) {
+    for (int r = bottom; r >= top; --r)
+      for (int c = left; c <= right; ++c)
+        video.cells[r][c] = (r - n >= top) ? video.cells[r - n][c] : blank;
+  } else {
+    for (int r = top; r <= bottom; ++r)
+      for (int c = left; c <= right; ++c) video.cells[r][c] = blank;
+  }
+  if (lines != 0) video.scrolls.push_back(ScrollOp{top, left, bottom, right, lines, attr});
+  video.drawn = true;
+}
+
+void video_set_cursor(int row, int col) {
+  video.cursor_row = row;
+  video.cursor_col = col;
+}
+
+void video_set_cursor_shape(int start, int end) {
+  video.cursor_start = start;
+  video.cursor_end = end;
+}
+
+void video_teletype(uint8_t ch) {
+  int& row = video.cursor_row;
+  int& col = video.cursor_col;
+  auto line_feed = [&] {
+    if (row >= kScreenRows - 1) {
+      video_scroll(0, 0, kScreenRows - 1, kScreenCols - 1, 1, video.cells[kScreenRows - 1][0].attr);
+      row = kScreenRows - 1;
+    } else {
+      ++row;
+    }
+  };
+  switch (ch) {
+    case 7: stdout_write("\a"); return;
+    case 8: if (col > 0) --col; return;
+    case 10: line_feed(); return;
+    case 13: col = 0; return;
+    default: break;
+  }
+  video.cells[row][col].glyph = cp437_glyph(ch);
+  video.drawn = true;
+  if (++col >= kScreenCols) {
+    col = 0;
+    line_feed();
+  }
+}
+
+int video_call(int ax, int bx, int cx, int dx) {
+  const int fn = (ax >> 8) & 0xFF;
+  const int al = ax & 0xFF;
+  switch (fn) {
+    case 0x01: video_set_cursor_shape((cx >> 8) & 0xFF, cx & 0xFF); return ax;
+    case 0x02: video_set_cursor((dx >> 8) & 0xFF, dx & 0xFF); return ax;
+    case 0x03: return ((video.cursor_row & 0xFF) << 8) | (video.cursor_col & 0xFF);
+    case 0x06:
+    case 0x07:
+      video_scroll((cx >> 8) & 0xFF, cx & 0xFF, (dx >> 8) & 0xFF, dx & 0xFF,
+                   fn == 0x06 ? al : -al, static_cast<uint8_t>((bx >> 8) & 0xFF));
+      return ax;
+    case 0x09: {
+      int r = video.cursor_row, c = video.cursor_col;
+      for (int i = 0; i < cx && r < kScreenRows; ++i) {
+        video_put(r, c, static_cast<uint8_t>(al), static_cast<uint8_t>(bx & 0xFF));
+        if (++c >= kScreenCols) c = 0, ++r;
+      }
+      return ax;
+    }
+    case 0x0E: video_teletype(static_cast<uint8_t>(al)); return ax;
+    default: return ax;
+  }
+}

@@ -1,0 +1,53 @@
+// The video buffer: the 80 x 25 cells of glyph and attribute that stand in for text video memory,
+// with the cursor and its shape, and the BIOS video services that act on it.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenCols = 80;
+
+struct Cell {
+  char32_t glyph;  // Unicode scalar of the code page 437 byte shown
+  uint8_t attr;    // PC attribute byte: blink, background, bright, foreground
+};
+
+// A rectangle moved up (lines > 0) or down (lines < 0) since the last flush; the terminal
+// presenter replays these as terminal scrolls.
+struct ScrollOp {
+  int top, left, bottom, right, lines;
+  uint8_t attr;
+};
+
+// The one video buffer. Written only by the video_* operations below; read by the presenters.
+struct VideoBuffer {
+  Cell cells[kScreenRows][kScreenCols];
+  int cursor_row, cursor_col;
+  int cursor_start, cursor_end;  // shape: 0xFF hidden; start 0-7 block, 2-5 half, 6-7 underline
+  std::vector<ScrollOp> scrolls;
+  bool drawn;  // something was written since start
+};
+extern VideoBuffer video;
+
+// Resets the buffer to blank cells in attribute 0x07, cursor home, normal shape.
+void video_reset();
+
+char32_t cp437_glyph(uint8_t byte);
+// The byte whose glyph is g (0x20 for glyphs outside code page 437).
+uint8_t cp437_byte(char32_t g);
+
+void video_put(int row, int col, uint8_t ch, uint8_t attr);
+void video_put_attr(int row, int col, uint8_t attr);
+Cell video_get(int row, int col);
+uint8_t video_get_byte(int row, int col);
+// Scrolls the inclusive rectangle; lines > 0 up, < 0 down, 0 blanks it. Freed rows get attr.
+void video_scroll(int top, int left, int bottom, int right, int lines, uint8_t attr);
+void video_set_cursor(int row, int col);
+void video_set_cursor_shape(int start, int end);
+// BIOS teletype output: printable and most control bytes as glyphs in the cell's attribute,
+// BEL rings, BS/LF/CR move; wraps at column 79 and scrolls the whole screen at row 24.
+void video_teletype(uint8_t ch);
+
+// One BIOS video service call (interrupt 10h) with AH = function in ax's high byte.
+// Supported: 01h, 02h, 03h, 06h, 07h, 09h, 0Eh. Returns the first result word.
+int video_call(int ax, int bx, int cx, int dx);

@@ -1,0 +1,43 @@
+// The console: the current attribute, the echo flag, character and string output through the
+// BIOS video service, the cursor, the bell, and the key reader with its KeyCodes.
+#pragma once
+#include <string_view>
+
+#include "screen/keys.h"
+
+// Writes c at the cursor in the current attribute and advances by teletype (wrap, scroll).
+int put_char(int c);
+// put_char; after a LF also a CR.
+int con_putc(int c);
+// con_putc of every byte, then a new line.
+void con_puts(std::string_view s);
+// printf-style output through con_putc.
+int con_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Writes a text through con_putc without the new line con_puts adds.
+void con_write(std::string_view s);
+int get_text_attr();
+// Makes a current and returns the previous attribute.
+int swap_text_attr(int a);
+int clear_screen();
+int clear_to_eol();
+int cursor_home();
+// A column of 80 or more becomes 79, a row of 25 or more becomes 24.
+int set_cursor(int row, int col);
+void get_cursor(int& row, int& col);
+int set_echo(int flag);
+int get_echo();
+// The BEL character written to standard output.
+void beep();
+// Waits for a key; echoes KeyCodes 0-127 when the echo flag is on.
+KeyCode read_key();
+// The waiting key's KeyCode (left waiting), or -1.
+KeyCode key_waiting();
+KeyCode map_bios_key(int word);
+void hide_cursor();
+void set_cursor_shape(int start, int end);
+
+// Back to the start values (attribute 0x07, echo off).
+void console_reset();
+
+constexpr int kNormalCursorStart = 6, kNormalCursorEnd = 7;
+constexpr int kBlockCursorStart = 0, kBlockCursorEnd = 7;

@@ -1,0 +1,91 @@
+// The screen layout and its two colour sets.
+#include "screen/layout.h"
+
+#include "app/settings.h"
+#include "browser/state.h"
+#include "screen/console.h"
+
+Window* screen_window = nullptr;
+Window* header_window = nullptr;
+Window* text_window = nullptr;
+Window* status_window = nullptr;
+Window* message_window = nullptr;
+Window* dialog_window = nullptr;
+Window* page_window = nullptr;
+Window* page_rule_window = nullptr;
+int highlight_attr = 0x70;
+int menu_highlight_attr = 0x8F;
+
+namespace {
+struct WindowSpec {
+  Window** window;
+  int top, bottom;
+  Attributes colour, mono;
+};
+
+const WindowSpec kWindows[] = {
+    {&header_window, 0, 0, {4, 6, 1, 0}, {7, 0, 0, 0}},
+    {&text_window, 1, 22, {1, 7, 0, 0}, {0, 7, 0, 0}},
+    {&status_window, 23, 23, {7, 0, 0, 0}, {7, 0, 0, 0}},
+    {&message_window, 24, 24, {0, 7, 0, 0}, {0, 7, 0, 0}},
+    {&dialog_window, 1, 10, {6, 0, 0, 0}, {7, 0, 0, 0}},
+    {&page_window, 1, 21, {7, 4, 0, 0}, {7, 0, 0, 0}},
+    {&page_rule_window, 22, 22, {4, 6, 1, 0}, {7, 0, 0, 0}},
+};
+constexpr int kMonoHighlight = 0x70;
+}  // namespace
+
+void layout_reset() {
+  window_free(screen_window);
+  screen_window = nullptr;
+  for (const WindowSpec& spec : kWindows) {
+    window_free(*spec.window);
+    *spec.window = nullptr;
+  }
+  highlight_attr = kMonoHighlight;
+  menu_highlight_attr = 0x8F;
+}
+
+void layout_init() {
+  layout_reset();
+  const bool colour = settings.colour_mode == 1;
+  screen_window = window_open(0, 0, 80, 25, 0, 6, 1, 0);
+  for (const WindowSpec& spec : kWindows) {
+    const Attributes& a = colour ? spec.colour : spec.mono;
+    Attributes* attrs = attr_new(a.background, a.foreground, a.bright, a.blink);
+    *spec.window = window_new(rect_new(spec.top, 0, 79, spec.bottom), attrs);
+    attr_free(attrs);
+  }
+  Attributes* menu = colour ? attr_new(7, 4, 0, 0) : attr_new(0, 7, 1, 1);
+  menu_highlight_attr = attr_byte(menu);
+  attr_free(menu);
+  if (colour) {
+    Attributes* high = attr_new(7, 1, 0, 0);
+    highlight_attr = attr_byte(high);
+    attr_free(high);
+  } else {
+    highlight_attr = kMonoHighlight;
+  }
+}
+
+namespace {
+void toggle_text(bool background) {
+  if (settings.colour_mode != 1) {
+    beep();
+    return;
+  }
+  int a = text_window->attr;
+  int f = a & 0x0F;
+  int b = (a & 0x70) >> 4;
+  if (background)
+    b = (b + 1) % 8;
+  else
+    f = (f + 1) % 16;
+  text_window->attr = f | (b << 4);
+  highlight_attr = ((f & 7) << 4) | b;
+  browse.screen_drawn = 0;
+}
+}  // namespace
+
+void toggle_text_background() { toggle_text(true); }
+void toggle_text_foreground() { toggle_text(false); }

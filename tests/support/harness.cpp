@@ -1,0 +1,122 @@
+// Screen-test support.
+#include "support/harness.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+#include "app/loader.h"
+#include "app/settings.h"
+#include "app/shared_strings.h"
+#include "app/startup.h"
+#include "browser/state.h"
+#include "output/print_file.h"
+#include "platform/key_decoder.h"
+#include "platform/video.h"
+#include "screen/console.h"
+#include "screen/layout.h"
+#include "search/pattern.h"
+#include "search/search.h"
+
+void program_reset(int colour_mode) {
+  headless_reset();
+  console_reset();
+  settings_reset();
+  browse_state_reset();
+  shared_strings_reset();
+  startup_reset();
+  loader_reset();
+  pattern_reset();
+  search_reset();
+  print_file_reset();
+  settings.colour_mode = colour_mode;
+  layout_init();
+}
+
+std::string scratch_path(std::string_view name) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string dir = "/tmp/qs-test-" + std::to_string(getpid());
+  static bool made = false;
+  if (!made) {
+    std::string cmd = "mkdir -p " + dir;
+    if (std::system(cmd.c_str()) != 0) {}
+    made = true;
+  }
+  std::string base = info ? std::string(info->test_suite_name()) + "." + info->name() : "x";
+  std::replace(base.begin(), base.end(), '/', '_');
+  return dir + "/" + base + "." + std::string(name);
+}
+
+void load_text(std::string_view text) {
+  std::string path = scratch_path("txt");
+  {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  settings.file_name = path;
+  if (!load_file()) ADD_FAILURE() << "load_file failed for the test text";
+  settings.file_loaded = 1;
+  settings.short_file = main_buffer->count < 23 ? 1 : 0;
+  settings.status_line = std::string(80, '=');
+  browse.top_line = 1;
+  browse.top_item = list_head(main_buffer);
+}
+
+void keys(std::string_view script) {
+  static const std::map<std::string, int> kNamed = {
+      {"Enter", 13}, {"Esc", 27}, {"Tab", 9}, {"BS", 8}, {"Break", 0}, {"Ctrl2", 0x0300},
+      {"Up", kScanUp << 8}, {"Down", kScanDown << 8}, {"Left", kScanLeft << 8},
+      {"Right", kScanRight << 8}, {"PgUp", kScanPgUp << 8}, {"PgDn", kScanPgDn << 8},
+      {"Home", kScanHome << 8}, {"End", kScanEnd << 8}, {"Ins", kScanIns << 8},
+      {"Del", kScanDel << 8}, {"F11", kScanF11 << 8}, {"F12", kScanF12 << 8}, {"lt", '<'},
+  };
+  int64_t delay = 0;
+  for (size_t i = 0; i < script.size(); ++i) {
+    if (script[i] == '<') {
+      size_t end = script.find('>', i);
+      std::string name(script.substr(i + 1, end - i - 1));
+      i = end;
+      if (name.rfind("Wait:", 0) == 0) {
+        delay += std::stoll(name.substr(5));
+        continue;
+      }
+      int word;
+      if (name.size() == 3 && name[0] == 'C' && name[1] == '-') {
+        word = (std::toupper(name[2]) - '@') & 0x1F;
+        if (word == 3) word = 0;
+      } else if (name.size() == 3 && name[0] == 'A' && name[1] == '-') {
+        word = word_of_alt(name[2]);
+      } else if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1])) &&
+                 std::stoi(name.substr(1)) <= 10) {
+        word = (kScanF1 + std::stoi(name.substr(1)) - 1) << 8;
+      } else {
+        auto it = kNamed.find(name);
+        if (it == kNamed.end()) {
+          ADD_FAILURE() << "unknown key name <" << name << ">";
+          continue;
+        }
+        word = it->second;
+      }
+      headless_push_word(word, delay);
+    } else {
+      headless_push_word(static_cast<unsigned char>(script[i]), delay);
+    }
+    delay = 0;
+  }
+}
+
+std::string cells_text(int row, int col, int width) {
+  std::string s;
+  for (int c = col; c < col + width && c < kScreenCols; ++c) s.push_back(static_cast<char>(video_get_byte(row, c)));
+  return s;
+}
+
+std::string row_text(int row) { return cells_text(row, 0, kScreenCols); }
+
+int attr_at(int row, int col) { return video_get(row, col).attr; }
+
+int bells() { return static_cast<int>(std::count(headless.out.begin(), headless.out.end(), '\a')); }
