@@ -1,5 +1,194 @@
+// Start-up: reads the command line into the settings, checks the file and the command
+// interpreter, finds the help file, names the temporary file, completes the file name, loads the
+// file and hands over to the browse loop.
 #include "app/startup.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "app/cmdline.h"
+#include "app/fatal.h"
+#include "app/loader.h"
+#include "app/settings.h"
+#include "app/shared_strings.h"
+#include "app/title.h"
+#include "browser/browse_loop.h"
+#include "containers/list.h"
+#include "containers/stack.h"
+#include "paths/find_on_path.h"
+#include "platform/presenter.h"
+#include "platform/system.h"
+#include "platform/video.h"
+#include "screen/console.h"
+#include "screen/layout.h"
+#include "screen/window.h"
+
 Path* fil_path = nullptr;
 Path* cur_dir_path = nullptr;
-int qs_main(int, char**) { return 1; }
-void startup_reset() {}
+
+namespace {
+constexpr std::string_view kStatusHead = "== Quillscroll 2.00 == File : ";
+constexpr std::string_view kStatusMiddle = " == Lines : ";
+constexpr std::string_view kEllipsis = "...";
+constexpr char kHelpName[] = "help.qs";
+constexpr char kTempName[] = "qst000.t";
+constexpr int64_t kShortFileLines = 23;
+
+// The loading box: the frame on rows 2-8, columns 1-29; the text inside on row 5.
+constexpr int kLoadTop = 3, kLoadLeft = 2, kLoadWidth = 27, kLoadHeight = 5;
+constexpr int kLoadTextRow = 5, kLoadTextCol = 2;
+constexpr int kPlainAttr = 7;
+
+// The directory of the running program, or "" when the system does not say.
+std::string program_directory() {
+  std::string buf(PATH_MAX, '\0');
+  ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+  if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return "";
+  buf.resize(static_cast<size_t>(n));
+  size_t slash = buf.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : buf.substr(0, slash);
+}
+
+void apply_command_line(const CommandLine& cl) {
+  settings.colour_mode = cl.colour_mode;
+  settings.video_segment = cl.video_segment;
+  settings.seven_bit_mode = cl.seven_bit_mode;
+  settings.expand_tabs = cl.expand_tabs;
+  settings.chain_on_exit = cl.chain_on_exit;
+  settings.quiet_start = cl.quiet_start;
+  settings.editor_given = cl.editor_given;
+  settings.editor_name = cl.editor_name;
+  settings.scroll_delay = cl.scroll_delay;
+  settings.file_name = cl.file_name;
+}
+
+void read_command_line(int argc, char** argv) {
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  CommandLine cl = parse_command_line(args);
+  switch (cl.status) {
+    case CmdlineStatus::Ok:
+      break;
+    case CmdlineStatus::PlainUsageClear:
+      clear_screen();
+      [[fallthrough]];
+    case CmdlineStatus::PlainUsage:
+      present_close();
+      stdout_write(usage_text);
+      platform_exit(1);
+    case CmdlineStatus::UsageError:
+      fatal_error(usage_text);
+    case CmdlineStatus::BadFileName:
+      fatal_error("File name must begin with alphanumeric character");
+  }
+  apply_command_line(cl);
+}
+
+void check_environment() {
+  if (!file_exists(settings.file_name)) fatal_error("Cannot open " + settings.file_name);
+  std::string comspec;
+  if (!copy_env(comspec, "COMSPEC") && !copy_env(comspec, "SHELL"))
+    fatal_error("No COMSPEC Variable in DOS Environment");
+  if (!file_exists(comspec)) fatal_error("Cannot find COMMAND.COM");
+  settings.comspec_path = comspec;
+}
+
+// The typed name becomes the full name; fil_path and cur_dir_path are parsed from it and from
+// the current directory.
+void complete_file_name() {
+  std::string cwd = current_directory();
+  if (cwd.empty()) fatal_error("Cannot read the current directory");
+  std::string pattern = cwd;
+  if (pattern.back() != '/') pattern.push_back('/');
+  pattern.push_back('*');
+  if (cur_dir_path) path_free(cur_dir_path);
+  cur_dir_path = path_parse_in(pattern, cwd);
+  settings.file_name = full_file_name(settings.file_name, cwd);
+  if (fil_path) path_free(fil_path);
+  fil_path = path_parse_in(settings.file_name, cwd);
+}
+
+}  // namespace
+
+void loading_box() {
+  Attributes* attrs = settings.colour_mode == 1 ? attr_new(4, 7, 1, 1) : attr_new(0, 7, 1, 1);
+  Window* box = popup_open(attrs, attrs, kLoadTop, kLoadLeft, kLoadWidth, kLoadHeight);
+  set_cursor(kLoadTextRow, kLoadTextCol);
+  con_printf("%s", " LOADING FILE: PLEASE WAIT");
+  window_free(box);
+  attr_free(attrs);
+}
+
+std::string make_status_line(std::string_view file_name, int64_t line_count) {
+  const std::string count = std::to_string(line_count);
+  const size_t fixed = kStatusHead.size() + kStatusMiddle.size() + count.size() + 1;
+  std::string name(file_name);
+  if (fixed + name.size() > static_cast<size_t>(kScreenCols)) {
+    size_t keep = kScreenCols - fixed - kEllipsis.size();
+    name = std::string(kEllipsis) + name.substr(name.size() - keep);
+  }
+  std::string line(kStatusHead);
+  line.append(name);
+  line.append(kStatusMiddle);
+  line.append(count);
+  line.push_back(' ');
+  line.append(kScreenCols - line.size(), '=');
+  return line;
+}
+
+std::string find_help_file() {
+  std::string dir;
+  if (find_on_path(dir, kHelpName)) return dir + "/" + kHelpName;
+  std::string here = program_directory();
+  if (!here.empty()) {
+    std::string beside = (here == "/" ? "" : here) + "/" + kHelpName;
+    if (file_exists(beside)) return beside;
+  }
+  return kHelpName;
+}
+
+std::string temp_file_name() {
+  std::string dir;
+  // An empty QST names no directory; the file goes to the current one as when QST is unset.
+  if (copy_env(dir, "QST") && !dir.empty()) return dir + "/" + kTempName;
+  return kTempName;
+}
+
+int qs_main(int argc, char** argv) {
+  platform_install_signals();
+  read_command_line(argc, argv);
+  check_environment();
+  if (!present_available()) fatal_error("Cannot open the terminal");
+  if (!settings.quiet_start) title_screen();
+  settings.help_file = find_help_file();
+  settings.temp_file = temp_file_name();
+  build_shared_strings();
+  if (!main_buffer) main_buffer = list_new();
+  if (!scratch_stack) scratch_stack = stack_new();
+  if (!block_stack) block_stack = stack_new();
+  complete_file_name();
+  if (!settings.quiet_start) loading_box();
+  if (!load_file()) {
+    swap_text_attr(kPlainAttr);
+    clear_screen();
+    cursor_home();
+    fatal_error(settings.file_name + " is not a legal file");
+  }
+  settings.file_loaded = 1;
+  settings.short_file = main_buffer->count < kShortFileLines ? 1 : 0;
+  settings.status_line = make_status_line(settings.file_name, settings.line_count);
+  layout_init();
+  platform_ignore_interrupt();
+  browse_loop();
+}
+
+void startup_reset() {
+  if (fil_path) path_free(fil_path);
+  if (cur_dir_path) path_free(cur_dir_path);
+  fil_path = nullptr;
+  cur_dir_path = nullptr;
+}

@@ -1,11 +1,26 @@
 // Start-up: the command line, the environment checks and the steps up to the browse loop.
 #pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 #include "paths/path.h"
 
-// Set by start-up: the browsed file's Path and the directory current at start-up.
+// Set by start-up: the browsed file's Path and the directory current at start-up (its name "*").
 extern Path* fil_path;
 extern Path* cur_dir_path;
 
 // The program: never returns (the browse loop ends the program).
 int qs_main(int argc, char** argv);
 void startup_reset();
+
+// "== Quillscroll 2.00 == File : <name> == Lines : <count> " and "=" to column 79: exactly 80
+// columns. A name too long for that is shortened from the left, "..." in front of what is kept.
+std::string make_status_line(std::string_view file_name, int64_t line_count);
+// The help file: "help.qs" in the first PATH entry that has it, else next to the running program
+// when it is there, else "help.qs" in the current directory.
+std::string find_help_file();
+// The box " LOADING FILE: PLEASE WAIT" (frame on rows 2-8, columns 1-29), left on the screen.
+void loading_box();
+// The printer's temporary file: "qst000.t" in the directory QST names, else in the current one.
+std::string temp_file_name();

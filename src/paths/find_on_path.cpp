@@ -1,3 +1,43 @@
+// The search along PATH for the companion files (help.qs, qse, zu).
 #include "paths/find_on_path.h"
-int find_on_path(std::string&, std::string_view) { return 0; }
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+namespace {
+constexpr char kListSeparator = ':';
+}  // namespace
+
+bool file_exists(const std::string& name) {
+  struct stat st;
+  return ::stat(name.c_str(), &st) == 0;
+}
+
+int find_on_path_in(std::string& dir_out, std::string_view name, std::string_view path_value) {
+  size_t i = 0;
+  while (i < path_value.size()) {
+    size_t end = path_value.find(kListSeparator, i);
+    if (end == std::string_view::npos) end = path_value.size();
+    std::string_view entry = path_value.substr(i, end - i);
+    i = end + 1;
+    // An empty entry stands for the current directory, where every caller looks anyway.
+    if (entry.empty()) continue;
+    std::string candidate(entry);
+    candidate.push_back('/');
+    candidate.append(name);
+    if (file_exists(candidate)) {
+      dir_out.assign(entry);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int find_on_path(std::string& dir_out, std::string_view name) {
+  const char* value = std::getenv("PATH");
+  if (!value) return 0;
+  return find_on_path_in(dir_out, name, value);
+}
+
 std::string current_drive() { return ""; }

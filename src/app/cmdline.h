@@ -1,0 +1,41 @@
+// The command line "qs [-color] [-opt] [speed] [editor] filename": a pure parser from the
+// arguments to the settings they give, or the kind of bad command line.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/settings.h"
+
+// Written on a bad command line: begins with a new line, eight lines, none after the last.
+extern const std::string_view usage_text;
+
+enum class CmdlineStatus {
+  Ok,
+  PlainUsage,       // an option character that is not a known letter: usage_text as it is
+  PlainUsageClear,  // no file name: the screen is cleared, then usage_text as it is
+  UsageError,       // any other fault: fatal_error with usage_text
+  BadFileName,      // fatal_error with "File name must begin with alphanumeric character"
+};
+
+constexpr int kSpeedMin = 1, kSpeedMax = 50;
+constexpr int64_t kSpeedUnit = 600;
+
+// What the command line sets; the start values are those of a command line with only a name.
+struct CommandLine {
+  CmdlineStatus status = CmdlineStatus::Ok;
+  int colour_mode = kColourUnset;
+  int video_segment = 0xB800;
+  int seven_bit_mode = 0;
+  int expand_tabs = 1;
+  int chain_on_exit = 0;
+  int quiet_start = 0;
+  int editor_given = 0;
+  std::string editor_name;
+  int64_t scroll_delay = 3000;
+  std::string file_name;
+};
+
+// args are the arguments after the program's name.
+CommandLine parse_command_line(const std::vector<std::string_view>& args);
