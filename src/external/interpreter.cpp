@@ -33,7 +33,8 @@ int run_command(std::string_view command) {
 }
 
 void run_shell() {
-  std::string interp = settings.comspec_path.empty() ? current_interpreter() : settings.comspec_path;
+  std::string interp =
+      settings.comspec_path.empty() ? current_interpreter() : settings.comspec_path;
   process_run(interp, {interp});
 }
 

@@ -76,10 +76,14 @@ OpenMode choose_mode(const std::string& name) {
   con_write(kExistsText);
   for (;;) {
     switch (key_upper(read_key())) {  // every other key, Ctrl-Break too, is ignored
-      case 'A': return OpenMode::Append;
-      case 'C': return OpenMode::None;
-      case 'O': return ask_overwrite();
-      default: break;
+      case 'A':
+        return OpenMode::Append;
+      case 'C':
+        return OpenMode::None;
+      case 'O':
+        return ask_overwrite();
+      default:
+        break;
     }
   }
 }

@@ -34,12 +34,12 @@ constexpr mode_t kPrivateMode = 0600;
 // stands at its name is not a regular file of ours with a single name (a link, a FIFO, a
 // device, a file of another user). Only a file that passes is emptied.
 int open_temp_file(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
-                  kPrivateMode);
+  int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, kPrivateMode);
   if (fd < 0) return -1;
   struct stat st;
-  bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
-              st.st_uid == ::geteuid();
+  bool ours =
+      ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid();
   if (ours && (st.st_mode & 077) != 0) ours = ::fchmod(fd, kPrivateMode) == 0;
   if (ours) ours = ::ftruncate(fd, 0) == 0;
   int fl = ours ? ::fcntl(fd, F_GETFL) : -1;

@@ -145,7 +145,7 @@ TEST_F(Collect, UpScrollsBackOnceTheLastChosenLineReachesRow1) {
   std::string script;
   for (int i = 0; i < 22; ++i) script += "<Down>";  // lines 1-23, page from line 3
   for (int i = 0; i < 20; ++i) script += "<Up>";    // lines 1-3, line 3 on row 1
-  keys(script + "<Up><Enter>");                      // the page moves back to line 2
+  keys(script + "<Up><Enter>");                     // the page moves back to line 2
   EXPECT_EQ(collect(), 1);
   EXPECT_EQ(take_block(), numbered(1, 2));
   EXPECT_EQ(browse.top_line, 2);

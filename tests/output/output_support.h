@@ -89,7 +89,7 @@ inline bool page_scrolls() {
   return ok;
 }
 
-#define REQUIRE_PAGE_SCROLLING()                                          \
-  do {                                                                    \
+#define REQUIRE_PAGE_SCROLLING()                                                         \
+  do {                                                                                   \
     if (!page_scrolls()) GTEST_SKIP() << "the browser's scroll_by_key is not linked in"; \
   } while (0)

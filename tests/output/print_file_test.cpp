@@ -57,7 +57,7 @@ TEST_F(PrintFile, AnExistingFileIsAppendedToOverwrittenOrLeft) {
       {"a", "old\nline 1\n", 0},
       {"OY", "line 1\n", 0},
       {"oy", "line 1\n", 0},
-      {"Oqy", "line 1\n", 1},            // a wrong letter at the overwrite question rings
+      {"Oqy", "line 1\n", 1},              // a wrong letter at the overwrite question rings
       {"x<Break>3A", "old\nline 1\n", 0},  // the exists question ignores other keys
       // No, Enter and Cancel lead back to the prompt, where Ctrl-R offers the name.
       {"On<C-r><Enter>A", "old\nline 1\n", 0},
@@ -132,9 +132,9 @@ TEST_F(PrintFile, AFileThatCannotBeOpenedShowsTheBox) {
     int attr;
   };
   const Case cases[] = {
-      {1, dir.path, "A", 0x4F},                // a directory: bright white on red
+      {1, dir.path, "A", 0x4F},  // a directory: bright white on red
       {1, dir.path, "OY", 0x4F},
-      {0, dir.path, "A", 0x8F},                // blinking bright white on black
+      {0, dir.path, "A", 0x8F},              // blinking bright white on black
       {1, dir / "missing/x.txt", "", 0x4F},  // a missing directory
   };
   for (const Case& c : cases) {
@@ -165,9 +165,9 @@ TEST_F(PrintFile, EscInPrintModeLeavesTheOpenedFileEmptyOrUnchanged) {
     std::string content;
   };
   const Case cases[] = {
-      {false, "", ""},      // created
-      {true, "OY", ""},     // emptied
-      {true, "A", "old\n"}, // left
+      {false, "", ""},       // created
+      {true, "OY", ""},      // emptied
+      {true, "A", "old\n"},  // left
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answers);

@@ -103,7 +103,8 @@ TEST_F(PrintPrinter, TheBlockAndAFormFeedGoToTheInterpretersPrintCommand) {
   const ProcessCall& call = headless.calls[0];
   EXPECT_FALSE(call.exec);
   EXPECT_EQ(call.program, "/bin/sh");
-  EXPECT_EQ(call.args, (std::vector<std::string>{"/bin/sh", "-c", "lp -- '" + settings.temp_file + "'"}));
+  EXPECT_EQ(call.args,
+            (std::vector<std::string>{"/bin/sh", "-c", "lp -- '" + settings.temp_file + "'"}));
   ASSERT_TRUE(seen && seen->exists);
   EXPECT_EQ(seen->content, numbered(1, 3) + "\f");
   EXPECT_EQ(seen->mode, 0600u);
@@ -184,7 +185,9 @@ TEST_F(PrintPrinter, AQstWithBlanksAndShellSyntaxIsOneWord) {
              "printf '%s\\n' \"$#\" \"$@\" > \"$LP_CAPTURE.args\"\n"
              "cat \"$2\" > \"$LP_CAPTURE\"\n");
   ::chmod((bin + "/lp").c_str(), 0755);
-  EnvSetting path("PATH", (bin + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")).c_str());
+  EnvSetting path(
+      "PATH", (bin + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"))
+                  .c_str());
   EnvSetting capture_env("LP_CAPTURE", capture.c_str());
   std::string cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir.path);
@@ -207,7 +210,8 @@ TEST_F(PrintPrinter, AQstWithBlanksAndShellSyntaxIsOneWord) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(file_text(capture + ".args"), "2\n--\n" + settings.temp_file + "\n");
   EXPECT_EQ(file_text(capture), numbered(1, 2) + "\f");
-  for (const char* f : {"pwned1", "pwned2", "pwned3"}) EXPECT_FALSE(std::filesystem::exists(dir / f)) << f;
+  for (const char* f : {"pwned1", "pwned2", "pwned3"})
+    EXPECT_FALSE(std::filesystem::exists(dir / f)) << f;
   EXPECT_FALSE(temp_file_left());
 }
 
@@ -218,11 +222,23 @@ TEST_F(PrintPrinter, ALinkOrOtherNonFileAtTheNameIsNotWrittenThrough) {
     std::function<void()> plant;
   };
   const Case cases[] = {
-      {"link to a file", [&] { write_text(victim, "keep\n"); ::symlink(victim.c_str(), settings.temp_file.c_str()); }},
-      {"dangling link", [&] { std::filesystem::remove(victim); ::symlink(victim.c_str(), settings.temp_file.c_str()); }},
+      {"link to a file",
+       [&] {
+         write_text(victim, "keep\n");
+         ::symlink(victim.c_str(), settings.temp_file.c_str());
+       }},
+      {"dangling link",
+       [&] {
+         std::filesystem::remove(victim);
+         ::symlink(victim.c_str(), settings.temp_file.c_str());
+       }},
       {"fifo", [&] { ::mkfifo(settings.temp_file.c_str(), 0600); }},
       {"directory", [&] { std::filesystem::create_directory(settings.temp_file); }},
-      {"second name of a file", [&] { write_text(victim, "keep\n"); ::link(victim.c_str(), settings.temp_file.c_str()); }},
+      {"second name of a file",
+       [&] {
+         write_text(victim, "keep\n");
+         ::link(victim.c_str(), settings.temp_file.c_str());
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -276,7 +292,8 @@ TEST_F(PrintPrinter, CtrlBreakInPrintModeRemovesTheFileAndEndsTheProgram) {
 TEST_F(PrintPrinter, ABlockStackInUseIsFatal) {
   stack_push_str("left over\n", block_stack);
   std::string out = print_expecting_end();
-  EXPECT_NE(out.find("ERROR : FATAL: Stack Error While Reading Buffer\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("ERROR : FATAL: Stack Error While Reading Buffer\n"), std::string::npos)
+      << out;
   EXPECT_FALSE(temp_file_left());
 }
 
