@@ -1,4 +1,52 @@
+// The command interpreter calls: one command line run through the interpreter, and the
+// interactive shell; both wait for the child, which works on the program's own screen.
 #include "external/interpreter.h"
-int run_command(std::string_view) { return -1; }
-void run_shell() {}
-std::string shell_quote(std::string_view text) { return std::string(text); }
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "platform/process.h"
+
+namespace {
+constexpr const char* kFallbackShell = "/bin/sh";
+
+// A variable that is set but empty names no program, so it counts as unset.
+const char* env_value(const char* name) {
+  const char* v = std::getenv(name);
+  return (v && *v) ? v : nullptr;
+}
+
+// COMSPEC as it is now (the user may have changed it in a shell started from here), else the
+// host's SHELL, else the POSIX shell.
+std::string current_interpreter() {
+  if (const char* v = env_value("COMSPEC")) return v;
+  if (const char* v = env_value("SHELL")) return v;
+  return kFallbackShell;
+}
+}  // namespace
+
+int run_command(std::string_view command) {
+  std::string interp = current_interpreter();
+  return process_run(interp, {interp, "-c", std::string(command)});
+}
+
+void run_shell() {
+  std::string interp =
+      settings.comspec_path.empty() ? current_interpreter() : settings.comspec_path;
+  process_run(interp, {interp});
+}
+
+std::string shell_quote(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  quoted += '\'';
+  return quoted;
+}

@@ -3,8 +3,12 @@
 #include <string>
 #include <string_view>
 
-// Runs the command through the interpreter ("-c"); its exit status, or -1 when it cannot start.
+// Runs the command through the interpreter (COMSPEC as it is now, else SHELL, else /bin/sh)
+// as `interpreter -c command` and waits for it. Returns its exit status, or -1 when it cannot
+// be started.
 int run_command(std::string_view command);
+// Runs the interpreter named at start-up (comspec_path) with no arguments and waits for it.
 void run_shell();
-// The text quoted for the shell so that it is taken as one word.
+// The text in POSIX single quotes (a ' becomes '\''), so the shell takes it as one word and
+// never as syntax.
 std::string shell_quote(std::string_view text);

@@ -1,2 +1,168 @@
+// PRINT mode: the block always starts at the line on the first text row; Down adds the next
+// line, Up takes the last one back, Enter ends the choice and Esc abandons it. The chosen lines
+// are shown in the highlight colours and the page scrolls so that the last chosen line stays on
+// row 21 once the block grows that far.
 #include "output/collect.h"
-int collect_lines() { return 0; }
+
+#include <cstdint>
+#include <string_view>
+
+#include "app/settings.h"
+#include "app/shared_strings.h"
+#include "browser/page.h"
+#include "browser/state.h"
+#include "containers/list.h"
+#include "containers/stack.h"
+#include "screen/console.h"
+#include "screen/keys.h"
+#include "screen/layout.h"
+
+namespace {
+constexpr const char* kBanner =
+    "== PRINT Mode - Collecting Lines ===============================================";
+constexpr const char* kArrowText =
+    "Use Arrow Keys to Mark Text, 'Return' to Process, 'Esc' to Abort";
+constexpr const char* kWaitText = "Please Wait - Processing Command";
+constexpr int kFirstRow = 1;
+// The last chosen line stays on this row while the page scrolls under it.
+constexpr int kScrollRow = 21;
+
+void message(const char* text) {
+  window_clear(message_window);
+  con_write(text);
+}
+
+// Blanks the screen row in attr and writes the line there; the line's own line feed leaves
+// the cursor at the start of the next row.
+void show_line(int row, std::string_view text, int attr) {
+  set_cursor(row, 0);
+  swap_text_attr(attr);
+  clear_to_eol();
+  con_write(text);
+  set_cursor(row + 1, 0);
+}
+
+std::string_view text_of(ListItem item, LineBuffer& buf) { return item_text(item, buf); }
+}  // namespace
+
+int collect_lines(void (*before_break)()) {
+  if (block_stack->count != 0) return 0;
+  const int normal_attr = text_window->attr;
+  const int64_t lines = main_buffer->count;
+
+  window_clear(header_window);
+  con_write(kBanner);
+  message(kArrowText);
+
+  if (!browse.top_item) {
+    browse.top_item = list_item_at(main_buffer, browse.top_line);
+    if (!browse.top_item) {
+      browse.top_line = 1;
+      browse.top_item = list_head(main_buffer);
+    }
+  }
+
+  LineBuffer buf;
+  int64_t count = 0;
+  int row = kFirstRow;
+  ListItem item = browse.top_item;
+  bool done = !item;  // an empty buffer has nothing to choose
+  if (item) {
+    std::string_view text = text_of(item, buf);
+    show_line(row, text, highlight_attr);
+    stack_push_str(text, scratch_stack);
+    count = 1;
+  }
+  set_cursor_shape(kBlockCursorStart, kBlockCursorEnd);
+
+  // Takes the last chosen line back off the scratch stack.
+  auto drop_last = [&] {
+    stack_pop_str(scratch_stack);
+    --count;
+  };
+
+  while (!done) {
+    // The last chosen line is the last line of the file.
+    if (browse.top_line + row - 1 >= lines) break;
+
+    set_echo(0);
+    KeyCode key = key_waiting();
+    if (key == Key::Break) {
+      if (before_break) before_break();
+      break_exit();
+    }
+    if (key == Key::None) continue;
+    key = read_key();
+    set_echo(1);
+
+    switch (key) {
+      case Key::Enter:
+        done = true;
+        break;
+      case Key::Esc:
+        while (count > 0) drop_last();
+        done = true;
+        break;
+      case Key::Up:
+        if (count == 1) {
+          swap_text_attr(normal_attr);
+          set_cursor(kFirstRow, 0);
+          drop_last();
+          done = true;
+        } else if (row == kFirstRow) {
+          // The block reaches above the page: the page moves back one line.
+          browse.top_item = scroll_by_key(Key::Up, 1);
+          item = item_prev(item);
+          message(kArrowText);
+          show_line(kFirstRow, text_of(item, buf), highlight_attr);
+          std::string taken_back = stack_pop_str(scratch_stack);
+          show_line(kFirstRow + 1, taken_back, normal_attr);
+          set_cursor(kFirstRow + 1, 0);
+          --count;
+        } else {
+          std::string taken_back = stack_pop_str(scratch_stack);
+          show_line(row, taken_back, normal_attr);
+          item = item_prev(item);
+          set_cursor(row, 0);
+          --row;
+          --count;
+        }
+        break;
+      case Key::Down:
+        if (lines == row) {
+          done = true;
+        } else if (row < kScrollRow) {
+          item = item_next(item);
+          std::string_view text = text_of(item, buf);
+          show_line(row + 1, text, highlight_attr);
+          stack_push_str(text, scratch_stack);
+          ++count;
+          ++row;
+        } else {
+          item = item_next(item);
+          std::string_view text = text_of(item, buf);
+          stack_push_str(text, scratch_stack);
+          ++count;
+          if (browse.top_line + browse.page_rows - 1 < lines) {
+            browse.top_item = scroll_by_key(Key::Down, 1);
+            message(kArrowText);
+            show_line(kScrollRow, text_of(item, buf), highlight_attr);
+          } else {
+            done = true;  // the added line is the last line of the file
+          }
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  hide_cursor();
+  message(kWaitText);
+
+  for (int64_t i = 0; i < count; ++i) {
+    if (scratch_stack->count <= 0) return 0;
+    stack_push_str(stack_pop_str(scratch_stack), block_stack);
+  }
+  return block_stack->count == count ? 1 : 0;
+}

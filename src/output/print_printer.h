@@ -1,4 +1,6 @@
-// Print to the printer through the command interpreter.
+// Print to the printer: the chosen block and a form feed go to the temporary file, which the
+// print command "lp" gets through the command interpreter; the file is deleted afterwards.
 #pragma once
 
+// Returns 0 (after the bell) when the main buffer is empty, else 1.
 int print_to_printer();

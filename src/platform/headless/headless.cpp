@@ -59,6 +59,7 @@ int64_t clock_micros() { return headless.now_micros; }
 
 int process_run(const std::string& program, const std::vector<std::string>& args) {
   headless.calls.push_back(ProcessCall{program, args, false});
+  if (headless.on_run) headless.on_run(headless.calls.back());
   return headless.run_result;
 }
 

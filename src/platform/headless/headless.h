@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct HeadlessState {
   std::string out;                 // what the program wrote to standard output
   std::vector<ProcessCall> calls;  // children run and programs executed
   int run_result = 0;              // what process_run answers
+  // Called by process_run with the recorded call, while the child would run (tests look at
+  // the files the child is given).
+  std::function<void(const ProcessCall&)> on_run;
   bool exec_fails = true;          // process_exec returns (as when the program is missing)
   bool terminal = true;            // present_available answers this
   int flushes = 0;

@@ -1,0 +1,58 @@
+// Writing the chosen block and the output commands' message box.
+#include "output/block_write.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "app/settings.h"
+#include "app/shared_strings.h"
+#include "containers/argument.h"
+#include "containers/stack.h"
+#include "screen/console.h"
+#include "screen/window.h"
+
+namespace {
+constexpr int kBoxTop = 4, kBoxLeft = 11, kBoxWidth = 29, kBoxHeight = 5;
+constexpr int kBoxTextRow = 6, kBoxTextCol = 11;
+}  // namespace
+
+bool write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return false;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+bool write_block(int fd) {
+  bool ok = true;
+  while (block_stack->count > 0) {
+    Argument* line = stack_pop(block_stack);
+    if (ok) ok = write_all(fd, line->text);
+    arg_free(line);
+  }
+  return ok;
+}
+
+void show_output_box(const char* text) {
+  Attributes* attrs = settings.colour_mode == 1 ? attr_new(4, 7, 1, 0) : attr_new(0, 7, 1, 1);
+  Window* box = popup_open(attrs, attrs, kBoxTop, kBoxLeft, kBoxWidth, kBoxHeight);
+  set_cursor(kBoxTextRow, kBoxTextCol);
+  con_write(text);
+  window_free(box);
+  attr_free(attrs);
+}
+
+void wait_output_key() {
+  int echo = get_echo();
+  set_echo(0);
+  KeyCode key = read_key();
+  set_echo(echo);
+  if (key == Key::Break) break_exit();
+}
