@@ -2,6 +2,7 @@
 #include "screen/help_box.h"
 
 #include <cinttypes>
+#include <memory>
 #include <string>
 
 #include "app/settings.h"
@@ -127,7 +128,8 @@ void help_area_blank() {
 
 int help_screen() {
   BoxWriter writer(help_colours());
-  SavedArea* saved = screen_save(kTop, kLeft, kRight, kBottom);
+  // Owned here until it is put back, so that nothing is lost if the wait is cut short.
+  std::unique_ptr<SavedArea> saved(screen_save(kTop, kLeft, kRight, kBottom));
   help_area_blank();
   draw_box(writer);
 
@@ -137,7 +139,7 @@ int help_screen() {
   }
   set_echo(echo);
 
-  screen_restore(saved);
+  screen_restore(saved.release());
   window_clear(message_window);
   con_printf("Top Line = %" PRId64 ", Bottom Line = %" PRId64, browse.top_line,
              browse.top_line + browse.page_rows - 1);

@@ -69,6 +69,16 @@ inline std::string snapshot() {
   return s;
 }
 
+// "" when the screens are the same, else the first cell that differs.
+inline std::string screen_difference(const std::string& before, const std::string& after) {
+  for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+    if (before[i] != after[i]) {
+      const size_t cell = i / 2;
+      return "row " + std::to_string(cell / kScreenCols) + " col " + std::to_string(cell % kScreenCols);
+    }
+  return before.size() == after.size() ? "" : "size";
+}
+
 // The text of an item of the main buffer.
 inline std::string line_text(int64_t n) {
   LineBuffer buf;

@@ -86,7 +86,7 @@ TEST(BrowsePage, KeysThatCannotMoveThePageLeaveTheScreenAlone) {
     const std::string before = snapshot();
     const int flushes = headless.flushes;
     browse_keys(c.key);
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(screen_difference(before, snapshot()), "");
     EXPECT_EQ(bells(), 0);
     EXPECT_GT(headless.flushes, flushes);  // the key was read
   }
@@ -221,7 +221,7 @@ TEST(BrowseFrame, RestoreHeaderLeavesTheTextRowsAlone) {
   browse.screen_drawn = 0;
   EXPECT_EQ(restore_header(), 1);
   EXPECT_EQ(browse.screen_drawn, 1);
-  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(screen_difference(before, snapshot()), "");
 }
 
 }  // namespace
