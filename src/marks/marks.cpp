@@ -19,18 +19,16 @@ constexpr char kMarkBanner[] = "== MARK Mode Active ";
 constexpr int kLastColumn = 78;  // the last column a display line can reach
 constexpr int kFirstTextRow = 1;
 
-std::string_view text_of(ListItem item, LineBuffer& buf) { return item_text(item, buf); }
-
 // The number of characters before the line feed.
 int64_t visible_length(ListItem item) {
   LineBuffer buf;
-  std::string_view t = text_of(item, buf);
+  std::string_view t = item_text(item, buf);
   return static_cast<int64_t>(t.size()) - (!t.empty() && t.back() == kLineFeed ? 1 : 0);
 }
 
 void unmark(ListItem item) {
   LineBuffer buf;
-  item_set_text(item, de_mark(text_of(item, buf)));
+  item_set_text(item, de_mark(item_text(item, buf)));
   item_set_flag(item, 0);
 }
 
@@ -90,7 +88,7 @@ std::string de_mark(std::string_view text) {
 
 void underline_range(ListItem item, int64_t start, int64_t width) {
   LineBuffer buf;
-  std::string_view t = text_of(item, buf);
+  std::string_view t = item_text(item, buf);
   const size_t first = static_cast<size_t>(std::clamp<int64_t>(start, 0, static_cast<int64_t>(t.size())));
   const size_t end = static_cast<size_t>(
       std::clamp<int64_t>(start + std::max<int64_t>(width, 0), static_cast<int64_t>(first), static_cast<int64_t>(t.size())));
