@@ -1,6 +1,163 @@
+// Counted and continuous scrolling with their number prompts, and the jump between marks.
 #include "browser/counted.h"
+
+#include "app/settings.h"
+#include "app/shared_strings.h"
+#include "browser/frame.h"
+#include "browser/page.h"
 #include "browser/state.h"
-int64_t read_number() { return 0; }
-int64_t ask_scroll_count() { return 0; }
-ListItem scroll_continuous() { return browse.top_item; }
-ListItem goto_mark(int) { return browse.top_item; }
+#include "platform/clock.h"
+#include "screen/console.h"
+#include "screen/layout.h"
+
+namespace {
+constexpr int kMaxDigits = 5;
+constexpr char kCountPrompt[] = "Enter Number of Lines to Scroll: ";
+constexpr char kSpeedPrompt[] = "Enter Speed (0 is slowest, 9 is fastest): ";
+constexpr char kDirectionHint[] = "Press Up or Down Arrow Key";
+constexpr char kLooking[] = "Looking for a Mark";
+constexpr char kNoMark[] = "  No Mark Found - Hit Any Key to Continue";
+constexpr char kSearchBanner[] = "== SEARCH Mode Active ";
+constexpr int64_t kDefaultSpeed = 5, kMaxSpeed = 9;
+constexpr int64_t kStartPausePasses = 4 * 10000;
+constexpr int64_t kPageStep = kPageRows - 1;
+
+bool is_digit(KeyCode k) { return k >= '0' && k <= '9'; }
+
+// Takes a key without echoing it.
+KeyCode read_key_quiet() {
+  const int echo = get_echo();
+  set_echo(0);
+  KeyCode k = read_key();
+  set_echo(echo);
+  return k;
+}
+
+void show_message(std::string_view text) {
+  window_clear(message_window);
+  con_write(text);
+}
+
+bool at_end(KeyCode direction) {
+  return direction == Key::Up ? browse.top_line <= 1
+                              : browse.top_line + kPageStep >= main_buffer->count;
+}
+}  // namespace
+
+int64_t read_number(std::string_view prompt) {
+  for (;;) {
+    int64_t value = 0;
+    int digits = 0;
+    KeyCode k = read_key();
+    while (digits < kMaxDigits && is_digit(k)) {
+      value = value * 10 + (k - '0');
+      ++digits;
+      k = read_key();
+    }
+    if (k == Key::Enter || is_digit(k)) return value;
+    beep();
+    if (key_waiting() != Key::None) read_key_quiet();
+    show_message(prompt);
+  }
+}
+
+int64_t ask_scroll_count() {
+  window_clear(message_window);
+  set_cursor_shape(kBlockCursorStart, kBlockCursorEnd);
+  con_write(kCountPrompt);
+  const int64_t n = read_number(kCountPrompt);
+  hide_cursor();
+  window_clear(message_window);
+  if (n > 0)
+    con_write(kDirectionHint);
+  else
+    beep();
+  browse.screen_drawn = 0;
+  return n;
+}
+
+ListItem scroll_continuous() {
+  if (settings.short_file) return browse.top_item;
+  show_message(kDirectionHint);
+
+  KeyCode direction = Key::None;
+  while (direction == Key::None) {
+    KeyCode waiting = key_waiting();
+    if (waiting == Key::Break) return browse.top_item;  // the browse loop ends the program
+    if (waiting == Key::None) continue;
+    KeyCode k = read_key_quiet();
+    if (k != Key::Up && k != Key::Down) continue;
+    if (at_end(k)) {
+      position_report();
+      return browse.top_item;
+    }
+    direction = k;
+  }
+
+  show_message(kSpeedPrompt);
+  set_cursor_shape(kBlockCursorStart, kBlockCursorEnd);
+  int64_t speed = read_number(kSpeedPrompt);
+  if (speed < 0 || speed > kMaxSpeed) speed = kDefaultSpeed;
+  const int64_t factor = 10 - speed;
+  hide_cursor();
+
+  pause_passes(kStartPausePasses);
+  while (!at_end(direction)) {
+    // A waiting Ctrl-Break stays in the keyboard for the browse loop and does not stop us.
+    KeyCode waiting = key_waiting();
+    if (waiting != Key::None && waiting != Key::Break) {
+      read_key_quiet();
+      break;
+    }
+    browse.top_item = scroll_by_key(direction, 1);
+    pause_passes(factor * settings.scroll_delay);
+  }
+  return browse.top_item;
+}
+
+ListItem goto_mark(int direction) {
+  if (settings.short_file) {
+    beep();
+    return browse.top_item;
+  }
+  const int64_t n = main_buffer->count;
+  write_header(mode_banner(kSearchBanner));
+  show_message(kLooking);
+
+  bool found = false;
+  if (direction == 0) {
+    ListItem cur = browse.top_item;
+    for (int64_t line = browse.top_line - 1; line >= 1 && !found; --line) {
+      cur = item_prev(cur);
+      if (item_flag(cur) != 0) {
+        browse.top_item = cur;
+        browse.top_line = line;
+        found = true;
+      }
+    }
+  } else if (browse.top_line + kPageStep < n) {
+    ListItem cur = list_item_at(main_buffer, browse.top_line + kPageRows);
+    for (int64_t line = browse.top_line + kPageRows; line <= n && !found; ++line, cur = item_next(cur)) {
+      if (item_flag(cur) != 0) {
+        browse.top_line = line - kPageStep;
+        browse.top_item = list_item_at(main_buffer, browse.top_line);
+        found = true;
+      }
+    }
+  }
+
+  if (!found) {
+    write_header(kNoMark);
+    beep();
+    read_key_quiet();
+    write_header(shared.hint_line);
+    position_report();
+  } else {
+    window_clear(text_window);
+    draw_page();
+    write_header(shared.hint_line);
+    position_report();
+    beep();
+  }
+  return browse.top_item;
+}

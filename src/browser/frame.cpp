@@ -1,4 +1,49 @@
+// The browse screen's fixed lines: the header row, the status row and the position report.
 #include "browser/frame.h"
-int draw_screen_frame() { return 1; }
-void position_report() {}
-int restore_header() { return 1; }
+
+#include <cinttypes>
+
+#include "app/settings.h"
+#include "app/shared_strings.h"
+#include "browser/state.h"
+#include "platform/video.h"
+#include "screen/console.h"
+#include "screen/layout.h"
+
+namespace {
+// Full-width lines are written without a new line: one after the 80th column of the status
+// row would carry the cursor past the message row and scroll the whole screen.
+void write_row(Window* w, std::string_view text) {
+  window_clear(w);
+  con_write(text.substr(0, kScreenCols));
+}
+}  // namespace
+
+int draw_screen_frame() {
+  window_clear(screen_window);
+  write_row(header_window, shared.hint_line);
+  write_row(status_window, settings.status_line);
+  window_clear(text_window);
+  return 1;
+}
+
+void position_report() {
+  window_clear(message_window);
+  con_printf("Top Line = %" PRId64 ", Bottom Line = %" PRId64, browse.top_line,
+             browse.top_line + browse.page_rows - 1);
+}
+
+void write_header(std::string_view text) { write_row(header_window, text); }
+
+int restore_header() {
+  browse.screen_drawn = 1;
+  write_header(shared.hint_line);
+  position_report();
+  return 1;
+}
+
+std::string mode_banner(std::string_view start) {
+  std::string banner(start);
+  if (banner.size() < static_cast<size_t>(kScreenCols)) banner.append(kScreenCols - banner.size(), '=');
+  return banner;
+}

@@ -1,7 +1,17 @@
-// The fixed lines of the browse screen and the position report.
+// The fixed lines of the browse screen, the mode banners and the position report.
 #pragma once
+#include <string>
+#include <string_view>
 
+// Blanks the screen, writes the hint line and the status line, blanks the text window and
+// leaves it current. Returns 1.
 int draw_screen_frame();
 // "Top Line = %d, Bottom Line = %d" on the blanked message row.
 void position_report();
+// The hint line back on the header row and the report on the message row; the text rows are
+// not touched. Sets screen_drawn to 1 and returns 1.
 int restore_header();
+// The header row blanked and given text (the hint line, a banner, a notice).
+void write_header(std::string_view text);
+// A mode banner: start ("== MARK Mode Active ") followed by "=" up to column 79.
+std::string mode_banner(std::string_view start);

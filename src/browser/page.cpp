@@ -1,6 +1,126 @@
+// Page display and scrolling over the main buffer; single steps move the window by the video
+// scroll service and draw only the line that comes into view.
 #include "browser/page.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "app/settings.h"
+#include "browser/frame.h"
 #include "browser/state.h"
-void draw_page() {}
-ListItem scroll_by_key(KeyCode, int64_t) { return browse.top_item; }
-void scroll_window_up(int64_t) {}
-void scroll_window_down(int64_t) {}
+#include "platform/video.h"
+#include "screen/console.h"
+#include "screen/layout.h"
+#include "screen/line_display.h"
+
+namespace {
+constexpr int kFnScrollUp = 0x06, kFnScrollDown = 0x07;
+constexpr int64_t kPageStep = kPageRows - 1;  // a page step keeps one line, the bottom row
+
+// Shows one line at the text window's cursor. A shortened line loses only a final line feed,
+// so that drawing it on the bottom row does not scroll the window; a last line that the file
+// left without one keeps its character.
+void show_line(ListItem item, bool shortened) {
+  LineBuffer buf;
+  std::string_view text = item_text(item, buf);
+  if (shortened && !text.empty() && text.back() == '\n') text.remove_suffix(1);
+  window_show_line(text_window, text);
+}
+
+// Shows up to a page of lines from first; the one on the bottom row is shortened.
+void show_lines(ListItem first) {
+  ListItem item = first;
+  for (int shown = 0; shown < kPageRows && item; ++shown, item = item_next(item))
+    show_line(item, shown == kPageRows - 1);
+}
+
+void redraw_page(ListItem first) {
+  window_clear(text_window);
+  show_lines(first);
+  position_report();
+}
+
+void scroll_text_window(int function) {
+  const Rectangle* r = text_window->rect;
+  video_call(function << 8 | 1, (text_window->attr & 0xFF) << 8, (r->top & 0xFF) << 8 | (r->left & 0xFF),
+             (r->bottom & 0xFF) << 8 | (r->right & 0xFF));
+  const int row = function == kFnScrollUp ? r->bottom : r->top;
+  set_cursor(row, r->left);
+  text_window->cursor_col = 0;
+  text_window->cursor_row = row - r->top;
+  swap_text_attr(text_window->attr);
+}
+}  // namespace
+
+void draw_page() {
+  const int64_t n = main_buffer->count;
+  if (n == 0) return;
+  if (browse.top_line > 1 && !settings.short_file && !browse.top_item)
+    browse.top_item = list_item_at(main_buffer, browse.top_line);
+  if (settings.short_file || browse.top_line <= 1 || !browse.top_item) {
+    browse.top_item = list_head(main_buffer);
+    browse.top_line = 1;
+  }
+  show_lines(browse.top_item);
+}
+
+int64_t page_target(KeyCode key, int64_t top_line, int64_t count, int64_t line_count) {
+  const int64_t last_top = std::max<int64_t>(line_count - kPageStep, 1);
+  switch (key) {
+    case Key::Down:
+      if (top_line >= last_top || count < 1) return top_line;
+      return top_line + std::min(count, last_top - top_line);
+    case Key::Up:
+      if (top_line <= 1 || count < 1) return top_line;
+      return top_line - std::min(count, top_line - 1);
+    case Key::PgDn:
+      if (top_line >= last_top) return top_line;
+      return top_line + std::min(kPageStep, last_top - top_line);
+    case Key::PgUp:
+      return std::max<int64_t>(top_line - kPageStep, 1);
+    case Key::Home:
+      return 1;
+    case Key::End:
+      return last_top;
+    default:
+      return top_line;
+  }
+}
+
+ListItem scroll_by_key(KeyCode key, int64_t count) {
+  const int64_t n = main_buffer->count;
+  if (settings.short_file || n == 0) return browse.top_item;
+  const bool line_key = key == Key::Up || key == Key::Down;
+  const bool page_key = key == Key::PgUp || key == Key::PgDn || key == Key::Home || key == Key::End;
+  if (!line_key && !page_key) return browse.top_item;
+
+  const int64_t target = page_target(key, browse.top_line, count, n);
+  if (line_key && target == browse.top_line) return browse.top_item;
+  browse.top_line = target;
+  browse.top_item = list_item_at(main_buffer, target);
+
+  if (line_key && count == 1) {
+    // One step: the other 21 rows move with the window; only the new line is drawn.
+    if (key == Key::Down) {
+      scroll_window_up(count);
+      show_line(list_item_at(main_buffer, target + kPageStep), true);
+    } else {
+      scroll_window_down(count);
+      show_line(browse.top_item, true);
+    }
+    position_report();
+  } else {
+    redraw_page(browse.top_item);
+  }
+  return browse.top_item;
+}
+
+void scroll_window_up(int64_t count) {
+  if (count > 1) return;
+  scroll_text_window(kFnScrollUp);
+}
+
+void scroll_window_down(int64_t count) {
+  if (count > 1) return;
+  scroll_text_window(kFnScrollDown);
+}

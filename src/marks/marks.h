@@ -1,4 +1,5 @@
-// Marks: underline sequences in a line's own text plus its flag; MARK mode and unmarking.
+// Marks: a marked line holds its marked run as underline sequences ("_", backspace, X) in its
+// own text and has flag 1. MARK mode marks one line interactively; unmark_all removes them all.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -6,7 +7,13 @@
 
 #include "containers/list.h"
 
+// MARK mode. Returns 1 when a line was marked, 0 otherwise (nothing to mark, aborted, or a
+// marked line unmarked).
 int mark_mode();
+// Removes every mark and asks for a repaint. Returns 1.
 int unmark_all();
+// The text without underline sequences: "_" BS X becomes X, and a lone BS is dropped.
 std::string de_mark(std::string_view text);
+// Turns the characters at text indexes start .. start + width - 1 into underline sequences
+// (never a line feed) and sets the item's flag to 1.
 void underline_range(ListItem item, int64_t start, int64_t width);

@@ -1,3 +1,147 @@
+// The help box: a fixed table of the browse keys drawn over rows 2-19, then taken away again.
 #include "screen/help_box.h"
-int help_screen() { return 1; }
-void help_area_blank() {}
+
+#include <cinttypes>
+#include <memory>
+#include <string>
+
+#include "app/settings.h"
+#include "browser/state.h"
+#include "screen/console.h"
+#include "screen/layout.h"
+#include "screen/line_display.h"
+
+namespace {
+constexpr int kTop = 2, kBottom = 19, kLeft = 2, kRight = 77;
+constexpr int kFnScrollUp = 0x06;
+constexpr int kBlankAttr = 0x00, kTitleAttr = 0x0F;
+constexpr int kInnerWidth = kRight - kLeft - 1;  // 74 cells between the sides
+
+constexpr char kDoubleV = '\xBA', kDoubleH = '\xCD';
+constexpr char kTopLeft = '\xC9', kTopRight = '\xBB', kBottomLeft = '\xC8', kBottomRight = '\xBC';
+constexpr char kSingleH = '\xC4', kTeeLeft = '\xC7', kTeeRight = '\xB6';
+
+enum class Role { Frame, Key, Text, Title };
+
+struct BoxText {
+  int row, col;
+  Role role;
+  const char* text;
+};
+
+// The command rows: left key, left description, right key, right description.
+struct CommandRow {
+  int row;
+  const char* left_key;
+  int left_key_col;
+  const char* left_text;
+  int left_text_col;
+  const char* right_key;  // nullptr when the row has none
+  int right_key_col;
+  const char* right_text;
+};
+
+constexpr int kRightTextCol = 53;
+const CommandRow kCommands[] = {
+    {6, "  \"Down\" Arrow", 3, " - Scroll Ahead One Line", 17, "Esc", 50, " - Quit Menu            "},
+    {7, "    \"Up\" Arrow", 3, " - Scroll Back One Line", 17, "Ins,/", 48, " - Main Menu            "},
+    {8, " \"Right\" Arrow", 3, " - Scroll Ahead to Next Mark", 17, "F", 52, " - Print Block to File  "},
+    {9, "  \"Left\" Arrow", 3, " - Scroll Back to Last Mark", 17, "P", 52, " - Print Block to LPT1: "},
+    {10, "          PgDn", 3, " - Scroll Ahead One Page", 17, "Alt-P", 48, " - Print to Notepad     "},
+    {11, "          PgUp", 3, " - Scroll Back One Page", 17, "S", 52, " - Search for a String  "},
+    {12, "          Home", 3, " - Jump to Top of Buffer", 17, "Ctrl-S", 47, " - Search and Mark      "},
+    {13, "           End", 3, " - Jump to End of Buffer", 17, "M", 52, " - Mark a Line of Text  "},
+    {14, "        Ctrl-L", 3, " - Redraw Screen", 17, "U", 52, " - Unmark All Lines     "},
+    {15, "*", 5, " - Scroll Continuously at Variable Speed", 6, "D", 52, " - DOS Shell            "},
+    {16, "+", 5, " - Scroll Ahead or Back by <N> Lines", 6, "E", 52, " - External Editor      "},
+    {17, "        F3", 3, " - Toggle Text Background", 13, "N", 52, " - Notepad              "},
+    {18, "        F4", 3, " - Toggle Text Foreground", 13, nullptr, 0, nullptr},
+};
+
+struct Colours {
+  int frame, key, text;
+};
+
+Colours help_colours() {
+  if (settings.colour_mode == 1) return {0x0C, 0x0B, 0x0E};
+  return {0x70, 0x0F, 0x07};
+}
+
+// Writes each text at its place, changing the attribute only when it differs from the last.
+class BoxWriter {
+ public:
+  explicit BoxWriter(Colours c) : colours_(c) {}
+  void put(int row, int col, Role role, std::string_view text) {
+    const int attr = attr_of(role);
+    if (attr != last_attr_) {
+      swap_text_attr(attr);
+      last_attr_ = attr;
+    }
+    set_cursor(row, col);
+    con_puts(text);
+  }
+
+ private:
+  int attr_of(Role role) const {
+    switch (role) {
+      case Role::Frame: return colours_.frame;
+      case Role::Key: return colours_.key;
+      case Role::Text: return colours_.text;
+      case Role::Title: return kTitleAttr;
+    }
+    return colours_.frame;
+  }
+  Colours colours_;
+  int last_attr_ = -1;
+};
+
+std::string edge(char left, char fill, char right) {
+  return std::string(1, left) + std::string(kInnerWidth, fill) + std::string(1, right);
+}
+
+void draw_box(BoxWriter& w) {
+  const std::string side(1, kDoubleV);
+  w.put(2, kLeft, Role::Frame, edge(kTopLeft, kDoubleH, kTopRight));
+  w.put(3, kLeft, Role::Frame, side + std::string(28, ' '));
+  w.put(3, 29, Role::Title, " Quillscroll Commands");
+  w.put(3, 51, Role::Frame, std::string(26, ' ') + side);
+  w.put(4, kLeft, Role::Frame, edge(kTeeLeft, kSingleH, kTeeRight));
+  w.put(5, kLeft, Role::Frame, side);
+  w.put(5, kRight, Role::Frame, side);
+  for (const CommandRow& c : kCommands) {
+    w.put(c.row, kLeft, Role::Frame, side);
+    w.put(c.row, c.left_key_col, Role::Key, c.left_key);
+    w.put(c.row, c.left_text_col, Role::Text, c.left_text);
+    if (c.right_key) {
+      w.put(c.row, c.right_key_col, Role::Key, c.right_key);
+      w.put(c.row, kRightTextCol, Role::Text, c.right_text);
+    }
+    w.put(c.row, kRight, Role::Frame, side);
+  }
+  w.put(19, kLeft, Role::Frame, edge(kBottomLeft, kDoubleH, kBottomRight));
+}
+}  // namespace
+
+void help_area_blank() {
+  video_call(kFnScrollUp << 8, kBlankAttr << 8, kTop << 8 | kLeft, kBottom << 8 | kRight);
+}
+
+int help_screen() {
+  BoxWriter writer(help_colours());
+  // Owned here until it is put back, so that nothing is lost if the wait is cut short.
+  std::unique_ptr<SavedArea> saved(screen_save(kTop, kLeft, kRight, kBottom));
+  help_area_blank();
+  draw_box(writer);
+
+  const int echo = get_echo();
+  set_echo(0);
+  while (read_key() == Key::Ctrl2) {
+  }
+  set_echo(echo);
+
+  screen_restore(saved.release());
+  window_clear(message_window);
+  con_printf("Top Line = %" PRId64 ", Bottom Line = %" PRId64, browse.top_line,
+             browse.top_line + browse.page_rows - 1);
+  return 1;
+}
