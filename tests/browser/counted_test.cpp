@@ -145,7 +145,9 @@ TEST(ContinuousScroll, CtrlBreakDuringTheDirectionWaitEndsTheProgram) {
   const HeadlessExit end = browse_keys("*x<Break><Down>");
   EXPECT_EQ(end.status, 1);
   EXPECT_FALSE(end.script_ended);
-  EXPECT_EQ(shown(24), "Press Up or Down Arrow Key");
+  // The loop found the keystroke after the wait gave up: the Ctrl-Break ending, on a blank screen.
+  EXPECT_NE(headless.out.find("Quillscroll Terminated with Ctrl-Break"), std::string::npos);
+  EXPECT_EQ(shown(24), "");
 }
 
 void mark(int64_t line) { item_set_flag(list_item_at(main_buffer, line), 1); }
