@@ -151,7 +151,8 @@ int search_command(int mark) {
     blocks = prompt_pattern();
     if (blocks.blocks.empty()) return 1;
     last_pattern = joined_blocks(blocks);
-    con_printf("\nHmm - the pattern appears to be:\n\"%s\"\n(Number of Blocks = %d).  Is this OK? [Y/n] - ",
+    con_printf("\nHmm - the pattern appears to be:\n\"%s\"\n"
+               "(Number of Blocks = %d).  Is this OK? [Y/n] - ",
                last_pattern.c_str(), blocks.count());
     if (confirm_pattern() == Answer::Yes) break;
   }

@@ -9,6 +9,15 @@
 #define QS_X86_VECTORS 1
 #endif
 
+namespace {
+// Blocks are short: a loop beats a call to memcmp.
+inline bool same_bytes(const char* a, const char* b, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+}  // namespace
+
 void horspool_prepare(HorspoolBlock& h, std::string_view block) {
   h.block.assign(block);
   const size_t m = block.size();
@@ -29,7 +38,7 @@ size_t horspool_find(const HorspoolBlock& h, std::string_view text) {
   size_t p = m - 1;  // the window's last character
   while (p < n) {
     unsigned char c = static_cast<unsigned char>(t[p]);
-    if (c == last && std::memcmp(t + p + 1 - m, b, m - 1) == 0) return p + 1;
+    if (c == last && same_bytes(t + p + 1 - m, b, m - 1)) return p + 1;
     p += h.shift[c];
   }
   return kNoPosition;
@@ -44,10 +53,11 @@ void pattern_prepare(PreparedPattern& p, const BlockList& blocks) {
   }
 }
 
-LineMatch match_line(const PreparedPattern& p, std::string_view copy) {
+LineMatch match_line(const PreparedPattern& p, std::string_view copy, size_t first_at) {
   LineMatch r;
   if (p.blocks.empty()) return r;
-  size_t end = horspool_find(p.blocks[0], copy);
+  size_t end = first_at != kNoPosition ? first_at + p.blocks[0].block.size()
+                                       : horspool_find(p.blocks[0], copy);
   if (end == kNoPosition) return r;
   r.first_found = true;
   const int64_t start = static_cast<int64_t>(end - p.blocks[0].block.size());
@@ -91,7 +101,7 @@ size_t find_scalar(const SpanNeedle& n, const char* data, size_t size, size_t fr
     const void* hit = std::memchr(data + i, b[0], last_start - i + 1);
     if (!hit) return kNoPosition;
     i = static_cast<size_t>(static_cast<const char*>(hit) - data);
-    if (data[i + n.probe] == b[n.probe] && std::memcmp(data + i, b, m) == 0) return i;
+    if (data[i + n.probe] == b[n.probe] && same_bytes(data + i, b, m)) return i;
     ++i;
   }
   return kNoPosition;
@@ -115,7 +125,7 @@ __attribute__((target("avx2"))) size_t find_avx2(const SpanNeedle& n, const char
         _mm256_and_si256(_mm256_cmpeq_epi8(x, first), _mm256_cmpeq_epi8(y, probe))));
     while (mask) {
       size_t at = i + static_cast<size_t>(__builtin_ctz(mask));
-      if (std::memcmp(data + at, b, m) == 0) return at;
+      if (same_bytes(data + at, b, m)) return at;
       mask &= mask - 1;
     }
     i += 32;
@@ -137,7 +147,7 @@ size_t find_sse2(const SpanNeedle& n, const char* data, size_t size, size_t from
         _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(x, first), _mm_cmpeq_epi8(y, probe))));
     while (mask) {
       size_t at = i + static_cast<size_t>(__builtin_ctz(mask));
-      if (std::memcmp(data + at, b, m) == 0) return at;
+      if (same_bytes(data + at, b, m)) return at;
       mask &= mask - 1;
     }
     i += 16;

@@ -34,8 +34,10 @@ struct LineMatch {
   int64_t start = 0;         // where the first block's occurrence begins
   int64_t length = 1;        // from start to the end of the last block's occurrence
 };
-// Each block is taken at its leftmost occurrence after the end of the previous one.
-LineMatch match_line(const PreparedPattern& p, std::string_view copy);
+// Each block is taken at its leftmost occurrence after the end of the previous one. A caller
+// that already knows where the first block's leftmost occurrence begins passes it as first_at.
+LineMatch match_line(const PreparedPattern& p, std::string_view copy,
+                     size_t first_at = kNoPosition);
 
 // The copy of a marked line that is searched: the text without any "_" or backspace.
 void copy_without_underlining(std::string_view text, std::string& copy);

@@ -74,14 +74,15 @@ class BufferScan {
   }
 
  private:
-  // Matches one line by the method; true on a full match, which is then reported.
-  bool try_line(ListItem item, int64_t line) {
+  // Matches one line by the method; true on a full match, which is then reported. first_at
+  // is where the first block's leftmost occurrence begins, when the span scan knows it.
+  bool try_line(ListItem item, int64_t line, size_t first_at = kNoPosition) {
     std::string_view text = item_text(item, buf_);
     if (item_flag(item)) {
       copy_without_underlining(text, copy_);
       text = copy_;
     }
-    LineMatch r = match_line(pattern_, text);
+    LineMatch r = match_line(pattern_, text, first_at);
     if (!r.first_found) return false;
     if (!r.matched) {
       search_state.hit_start = 0;
@@ -102,20 +103,33 @@ class BufferScan {
     const size_t m = needle_.block.size();
     const size_t span_end = static_cast<size_t>(end_[k - 1]);
     size_t pos = static_cast<size_t>(offset_[0]);
+    int64_t j = 0;  // the line that holds pos; occurrences come in increasing order
     for (;;) {
       size_t h = span_find(needle_, source_, span_end, pos);
       if (h == kNoPosition) return 0;
       const int64_t at = static_cast<int64_t>(h);
-      int64_t j = std::upper_bound(offset_.begin(), offset_.begin() + k, at) - offset_.begin() - 1;
-      if (at + static_cast<int64_t>(m) > end_[j]) {
-        pos = h + 1;
-        continue;
-      }
-      if (try_line(list_item_at(main_buffer, run_number + j), run_line + j)) return run_line + j;
+      j = line_holding(at, j, k);
+      // The scan starts at a line's first byte, so this is the leftmost occurrence from there;
+      // if it runs over the line's end, so does every later one in the line.
+      if (at + static_cast<int64_t>(m) <= end_[j] &&
+          try_line(list_item_at(main_buffer, run_number + j), run_line + j,
+                   static_cast<size_t>(at - offset_[j])))
+        return run_line + j;
       // A line that failed is not tried again at a later occurrence.
       if (j + 1 >= k) return 0;
       pos = static_cast<size_t>(offset_[j + 1]);
     }
+  }
+
+  // The last line of the run, from line j on, whose bytes begin at or before at. Hits tend to
+  // be near each other, so a few lines are stepped over before a binary search.
+  int64_t line_holding(int64_t at, int64_t j, int64_t k) const {
+    constexpr int kSteps = 8;
+    for (int s = 0; s < kSteps; ++s) {
+      if (j + 1 >= k || offset_[j + 1] > at) return j;
+      ++j;
+    }
+    return std::upper_bound(offset_.begin() + j, offset_.begin() + k, at) - offset_.begin() - 1;
   }
 
   PreparedPattern pattern_;

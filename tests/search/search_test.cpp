@@ -61,8 +61,10 @@ Outcome reference_search(const Blocks& blocks, int64_t top, SearchState state) {
     for (size_t k = 1; k < blocks.size() && ok; ++k) {
       if (blocks[k] == "*") continue;
       size_t q = rest.find(blocks[k]);
-      if (q == std::string_view::npos) ok = false;
-      else rest = rest.substr(q + blocks[k].size());
+      if (q == std::string_view::npos)
+        ok = false;
+      else
+        rest = rest.substr(q + blocks[k].size());
     }
     if (!ok) {
       state = SearchState{0, 1};
@@ -89,7 +91,8 @@ class SearchLinesTest : public ::testing::Test {
 };
 
 TEST_F(SearchLinesTest, TextBlocksInOrderWithAnythingBetween) {
-  owned_lines({"nothing\n", "bar foo\n", "foo only\n", "xfoo-bar\n", "foobar\n", "a foo and bar\n"});
+  owned_lines(
+      {"nothing\n", "bar foo\n", "foo only\n", "xfoo-bar\n", "foobar\n", "a foo and bar\n"});
   const Blocks kFooBar = {"foo", "*", "bar"};
   EXPECT_EQ(search_lines(BlockList{kFooBar}), 4);
   EXPECT_EQ(browse.top_line, 4);
@@ -192,8 +195,11 @@ class BufferMaker {
           std::string whole = c + more;
           src_ += whole + "\n";
           out.push_back({true, {off, static_cast<int>(cut), true, 0}, {}, 0});
-          out.push_back({true, {off + static_cast<int64_t>(cut),
-                                static_cast<int>(whole.size() - cut + 1), false, 0}, {}, 0});
+          out.push_back({true,
+                         {off + static_cast<int64_t>(cut), static_cast<int>(whole.size() - cut + 1),
+                          false, 0},
+                         {},
+                         0});
           break;
         }
         case 3: {  // tabs expanded: an owned text; its raw bytes stay in the source
@@ -222,10 +228,15 @@ class BufferMaker {
           src_ += "\n";
           out.push_back({true, {off, 1, false, 0}, {}, 0});
           break;
-        case 7:  // a view that goes back to earlier bytes (not made by the loader)
+        case 7:  // views that go back to earlier bytes or overlap (not made by the loader)
           if (off > 4 && rng_() % 3 == 0) {
             int64_t back = static_cast<int64_t>(rng_() % static_cast<uint32_t>(off - 2));
             out.push_back({true, {back, 2, true, 0}, {}, 0});
+            break;
+          }
+          if (!out.empty() && out.back().view && out.back().spec.length >= 2 && rng_() % 2) {
+            ViewSpec prev = out.back().spec;
+            out.push_back({true, {prev.offset + 1, prev.length - 1, prev.add_lf, 0}, {}, 0});
             break;
           }
           [[fallthrough]];
@@ -289,7 +300,8 @@ TEST_F(SearchLinesTest, SpanScanFindsWhatTheLineByLineMethodFinds) {
     maker.make(1 + static_cast<int>(maker.rng()() % 120));
     for (int round = 0; round < 40; ++round) {
       Blocks blocks = maker.pattern();
-      int64_t top = 1 + static_cast<int64_t>(maker.rng()() % static_cast<uint32_t>(settings.line_count));
+      int64_t top =
+          1 + static_cast<int64_t>(maker.rng()() % static_cast<uint32_t>(settings.line_count));
       SearchState before{static_cast<int64_t>(maker.rng()() % 7), 3};
       Outcome want = reference_search(blocks, top, before);
       Outcome got = fast_search(blocks, top, before);
@@ -308,7 +320,8 @@ TEST_F(SearchLinesTest, LongRunsOfViewsAcrossTheRunLimit) {
   size_t off = 0;
   while (off < src.size()) {
     size_t nl = src.find('\n', off);
-    list_append_view(main_buffer, static_cast<int64_t>(off), static_cast<int>(nl - off + 1), false, 0);
+    list_append_view(main_buffer, static_cast<int64_t>(off), static_cast<int>(nl - off + 1), false,
+                     0);
     off = nl + 1;
   }
   finish_buffer();
