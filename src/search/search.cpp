@@ -20,7 +20,10 @@
 SearchState search_state;
 
 namespace {
-// Lines gathered into one span of bytes; enough to make the per-span cost vanish.
+// Lines gathered into one span of bytes. The first span of a search is short, so that a hit
+// close to the top line (search-and-mark goes from hit to hit) costs little; each later span is
+// twice as long, up to a length at which the cost per span vanishes.
+constexpr int64_t kFirstRunLines = 32;
 constexpr int64_t kRunLines = 4096;
 
 bool is_plain_view(ListItem item) { return item_is_view(item) && !item_flag(item); }
@@ -34,11 +37,7 @@ class BufferScan {
     // A block with a line feed could take in the line feed a view line adds; such blocks
     // (never made by the prompt) are matched line by line.
     spans_ = source_ && !first.empty() && first.find('\n') == std::string::npos;
-    if (spans_) {
-      span_needle_prepare(needle_, first);
-      offset_.resize(kRunLines);
-      end_.resize(kRunLines);
-    }
+    if (spans_) span_needle_prepare(needle_, first);
     copy_.reserve(sizeof(LineBuffer));
   }
 
@@ -53,10 +52,15 @@ class BufferScan {
       }
       const int64_t run_line = i;
       const int64_t run_number = item_number(item);
+      run_limit_ = std::min(run_limit_ * 2, kRunLines);
+      if (static_cast<int64_t>(offset_.size()) < run_limit_) {
+        offset_.resize(static_cast<size_t>(run_limit_));
+        end_.resize(static_cast<size_t>(run_limit_));
+      }
       int64_t k = 0;
       // The run stops where the bytes would go backwards or overlap, so that an offset
       // belongs to at most one line of it.
-      while (k < kRunLines && i + k <= last && item && is_plain_view(item)) {
+      while (k < run_limit_ && i + k <= last && item && is_plain_view(item)) {
         bool has_lf;
         std::string_view raw = item_text_raw(item, has_lf);
         int64_t off = raw.data() - source_;
@@ -136,6 +140,7 @@ class BufferScan {
   SpanNeedle needle_;
   const char* source_ = nullptr;
   bool spans_ = false;
+  int64_t run_limit_ = kFirstRunLines / 2;
   std::vector<int64_t> offset_, end_;  // per line of a run: its first byte, its end
   std::string copy_;                   // the searched copy of a marked line
   LineBuffer buf_;
