@@ -1,6 +1,171 @@
+// The search pattern: the prompt in the dialog rows, Ctrl-R recall, and the two analysis passes
+// that turn the typed words into text blocks and wildcard blocks.
 #include "search/pattern.h"
+
+#include "app/shared_strings.h"
+#include "browser/state.h"
+#include "screen/console.h"
+#include "screen/layout.h"
+#include "screen/window.h"
+
 std::string last_pattern;
-BlockList prompt_pattern() { return {}; }
-std::vector<std::string> analyse_pattern(std::string_view) { return {}; }
-BlockList normalise_pattern(std::string_view) { return {}; }
+
+namespace {
+constexpr int kRuleRow = 10;
+constexpr int kPromptRow = 2, kPromptCol = 1;
+constexpr int kRuleChar = '=';
+constexpr char kProgressDot = '.';
+constexpr KeyCode kFirstAccepted = 0x20, kLastAccepted = 0x7E;
+constexpr KeyCode kFirstNonCharacterKey = 0x80;
+
+bool is_alnum(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+bool is_punctuation(unsigned char c) { return c >= 0x21 && c <= 0x7E && !is_alnum(c); }
+bool is_blank(unsigned char c) { return c == ' ' || c == '\t'; }
+
+// The block of one word: letters and digits, its last character, and a leading "*" that is
+// not glued to a word; then trailing punctuation goes. Empty when the word gives nothing.
+std::string word_block(std::string_view word) {
+  std::string block;
+  for (size_t k = 0; k < word.size(); ++k) {
+    unsigned char c = static_cast<unsigned char>(word[k]);
+    bool last = k + 1 == word.size();
+    bool lone_star = c == '*' && block.empty() &&
+                     (last || !is_alnum(static_cast<unsigned char>(word[k + 1])));
+    if (last || is_alnum(c) || lone_star) block.push_back(static_cast<char>(c));
+  }
+  if (block.size() >= 2) {
+    while (block.size() > 1 && is_punctuation(static_cast<unsigned char>(block.back())))
+      block.pop_back();
+  }
+  if (block.empty()) return block;
+  if (block.size() == 1 && !is_alnum(static_cast<unsigned char>(block[0])) && block[0] != '*')
+    block.clear();
+  return block;
+}
+
+bool is_wildcard(const std::string& block) { return block == kWildcardBlock; }
+
+// Draws the prompt afresh and leaves the cursor where the entry begins.
+void draw_prompt(int& row, int& col) {
+  window_clear(dialog_window);
+  set_cursor(kRuleRow, 0);
+  for (int i = 0; i < 80; ++i) put_char(kRuleChar);
+  set_cursor(kPromptRow, kPromptCol);
+  set_cursor_shape(kBlockCursorStart, kBlockCursorEnd);
+  con_printf("Enter a search pattern (^R to repeat last pattern) -\n> ");
+  get_cursor(row, col);
+  set_echo(0);
+}
+
+BlockList accept(const std::string& entry) {
+  hide_cursor();
+  set_echo(1);
+  con_printf("\nAnalysing Input .");
+  last_pattern = entry;
+  return normalise_pattern(entry);
+}
+}  // namespace
+
+BlockList prompt_pattern() {
+  browse.screen_drawn = 0;
+  for (;;) {
+    std::string entry;
+    int row, col;
+    draw_prompt(row, col);
+    bool redraw = false;
+    while (!redraw) {
+      if (entry.size() >= kMaxPatternLength) return accept(entry);
+      KeyCode k = read_key();
+      if (k == Key::Break) break_exit();
+      if (k >= kFirstNonCharacterKey) {
+        beep();
+        continue;
+      }
+      if (k == Key::CtrlR && entry.empty()) {
+        if (!last_pattern.empty()) {
+          entry = last_pattern.substr(0, kMaxPatternLength);
+          con_write(entry);
+          get_cursor(row, col);
+          last_pattern.clear();
+        } else {
+          con_printf("No previous pattern - Hit a key to continue");
+          read_key();
+          redraw = true;
+        }
+        continue;
+      }
+      last_pattern.clear();
+      if (k >= kFirstAccepted && k <= kLastAccepted) {
+        put_char(k);
+        entry.push_back(static_cast<char>(k));
+        ++col;
+      } else if (k == Key::Backspace && !entry.empty()) {
+        --col;
+        set_cursor(row, col);
+        put_char(' ');
+        set_cursor(row, col);
+        entry.pop_back();
+      } else if (k == Key::Esc) {
+        hide_cursor();
+        redraw = true;
+      } else if (k == Key::Enter) {
+        if (!entry.empty()) return accept(entry);
+        hide_cursor();
+        return BlockList{};
+      }
+    }
+  }
+}
+
+std::vector<std::string> analyse_pattern(std::string_view text) {
+  std::string t(text);
+  t.push_back(' ');
+  std::vector<std::string> blocks;
+  size_t pos = 0;
+  while (pos < t.size()) {
+    put_char(kProgressDot);
+    size_t end = pos;
+    while (end < t.size() && !is_blank(static_cast<unsigned char>(t[end]))) ++end;
+    std::string block = word_block(std::string_view(t).substr(pos, end - pos));
+    if (!block.empty()) blocks.push_back(std::move(block));
+    pos = end + 1;  // the word and the one blank behind it
+  }
+  return blocks;
+}
+
+BlockList normalise_pattern(std::string_view entry) {
+  put_char(kProgressDot);
+  std::vector<std::string> first = analyse_pattern(entry);
+  if (first.empty()) return BlockList{};
+  put_char(kProgressDot);
+  size_t lead = 0;
+  while (lead < first.size() && is_wildcard(first[lead])) ++lead;
+  if (lead == first.size()) {
+    put_char(kProgressDot);
+    return BlockList{};
+  }
+  // Leading, trailing and repeated wildcards go here.
+  std::string joined = first[lead];
+  for (size_t k = lead + 1; k < first.size(); ++k) {
+    if (is_wildcard(first[k]) && (k + 1 == first.size() || is_wildcard(first[k + 1]))) continue;
+    joined += ' ';
+    joined += first[k];
+  }
+  std::vector<std::string> second = analyse_pattern(joined);
+  put_char(kProgressDot);
+  size_t k = 0;
+  while (k + 1 < second.size()) {
+    if (!is_wildcard(second[k]) && !is_wildcard(second[k + 1])) {
+      second[k] += ' ';
+      second[k] += second[k + 1];
+      second.erase(second.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+    } else {
+      ++k;
+    }
+  }
+  return BlockList{std::move(second)};
+}
+
 void pattern_reset() { last_pattern.clear(); }

@@ -6,16 +6,21 @@
 
 #include "search/pattern.h"
 
-// Set by search_lines, read and reset by mark_hit.
+// Set by search_lines, read and put back to 0 and 1 by mark_hit.
 struct SearchState {
-  int64_t hit_start = 0;
-  int64_t hit_length = 1;
+  int64_t hit_start = 0;   // where the first block's match begins in the searched copy
+  int64_t hit_length = 1;  // from hit_start to the end of the last block's match
 };
 extern SearchState search_state;
 
+// The S (mark 0) and Ctrl-S (mark 1) command. Gives 0 when it refuses (short file), else 1.
 int search_command(int mark);
+// The number of the first line at or after top_line that matches, or 0. A hit moves top_line
+// and top_item to it and sets hit_start and hit_length; a line that matches the first block
+// only puts them back to 0 and 1.
 int64_t search_lines(const BlockList& blocks);
 // The position just past the leftmost occurrence of block in text, or nothing.
 std::optional<size_t> find_block(std::string_view text, std::string_view block);
+// Underlines the hit in top_item's text and shows that line on the first text row.
 void mark_hit();
 void search_reset();

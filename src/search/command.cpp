@@ -1,0 +1,214 @@
+// The search command (S) and search-and-mark (Ctrl-S): pattern, confirmation, the passes over
+// the main buffer with their hit reports, and the marking of what was found.
+#include <string>
+
+#include "app/settings.h"
+#include "app/shared_strings.h"
+#include "browser/page.h"
+#include "browser/state.h"
+#include "containers/list.h"
+#include "marks/marks.h"
+#include "screen/console.h"
+#include "screen/layout.h"
+#include "screen/line_display.h"
+#include "screen/window.h"
+#include "search/search.h"
+
+namespace {
+constexpr std::string_view kBannerStart = "== SEARCH Mode Active ";
+constexpr int kHeaderWidth = 80;
+constexpr int kFirstTextRow = 1;
+
+std::string joined_blocks(const BlockList& blocks) {
+  std::string s;
+  for (const std::string& b : blocks.blocks) {
+    if (!s.empty()) s += ' ';
+    s += b;
+  }
+  return s;
+}
+
+enum class Answer { Yes, No };
+
+// The confirmation of the pattern: Enter or Y accepts, N rejects, other keys ring the bell.
+Answer confirm_pattern() {
+  set_echo(0);
+  for (;;) {
+    KeyCode k = read_key();
+    if (k == Key::Break) break_exit();
+    if (k == Key::Enter) {
+      set_echo(1);
+      put_char('Y');
+      return Answer::Yes;
+    }
+    KeyCode u = key_upper(k);
+    if (u == 'Y' || u == 'N') {
+      set_echo(1);
+      put_char(k);
+      return u == 'Y' ? Answer::Yes : Answer::No;
+    }
+    beep();
+  }
+}
+
+// The pause question of search-and-mark, asked once; a wrong key keeps the pause.
+bool ask_pause() {
+  con_printf("\nPause between Hits? [Y/n] -");
+  set_echo(0);
+  KeyCode k = read_key();
+  if (k == Key::Break) break_exit();
+  set_echo(1);
+  KeyCode u = key_upper(k);
+  if (k == Key::Enter) {
+    put_char('Y');
+  } else if (u == 'Y' || u == 'N') {
+    put_char(k);
+    return u == 'Y';
+  } else {
+    beep();
+  }
+  return true;
+}
+
+// "Continue Searching? [y/N]": Enter and N stop, Y goes on, every other key (Ctrl-Break too)
+// rings the bell.
+bool ask_continue(int64_t found) {
+  con_printf("Pattern found at line %lld : Continue Searching? [y/N] - ",
+             static_cast<long long>(found));
+  set_echo(0);
+  for (;;) {
+    KeyCode k = read_key();
+    if (k == Key::Enter) {
+      set_echo(1);
+      put_char('N');
+      return false;
+    }
+    KeyCode u = key_upper(k);
+    if (u == 'Y' || u == 'N') {
+      set_echo(1);
+      put_char(k);
+      return u == 'Y';
+    }
+    beep();
+  }
+}
+
+// Search-and-mark on a line that already holds underlining: the underlining goes first. The
+// hit was found in the line without any "_" and backspace; the unmarked text can still hold
+// underscores of its own, so the hit is carried over to it by skipping those, rather than
+// searched again (a second search could miss this line and land on a later one).
+void unmark_found_line() {
+  ListItem item = browse.top_item;
+  LineBuffer buf;
+  std::string text = de_mark(item_text(item, buf));
+  item_set_text(item, text);
+  item_set_flag(item, 0);
+  const int64_t first = search_state.hit_start;
+  const int64_t last = first + search_state.hit_length - 1;
+  int64_t seen = 0, start = -1, end = -1;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '_' || text[i] == '\b') continue;
+    if (seen == first) start = static_cast<int64_t>(i);
+    if (seen == last) {
+      end = static_cast<int64_t>(i) + 1;
+      break;
+    }
+    ++seen;
+  }
+  if (start >= 0 && end > start) {
+    search_state.hit_start = start;
+    search_state.hit_length = end - start;
+  }
+}
+
+// The found line again, in the highlight colours, on the first text row.
+void highlight_found_line() {
+  swap_text_attr(highlight_attr);
+  set_cursor(kFirstTextRow, 0);
+  LineBuffer buf;
+  con_write(item_text(browse.top_item, buf));
+}
+
+void write_position_report() {
+  window_clear(message_window);
+  con_printf("Top Line = %lld, Bottom Line = %lld", static_cast<long long>(browse.top_line),
+             static_cast<long long>(browse.top_line + browse.page_rows - 1));
+}
+}  // namespace
+
+int search_command(int mark) {
+  if (settings.short_file) {
+    beep();
+    return 0;
+  }
+  window_clear(header_window);
+  std::string banner(kBannerStart);
+  banner.resize(kHeaderWidth, '=');
+  con_write(banner);
+
+  BlockList blocks;
+  for (;;) {
+    blocks = prompt_pattern();
+    if (blocks.blocks.empty()) return 1;
+    last_pattern = joined_blocks(blocks);
+    con_printf("\nHmm - the pattern appears to be:\n\"%s\"\n"
+               "(Number of Blocks = %d).  Is this OK? [Y/n] - ",
+               last_pattern.c_str(), blocks.count());
+    if (confirm_pattern() == Answer::Yes) break;
+  }
+  const bool pause = mark ? ask_pause() : true;
+
+  for (;;) {
+    con_printf("\nBeginning Search ...");
+    const int64_t found = search_lines(blocks);
+    window_clear(text_window);
+    draw_page();
+    if (found) {
+      if (mark) {
+        if (item_flag(browse.top_item)) unmark_found_line();
+        mark_hit();
+      } else {
+        highlight_found_line();
+      }
+    }
+    write_position_report();
+    window_clear(header_window);
+    if (!found) {
+      con_printf("Pattern not found - Hit any key to continue");
+      read_key();
+      break;
+    }
+    if (pause && !ask_continue(found)) break;
+    if (browse.top_line >= settings.line_count) break;
+    browse.top_item = item_next(browse.top_item);
+    ++browse.top_line;
+    window_clear(header_window);
+  }
+
+  window_clear(header_window);
+  con_write(shared.hint_line);
+  browse.screen_drawn = 1;
+  return 1;
+}
+
+void mark_hit() {
+  const int attr = get_text_attr();
+  int row, col;
+  get_cursor(row, col);
+  set_cursor(kFirstTextRow, 0);
+  swap_text_attr(text_window->attr);
+  if (browse.top_item) {
+    underline_range(browse.top_item, search_state.hit_start, search_state.hit_length);
+    const int window_col = text_window->cursor_col, window_row = text_window->cursor_row;
+    text_window->cursor_col = 0;
+    text_window->cursor_row = 0;
+    LineBuffer buf;
+    window_show_line(text_window, item_text(browse.top_item, buf));
+    text_window->cursor_col = window_col;
+    text_window->cursor_row = window_row;
+  }
+  set_cursor(row, col);
+  swap_text_attr(attr);
+  search_state.hit_start = 0;
+  search_state.hit_length = 1;
+}

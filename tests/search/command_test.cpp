@@ -1,0 +1,249 @@
+// The search command on the headless screen: confirmation, hits, questions, search-and-mark.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "app/shared_strings.h"
+#include "browser/state.h"
+#include "containers/argument.h"
+#include "containers/list.h"
+#include "marks/marks.h"
+#include "screen/console.h"
+#include "screen/layout.h"
+#include "screen/line_display.h"
+#include "search/search.h"
+#include "support/harness.h"
+
+namespace {
+class SearchCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program_reset(1);
+    shared.hint_line = "F1=Help" + std::string(73, ' ');
+  }
+
+  // A buffer of n lines "line k"; the lines named in special get their own texts.
+  void buffer(int n, const std::vector<std::pair<int, std::string>>& special = {},
+              const std::vector<int>& flagged = {}) {
+    for (int k = 1; k <= n; ++k) {
+      std::string text = "line " + std::to_string(k) + "\n";
+      for (const auto& [line, t] : special)
+        if (line == k) text = t;
+      int flag = 0;
+      for (int f : flagged)
+        if (f == k) flag = 1;
+      list_append(arg_new_str(text), flag, main_buffer);
+    }
+    settings.line_count = main_buffer->count;
+    settings.short_file = n < 23 ? 1 : 0;
+    settings.file_loaded = 1;
+    browse.top_line = 1;
+    browse.top_item = list_head(main_buffer);
+  }
+
+  void top(int64_t line) {
+    browse.top_line = line;
+    browse.top_item = list_item_at(main_buffer, line);
+  }
+
+  // Runs one command on the script; true when it asked for a key the script does not have.
+  bool run(int mark, const std::string& script, int* result = nullptr) {
+    keys(script);
+    int r = -1;
+    HeadlessExit e = run_until_end([&] { r = search_command(mark); });
+    if (result) *result = r;
+    return e.script_ended;
+  }
+
+  std::string text_of(int line) {
+    LineBuffer buf;
+    return std::string(item_text(list_item_at(main_buffer, line), buf));
+  }
+};
+
+std::string trimmed(int row) {
+  std::string s = row_text(row);
+  return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
+// The marks module supplies de_mark and underline_range; the tests of what search-and-mark
+// writes into the buffer need them.
+bool marks_available() { return de_mark("_\ba\n") == "a\n"; }
+
+TEST_F(SearchCommandTest, ShortFileOnlyRingsTheBell) {
+  buffer(22);
+  int r = -1;
+  EXPECT_FALSE(run(0, "", &r));
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(bells(), 1);
+  EXPECT_EQ(trimmed(0), "");
+  EXPECT_EQ(trimmed(2), "");
+}
+
+TEST_F(SearchCommandTest, BannerAndConfirmationText) {
+  buffer(40);
+  EXPECT_TRUE(run(0, "foo * bar<Enter>"));
+  EXPECT_EQ(row_text(0), "== SEARCH Mode Active " + std::string(58, '='));
+  EXPECT_EQ(trimmed(4), "Analysing Input ..........");
+  EXPECT_EQ(trimmed(5), "Hmm - the pattern appears to be:");
+  EXPECT_EQ(trimmed(6), "\"foo * bar\"");
+  EXPECT_EQ(row_text(7).substr(0, 45), "(Number of Blocks = 3).  Is this OK? [Y/n] - ");
+  EXPECT_EQ(get_echo(), 0);
+  EXPECT_EQ(last_pattern, "foo * bar");
+}
+
+TEST_F(SearchCommandTest, ConfirmationKeys) {
+  buffer(40);
+  // A wrong key rings; N gives a new, empty prompt.
+  EXPECT_TRUE(run(0, "foo<Enter>qn"));
+  EXPECT_EQ(bells(), 1);
+  EXPECT_EQ(trimmed(3), ">");
+  EXPECT_EQ(trimmed(5), "");
+  // Enter accepts and writes Y.
+  program_reset(1);
+  buffer(40);
+  EXPECT_TRUE(run(1, "foo<Enter><Enter>"));
+  EXPECT_EQ(row_text(7).substr(45, 1), "Y");
+  EXPECT_EQ(trimmed(8), "Pause between Hits? [Y/n] -");
+  // Ctrl-Break ends the program.
+  program_reset(1);
+  buffer(40);
+  keys("foo<Enter><Break>");
+  HeadlessExit e = run_until_end([] { search_command(0); });
+  EXPECT_FALSE(e.script_ended);
+  EXPECT_EQ(e.status, 1);
+}
+
+TEST_F(SearchCommandTest, EmptyPatternEndsWithAFullRepaint) {
+  buffer(40);
+  browse.screen_drawn = 1;
+  int r = -1;
+  EXPECT_FALSE(run(0, "<Enter>", &r));
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(browse.screen_drawn, 0);
+}
+
+TEST_F(SearchCommandTest, HitIsShownOnTheFirstRowAndTheTopLineIsSearched) {
+  buffer(40, {{5, "a foo here\n"}, {9, "foo again\n"}});
+  top(5);
+  EXPECT_TRUE(run(0, "foo<Enter>y"));
+  EXPECT_EQ(browse.top_line, 5);
+  EXPECT_EQ(trimmed(0), "Pattern found at line 5 : Continue Searching? [y/N] -");
+  EXPECT_EQ(trimmed(1), "a foo here");
+  EXPECT_EQ(attr_at(1, 0), highlight_attr);
+  EXPECT_EQ(trimmed(24), "Top Line = 5, Bottom Line = 26");
+  // N stops; the same search again finds the same line.
+  top(5);
+  int r = -1;
+  EXPECT_FALSE(run(0, "foo<Enter>yn", &r));
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(row_text(0), shared.hint_line);
+  EXPECT_EQ(browse.screen_drawn, 1);
+  EXPECT_FALSE(run(0, "foo<Enter>y<Enter>"));
+  EXPECT_EQ(browse.top_line, 5);
+}
+
+TEST_F(SearchCommandTest, YesContinuesFromTheNextLine) {
+  buffer(40, {{5, "foo\n"}, {9, "foo\n"}});
+  // Other keys, Ctrl-Break among them, only ring the bell.
+  EXPECT_TRUE(run(0, "foo<Enter>yx<Break>y"));
+  EXPECT_EQ(bells(), 2);
+  EXPECT_EQ(trimmed(0), "Pattern found at line 9 : Continue Searching? [y/N] -");
+  EXPECT_EQ(browse.top_line, 9);
+}
+
+TEST_F(SearchCommandTest, HitOnTheLastLineEndsAfterTheQuestion) {
+  buffer(40, {{40, "last foo\n"}});
+  top(30);
+  int r = -1;
+  EXPECT_FALSE(run(0, "foo<Enter>yy", &r));
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(browse.top_line, 40);
+  EXPECT_EQ(row_text(0), shared.hint_line);
+}
+
+TEST_F(SearchCommandTest, NotFoundWaitsForAnyKey) {
+  buffer(40, {{40, "foo only\n"}});
+  top(3);
+  EXPECT_TRUE(run(0, "foo * bar<Enter>y"));
+  EXPECT_EQ(trimmed(0), "Pattern not found - Hit any key to continue");
+  EXPECT_EQ(browse.top_line, 3);
+  EXPECT_EQ(trimmed(24), "Top Line = 3, Bottom Line = 24");
+  top(3);
+  int r = -1;
+  EXPECT_FALSE(run(0, "foo * bar<Enter>y<Break>", &r));
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(row_text(0), shared.hint_line);
+}
+
+TEST_F(SearchCommandTest, LineNumbersBeyondSixteenBits) {
+  buffer(40001, {{40000, "far foo\n"}});
+  EXPECT_TRUE(run(0, "foo<Enter>y"));
+  EXPECT_EQ(trimmed(0), "Pattern found at line 40000 : Continue Searching? [y/N] -");
+  EXPECT_EQ(trimmed(24), "Top Line = 40000, Bottom Line = 40021");
+}
+
+TEST_F(SearchCommandTest, CtrlROffersTheNormalisedPattern) {
+  buffer(40);
+  EXPECT_FALSE(run(0, "don't  stop.<Enter>y<Enter>"));
+  EXPECT_EQ(last_pattern, "dont stop");
+  EXPECT_TRUE(run(0, "<C-r>"));
+  EXPECT_EQ(trimmed(3), "> dont stop");
+}
+
+TEST_F(SearchCommandTest, SearchAndMarkWithoutPauseGoesToTheEnd) {
+  buffer(40, {{3, "one foo\n"}, {7, "foo two foo\n"}, {12, "three\n"}});
+  EXPECT_TRUE(run(1, "foo<Enter>yn"));
+  EXPECT_EQ(trimmed(0), "Pattern not found - Hit any key to continue");
+  EXPECT_EQ(browse.top_line, 8);
+  if (!marks_available()) GTEST_SKIP() << "needs the marks module";
+  EXPECT_EQ(text_of(3), "one _\bf_\bo_\bo\n");
+  EXPECT_EQ(text_of(7), "_\bf_\bo_\bo two foo\n");
+  EXPECT_EQ(item_flag(list_item_at(main_buffer, 7)), 1);
+  EXPECT_EQ(text_of(12), "three\n");
+}
+
+TEST_F(SearchCommandTest, SearchAndMarkEndsQuietlyWhenTheLastLineMatches) {
+  buffer(40, {{3, "one foo\n"}, {40, "foo\n"}});
+  int r = -1;
+  EXPECT_FALSE(run(1, "foo<Enter>yn", &r));
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(browse.top_line, 40);
+  EXPECT_EQ(row_text(0), shared.hint_line);
+  if (!marks_available()) GTEST_SKIP() << "needs the marks module";
+  EXPECT_EQ(text_of(40), "_\bf_\bo_\bo\n");
+}
+
+TEST_F(SearchCommandTest, SearchAndMarkWithPauseAsksAfterEachHit) {
+  buffer(40, {{3, "one foo\n"}, {7, "foo\n"}});
+  EXPECT_TRUE(run(1, "foo<Enter>y<Enter>"));
+  EXPECT_EQ(trimmed(0), "Pattern found at line 3 : Continue Searching? [y/N] -");
+  if (!marks_available()) GTEST_SKIP() << "needs the marks module";
+  // The marked line is shown at once on the first text row, underlined.
+  EXPECT_EQ(trimmed(1), "one foo");
+  EXPECT_EQ(attr_at(1, 4), underline_attr());
+  EXPECT_EQ(attr_at(1, 0), text_window->attr);
+  EXPECT_EQ(search_state.hit_start, 0);
+  EXPECT_EQ(search_state.hit_length, 1);
+}
+
+TEST_F(SearchCommandTest, MarkingAnUnderlinedLineKeepsOnlyTheNewMatch) {
+  if (!marks_available()) GTEST_SKIP() << "needs the marks module";
+  buffer(40, {{4, "_\bo_\bl_\bd new foo\n"}}, {4});
+  EXPECT_TRUE(run(1, "foo<Enter>yn"));
+  EXPECT_EQ(text_of(4), "old new _\bf_\bo_\bo\n");
+  EXPECT_EQ(item_flag(list_item_at(main_buffer, 4)), 1);
+}
+
+TEST_F(SearchCommandTest, MarkingALineWithItsOwnUnderscoresMarksTheFoundLine) {
+  if (!marks_available()) GTEST_SKIP() << "needs the marks module";
+  // Found only because underscores are left out; the mark lands on this line, over foo_bar.
+  buffer(40, {{4, "_\bx foo_bar\n"}, {9, "foobar\n"}}, {4});
+  EXPECT_TRUE(run(1, "foobar<Enter>yy"));
+  EXPECT_EQ(trimmed(0), "Pattern found at line 4 : Continue Searching? [y/N] -");
+  EXPECT_EQ(text_of(4), "x _\bf_\bo_\bo_\b__\bb_\ba_\br\n");
+  EXPECT_EQ(text_of(9), "foobar\n");
+}
+}  // namespace

@@ -1,0 +1,335 @@
+// search_lines: the scan for the first matching line, against a plain line-by-line search.
+#include "search/search.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "browser/state.h"
+#include "containers/argument.h"
+#include "containers/list.h"
+#include "support/harness.h"
+
+namespace {
+using Blocks = std::vector<std::string>;
+
+void finish_buffer() {
+  settings.line_count = main_buffer->count;
+  settings.short_file = main_buffer->count < 23 ? 1 : 0;
+  settings.file_loaded = 1;
+  browse.top_line = 1;
+  browse.top_item = list_head(main_buffer);
+}
+
+void owned_lines(const std::vector<std::string>& lines, const std::vector<int>& flags = {}) {
+  for (size_t i = 0; i < lines.size(); ++i)
+    list_append(arg_new_str(lines[i]), i < flags.size() ? flags[i] : 0, main_buffer);
+  finish_buffer();
+}
+
+// The line-by-line method, written plainly: the searched copy of each line, then each text
+// block at its leftmost occurrence after the previous one.
+struct Outcome {
+  int64_t found;
+  int64_t top_line;
+  SearchState state;
+  bool operator==(const Outcome& o) const {
+    return found == o.found && top_line == o.top_line && state.hit_start == o.state.hit_start &&
+           state.hit_length == o.state.hit_length;
+  }
+};
+
+std::ostream& operator<<(std::ostream& os, const Outcome& o) {
+  return os << "{found " << o.found << ", top " << o.top_line << ", start " << o.state.hit_start
+            << ", length " << o.state.hit_length << "}";
+}
+
+Outcome reference_search(const Blocks& blocks, int64_t top, SearchState state) {
+  for (int64_t i = top; i <= settings.line_count; ++i) {
+    ListItem item = list_item_at(main_buffer, i);
+    LineBuffer buf;
+    std::string copy(item_text(item, buf));
+    if (item_flag(item)) std::erase_if(copy, [](char c) { return c == '_' || c == '\b'; });
+    size_t p = copy.find(blocks[0]);
+    if (p == std::string::npos) continue;
+    state.hit_start = static_cast<int64_t>(p);
+    std::string_view rest = std::string_view(copy).substr(p + blocks[0].size());
+    bool ok = true;
+    for (size_t k = 1; k < blocks.size() && ok; ++k) {
+      if (blocks[k] == "*") continue;
+      size_t q = rest.find(blocks[k]);
+      if (q == std::string_view::npos)
+        ok = false;
+      else
+        rest = rest.substr(q + blocks[k].size());
+    }
+    if (!ok) {
+      state = SearchState{0, 1};
+      continue;
+    }
+    state.hit_length = static_cast<int64_t>(copy.size() - rest.size()) - state.hit_start;
+    return {i, i, state};
+  }
+  return {0, top, state};
+}
+
+Outcome fast_search(const Blocks& blocks, int64_t top, SearchState state) {
+  browse.top_line = top;
+  browse.top_item = list_item_at(main_buffer, top);
+  search_state = state;
+  int64_t found = search_lines(BlockList{blocks});
+  EXPECT_EQ(item_number(browse.top_item), browse.top_line);
+  return {found, browse.top_line, search_state};
+}
+
+class SearchLinesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { program_reset(1); }
+};
+
+TEST_F(SearchLinesTest, TextBlocksInOrderWithAnythingBetween) {
+  owned_lines(
+      {"nothing\n", "bar foo\n", "foo only\n", "xfoo-bar\n", "foobar\n", "a foo and bar\n"});
+  const Blocks kFooBar = {"foo", "*", "bar"};
+  EXPECT_EQ(search_lines(BlockList{kFooBar}), 4);
+  EXPECT_EQ(browse.top_line, 4);
+  EXPECT_EQ(browse.top_item, list_item_at(main_buffer, 4));
+  EXPECT_EQ(search_state.hit_start, 1);
+  EXPECT_EQ(search_state.hit_length, 7);
+  browse.top_line = 5;
+  browse.top_item = list_item_at(main_buffer, 5);
+  EXPECT_EQ(search_lines(BlockList{kFooBar}), 5);
+  browse.top_line = 6;
+  browse.top_item = list_item_at(main_buffer, 6);
+  EXPECT_EQ(search_lines(BlockList{kFooBar}), 6);
+  EXPECT_EQ(search_state.hit_start, 2);
+  EXPECT_EQ(search_state.hit_length, 11);
+}
+
+TEST_F(SearchLinesTest, ABlankMatchesExactlyOneSpaceAndCaseCounts) {
+  owned_lines({"hello  world\n", "Hello world\n", "say hello world\n"});
+  EXPECT_EQ(search_lines(BlockList{{"hello world"}}), 3);
+  EXPECT_EQ(search_state.hit_start, 4);
+  EXPECT_EQ(search_state.hit_length, 11);
+  browse.top_line = 1;
+  browse.top_item = list_head(main_buffer);
+  EXPECT_EQ(search_lines(BlockList{{"Hello world"}}), 2);
+}
+
+TEST_F(SearchLinesTest, PunctuationNeverTakesPart) {
+  owned_lines({"foo.bar\n", "foobar\n"});
+  EXPECT_EQ(search_lines(normalise_pattern("foo.bar")), 2);
+}
+
+TEST_F(SearchLinesTest, MarkedLinesAreSearchedWithoutTheirUnderlining) {
+  owned_lines({"plain foo\n", "_\bf_\bo_\bo and b_\bar\n"}, {0, 1});
+  browse.top_line = 2;
+  browse.top_item = list_item_at(main_buffer, 2);
+  EXPECT_EQ(search_lines(BlockList{{"foo and bar"}}), 2);
+  EXPECT_EQ(search_state.hit_start, 0);
+  EXPECT_EQ(search_state.hit_length, 11);
+}
+
+TEST_F(SearchLinesTest, AFailedLineResetsTheHitAndAMissLeavesIt) {
+  owned_lines({"foo only\n", "nothing\n", "last foo\n"});
+  search_state = SearchState{5, 9};
+  EXPECT_EQ(search_lines(BlockList{{"zzz"}}), 0);
+  EXPECT_EQ(search_state.hit_start, 5);
+  EXPECT_EQ(search_state.hit_length, 9);
+  // foo but no bar after it, the last line included: nothing found, the page stays.
+  browse.top_line = 2;
+  browse.top_item = list_item_at(main_buffer, 2);
+  EXPECT_EQ(search_lines(BlockList{{"foo", "*", "bar"}}), 0);
+  EXPECT_EQ(browse.top_line, 2);
+  EXPECT_EQ(browse.top_item, list_item_at(main_buffer, 2));
+  EXPECT_EQ(search_state.hit_start, 0);
+  EXPECT_EQ(search_state.hit_length, 1);
+}
+
+TEST_F(SearchLinesTest, TheTopLineIsSearchedToo) {
+  owned_lines({"foo\n", "foo\n", "foo\n"});
+  browse.top_line = 2;
+  browse.top_item = list_item_at(main_buffer, 2);
+  EXPECT_EQ(search_lines(BlockList{{"foo"}}), 2);
+}
+
+// A buffer built the way the loader builds it: most lines are views of the file's bytes (whole
+// lines with their line feed, lines whose CR or trailing blanks are left out, long lines cut
+// into pieces), some are owned texts (tabs expanded), some are marked.
+class BufferMaker {
+ public:
+  explicit BufferMaker(uint32_t seed) : rng_(seed) {}
+
+  void make(int lines) {
+    struct ViewSpec {
+      int64_t offset;
+      int length;
+      bool add_lf;
+      int flag;
+    };
+    struct Line {
+      bool view;
+      ViewSpec spec;
+      std::string text;
+      int flag;
+    };
+    std::vector<Line> out;
+    while (static_cast<int>(out.size()) < lines) {
+      std::string c = content(1 + rng_() % 12);
+      int64_t off = static_cast<int64_t>(src_.size());
+      switch (rng_() % 10) {
+        case 0:  // CR LF: the CR is left out, the line feed added
+          src_ += c + "\r\n";
+          out.push_back({true, {off, static_cast<int>(c.size()), true, 0}, {}, 0});
+          break;
+        case 1:  // trailing blanks left out
+          src_ += c + "  \n";
+          out.push_back({true, {off, static_cast<int>(c.size()), true, 0}, {}, 0});
+          break;
+        case 2: {  // a long line cut into pieces; the bytes run on from piece to piece
+          std::string more = content(2 + rng_() % 10);
+          size_t cut = 1 + rng_() % (c.size() + more.size() - 1);
+          std::string whole = c + more;
+          src_ += whole + "\n";
+          out.push_back({true, {off, static_cast<int>(cut), true, 0}, {}, 0});
+          out.push_back({true,
+                         {off + static_cast<int64_t>(cut), static_cast<int>(whole.size() - cut + 1),
+                          false, 0},
+                         {},
+                         0});
+          break;
+        }
+        case 3: {  // tabs expanded: an owned text; its raw bytes stay in the source
+          std::string raw = c + "\t" + content(1 + rng_() % 4);
+          src_ += raw + "\n";
+          std::string text = raw;
+          size_t t = text.find('\t');
+          text.replace(t, 1, std::string(8 - t % 8, ' '));
+          out.push_back({false, {}, text + "\n", 0});
+          break;
+        }
+        case 4: {  // underlined file text, a marked view
+          std::string u;
+          for (char ch : c) u += (rng_() % 2) ? std::string("_\b") + ch : std::string(1, ch);
+          src_ += u + "\n";
+          out.push_back({true, {off, static_cast<int>(u.size() + 1), false, 1}, {}, 1});
+          break;
+        }
+        case 5: {  // a line marked in the program: an owned, marked text
+          std::string u = "_\b" + c;
+          src_ += c + "\n";
+          out.push_back({false, {}, u + "\n", 1});
+          break;
+        }
+        case 6:  // an empty line
+          src_ += "\n";
+          out.push_back({true, {off, 1, false, 0}, {}, 0});
+          break;
+        case 7:  // views that go back to earlier bytes or overlap (not made by the loader)
+          if (off > 4 && rng_() % 3 == 0) {
+            int64_t back = static_cast<int64_t>(rng_() % static_cast<uint32_t>(off - 2));
+            out.push_back({true, {back, 2, true, 0}, {}, 0});
+            break;
+          }
+          if (!out.empty() && out.back().view && out.back().spec.length >= 2 && rng_() % 2) {
+            ViewSpec prev = out.back().spec;
+            out.push_back({true, {prev.offset + 1, prev.length - 1, prev.add_lf, 0}, {}, 0});
+            break;
+          }
+          [[fallthrough]];
+        default:
+          src_ += c + "\n";
+          out.push_back({true, {off, static_cast<int>(c.size() + 1), false, 0}, {}, 0});
+      }
+    }
+    if (rng_() % 2) {  // a last line without a line feed
+      std::string c = content(1 + rng_() % 6);
+      int64_t off = static_cast<int64_t>(src_.size());
+      src_ += c;
+      out.push_back({true, {off, static_cast<int>(c.size()), true, 0}, {}, 0});
+    }
+    list_set_source(main_buffer, src_.data());
+    for (const Line& l : out) {
+      if (l.view)
+        list_append_view(main_buffer, l.spec.offset, l.spec.length, l.spec.add_lf, l.spec.flag);
+      else
+        list_append(arg_new_str(l.text), l.flag, main_buffer);
+    }
+    finish_buffer();
+  }
+
+  std::string content(size_t len) {
+    static const std::string kAlphabet = "aab x_";
+    std::string s;
+    for (size_t i = 0; i < len; ++i) s.push_back(kAlphabet[rng_() % kAlphabet.size()]);
+    return s;
+  }
+
+  Blocks pattern() {
+    static const std::string kBlockAlphabet = "aab x";
+    auto block = [&] {
+      if (rng_() % 20 == 0) return std::string(30 + rng_() % 60, 'a');  // longer than lines
+      std::string s;
+      size_t len = 1 + rng_() % 4;
+      for (size_t i = 0; i < len; ++i) s.push_back(kBlockAlphabet[rng_() % kBlockAlphabet.size()]);
+      return s;
+    };
+    Blocks b = {block()};
+    int more = static_cast<int>(rng_() % 3);
+    for (int i = 0; i < more; ++i) {
+      if (rng_() % 4) b.push_back("*");
+      b.push_back(block());
+    }
+    return b;
+  }
+
+  std::mt19937& rng() { return rng_; }
+
+ private:
+  std::mt19937 rng_;
+  std::string src_;
+};
+
+TEST_F(SearchLinesTest, SpanScanFindsWhatTheLineByLineMethodFinds) {
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    program_reset(1);
+    BufferMaker maker(seed);
+    maker.make(1 + static_cast<int>(maker.rng()() % 120));
+    for (int round = 0; round < 40; ++round) {
+      Blocks blocks = maker.pattern();
+      int64_t top =
+          1 + static_cast<int64_t>(maker.rng()() % static_cast<uint32_t>(settings.line_count));
+      SearchState before{static_cast<int64_t>(maker.rng()() % 7), 3};
+      Outcome want = reference_search(blocks, top, before);
+      Outcome got = fast_search(blocks, top, before);
+      std::string shown;
+      for (const std::string& b : blocks) shown += "[" + b + "]";
+      ASSERT_EQ(got, want) << "seed " << seed << " blocks " << shown << " top " << top;
+    }
+  }
+}
+
+TEST_F(SearchLinesTest, LongRunsOfViewsAcrossTheRunLimit) {
+  // Ten thousand view lines (more than one run of the span scan), the match near the end.
+  std::string src;
+  for (int i = 0; i < 10000; ++i) src += (i == 9876 ? "the needle here\n" : "hay and hay\n");
+  list_set_source(main_buffer, src.data());
+  size_t off = 0;
+  while (off < src.size()) {
+    size_t nl = src.find('\n', off);
+    list_append_view(main_buffer, static_cast<int64_t>(off), static_cast<int>(nl - off + 1), false,
+                     0);
+    off = nl + 1;
+  }
+  finish_buffer();
+  EXPECT_EQ(search_lines(BlockList{{"needle"}}), 9877);
+  EXPECT_EQ(search_state.hit_start, 4);
+  EXPECT_EQ(search_state.hit_length, 6);
+  browse.top_line = 1;
+  browse.top_item = list_head(main_buffer);
+  EXPECT_EQ(search_lines(BlockList{{"hay", "*", "needle"}}), 0);
+}
+}  // namespace
