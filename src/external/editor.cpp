@@ -111,16 +111,21 @@ void find_programs(std::string& launcher, std::string& browser) {
 }
 }  // namespace
 
-std::string write_edit_batch() {
-  const std::string editor = editor_command();
+std::string edit_batch_path() {
   if (!fil_path || fil_path->dir.empty() || fil_path->dir[0] != '/') fatal_error("Bad Data in fil_path");
   std::string dir = fil_path->drive + fil_path->dir;
   if (fil_path->dir != "/") dir += "/";
-  const std::string batch = dir + batch_name(fil_path->name);
+  return dir + batch_name(fil_path->name);
+}
+
+std::string write_edit_batch() {
+  const std::string editor = editor_command();
+  const std::string batch = edit_batch_path();
 
   std::string text = "cd " + shell_quote(fil_path->drive + fil_path->dir) + " || exit 1\n";
   text += editor + " " + editor_argument(fil_path->last) + "\n";
-  text += "cd " + shell_quote(cur_dir_path ? cur_dir_path->dir : std::string("/")) + "\n";
+  const bool have_start_dir = cur_dir_path && !cur_dir_path->dir.empty();
+  text += "cd " + shell_quote(have_start_dir ? cur_dir_path->drive + cur_dir_path->dir : std::string("/")) + "\n";
   restart_args.options = restart_options();
   restart_args.speed = std::to_string(settings.scroll_delay / kSpeedUnit);
   restart_args.editor = settings.editor_given == 1 ? settings.editor_name : kDefaultEditor;
