@@ -69,7 +69,7 @@ start() {
 
 mkdir "$WORK/bin" "$WORK/my docs"
 i=1
-while [ "$i" -le 40 ]; do
+while [ "$i" -le 100 ]; do
   echo "line $i"
   i=$((i + 1))
 done > "$WORK/my docs/it's a file.txt"
