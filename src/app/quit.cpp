@@ -3,6 +3,7 @@
 #include "app/quit.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,13 +48,20 @@ class OutputFile {
     if (!temp_.empty()) ::unlink(temp_.c_str());
   }
 
-  // Creates the file under a new name (never through a link); false when it cannot.
+  // Creates the file under a new name (never through a link); false when it cannot, or when an
+  // existing qs.out may not be written. The new file takes over the old one's permissions.
   bool open() {
+    struct stat old {};
+    const bool had_old = ::lstat(kOutputName, &old) == 0 && S_ISREG(old.st_mode);
+    if (had_old && ::access(kOutputName, W_OK) != 0) return false;
     for (int attempt = 0; attempt < 100; ++attempt) {
       temp_ = std::string(".") + kOutputName + "." + std::to_string(getpid()) + "." +
               std::to_string(attempt);
       fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      if (fd_ >= 0) return true;
+      if (fd_ >= 0) {
+        if (had_old) ::fchmod(fd_, old.st_mode & 07777);
+        return true;
+      }
       if (errno != EEXIST) break;
     }
     temp_.clear();

@@ -125,7 +125,8 @@ std::string write_edit_batch() {
   std::string text = "cd " + shell_quote(fil_path->drive + fil_path->dir) + " || exit 1\n";
   text += editor + " " + editor_argument(fil_path->last) + "\n";
   const bool have_start_dir = cur_dir_path && !cur_dir_path->dir.empty();
-  text += "cd " + shell_quote(have_start_dir ? cur_dir_path->drive + cur_dir_path->dir : std::string("/")) + "\n";
+  const std::string start_dir = have_start_dir ? cur_dir_path->drive + cur_dir_path->dir : "/";
+  text += "cd " + shell_quote(start_dir) + "\n";
   restart_args.options = restart_options();
   restart_args.speed = std::to_string(settings.scroll_delay / kSpeedUnit);
   restart_args.editor = settings.editor_given == 1 ? settings.editor_name : kDefaultEditor;

@@ -107,6 +107,28 @@ TEST_F(QuitTest, SaveWritesEveryLineAsTheBufferHoldsIt) {
   EXPECT_EQ(video.cursor_end, 7);
 }
 
+TEST_F(QuitTest, TheNewQsOutKeepsTheOldOnesPermissions) {
+  add_lines(kLines);
+  write("qs.out", "old\n");
+  chmod("qs.out", 0640);
+  EXPECT_EQ(save_buffer(), 0);
+  struct stat st {};
+  ASSERT_EQ(stat("qs.out", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(read("qs.out"), joined(kLines));
+}
+
+TEST_F(QuitTest, AQsOutThatMayNotBeWrittenIsLeftAlone) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  add_lines(kLines);
+  write("qs.out", "old\n");
+  chmod("qs.out", 0444);
+  HeadlessExit end = run_until_end(save_buffer);
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(headless.out, "ERROR : FATAL: Unknown File IO Error\n");
+  EXPECT_EQ(read("qs.out"), "old\n");
+}
+
 TEST_F(QuitTest, SaveWithAnEmptyBufferWritesNoFile) {
   keys("s");
   HeadlessExit end = run_until_end(quit_command);

@@ -197,8 +197,13 @@ TEST_F(EditorTest, EditorFromTheEnvironmentIsUsedWholeButNotPassedOn) {
     const char* value;
     const char* command;
   };
-  const Case table[] = {{"ed", "ed"}, {"vim -R", "vim -R"}, {"/usr/local/bin/longeditorname", "/usr/local/bin/longeditorname"},
-                        {"", "vi"}, {"   ", "vi"}};
+  const Case table[] = {
+      {"ed", "ed"},
+      {"vim -R", "vim -R"},
+      {"/usr/local/bin/longeditorname", "/usr/local/bin/longeditorname"},  // no 8-character cut
+      {"", "vi"},
+      {"   ", "vi"},
+  };
   for (const Case& c : table) {
     setenv("EDITOR", c.value, 1);
     const std::string text = read(write_edit_batch());
