@@ -1,4 +1,169 @@
+// Quit and shutdown: the quit menu's answer, qs.out, and the program's normal end (or the
+// hand-over to zu).
 #include "app/quit.h"
-int quit_command() { return 0; }
-int save_buffer() { return 1; }
-int discard_buffer() { return -1; }
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/fatal.h"
+#include "app/settings.h"
+#include "containers/argument.h"
+#include "containers/list.h"
+#include "menus/popup.h"
+#include "paths/find_on_path.h"
+#include "platform/presenter.h"
+#include "platform/process.h"
+#include "platform/system.h"
+#include "screen/console.h"
+#include "screen/layout.h"
+
+namespace {
+constexpr const char* kOutputName = "qs.out";
+constexpr const char* kChainProgram = "zu";
+constexpr const char* kIoError = "FATAL: Unknown File IO Error";
+constexpr const char* kCorrupt = "FATAL: Main Buffer is Corrupt";
+constexpr size_t kWriteChunk = 64 * 1024;
+
+void please_wait() {
+  window_clear(message_window);
+  con_write("Please Wait - Processing Command");
+}
+
+// The new qs.out, written beside the old one under a name of its own and renamed over it at the
+// end, so that the old file stays whole until the new one is complete.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+  }
+
+  // Creates the file under a new name (never through a link); false when it cannot, or when an
+  // existing qs.out may not be written. The new file takes over the old one's permissions.
+  bool open() {
+    struct stat old {};
+    const bool had_old = ::lstat(kOutputName, &old) == 0 && S_ISREG(old.st_mode);
+    if (had_old && ::access(kOutputName, W_OK) != 0) return false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      temp_ = std::string(".") + kOutputName + "." + std::to_string(getpid()) + "." +
+              std::to_string(attempt);
+      fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (fd_ >= 0) {
+        if (had_old) ::fchmod(fd_, old.st_mode & 07777);
+        return true;
+      }
+      if (errno != EEXIST) break;
+    }
+    temp_.clear();
+    return false;
+  }
+
+  void write(std::string_view text) {
+    pending_.append(text);
+    if (pending_.size() >= kWriteChunk) flush();
+  }
+
+  // Puts the finished file in place of qs.out.
+  void commit() {
+    flush();
+    if (::fsync(fd_) != 0) fail(kIoError);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) fail(kIoError);
+    if (std::rename(temp_.c_str(), kOutputName) != 0) fail(kIoError);
+    temp_.clear();
+  }
+
+  // Removes the unfinished file and ends the program.
+  [[noreturn]] void fail(const char* message) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+    fatal_error(message);
+  }
+
+ private:
+  void flush() {
+    size_t done = 0;
+    while (done < pending_.size()) {
+      ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) fail(kIoError);
+      done += static_cast<size_t>(n);
+    }
+    pending_.clear();
+  }
+
+  int fd_ = -1;
+  std::string temp_;
+  std::string pending_;
+};
+
+std::string program_in(const std::string& dir, const char* name) {
+  if (dir.empty()) return std::string("./") + name;
+  if (dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+void clear_for_exit() {
+  set_cursor_shape(kNormalCursorStart, kNormalCursorEnd);
+  window_clear(screen_window);
+}
+}  // namespace
+
+int quit_command() {
+  const int r = quit_menu();
+  if (r != -1 && r != 1) return r;
+  if (r == 1)
+    save_buffer();
+  else
+    discard_buffer();
+  clear_for_exit();
+  if (settings.chain_on_exit) {
+    std::string dir;
+    const std::string program =
+        find_on_path(dir, kChainProgram) ? program_in(dir, kChainProgram) : program_in("", kChainProgram);
+    const std::vector<std::string> args = {kChainProgram, settings.colour_mode == 1 ? "-cq" : "-mq"};
+    process_exec(program, args);  // comes back only when zu cannot be started
+  }
+  present_close();
+  stdout_write("Quillscroll is finished\n");
+  platform_exit(0);
+}
+
+int save_buffer() {
+  const int64_t lines = main_buffer->count;
+  if (lines == 0) return 1;
+  OutputFile out;
+  if (!out.open()) fatal_error(kIoError);
+  please_wait();
+  for (int64_t i = 0; i < lines; ++i) {
+    if (main_buffer->count <= 0) out.fail(kCorrupt);
+    Argument* line = list_remove_head(main_buffer);
+    out.write(line->text);
+    arg_free(line);
+  }
+  out.commit();
+  return 0;
+}
+
+int discard_buffer() {
+  const int64_t lines = main_buffer->count;
+  please_wait();
+  for (int64_t i = 0; i < lines; ++i) {
+    if (main_buffer->count <= 0) fatal_error(kCorrupt);
+    arg_free(list_remove_head(main_buffer));
+  }
+  return -1;
+}

@@ -1,4 +1,147 @@
+// The external editor: a shell script beside the browsed file that runs the editor on it, and the
+// launcher qse that runs the script and starts the browser again on the same file.
 #include "external/editor.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <string_view>
+#include <vector>
+
+#include "app/fatal.h"
+#include "app/settings.h"
+#include "app/shared_strings.h"
+#include "app/startup.h"
+#include "external/interpreter.h"
+#include "paths/find_on_path.h"
+#include "platform/process.h"
+#include "screen/console.h"
+#include "screen/layout.h"
+
 RestartArgs restart_args;
-std::string write_edit_batch() { return ""; }
-void edit_file() {}
+
+namespace {
+constexpr const char* kDefaultEditor = "vi";
+constexpr const char* kLauncher = "qse";
+constexpr const char* kBrowser = "qs";
+constexpr int kSpeedUnit = 600;  // scroll_delay per step of the speed argument
+
+// The editor command: the one named on the command line, else EDITOR, else vi. An EDITOR of
+// blanks only names no command and counts as unset.
+std::string editor_command() {
+  if (settings.editor_given == 1) return settings.editor_name;
+  std::string value;
+  if (copy_env(value, "EDITOR") && value.find_first_not_of(" \t") != std::string::npos) return value;
+  return kDefaultEditor;
+}
+
+std::string restart_options() {
+  std::string o = "-";
+  o += settings.colour_mode == 1 ? "c" : "m";
+  o += "q";
+  if (settings.expand_tabs == 0) o += "t";
+  if (settings.seven_bit_mode == 1) o += "w";
+  if (settings.chain_on_exit == 1) o += "i";
+  o += "se";
+  return o;
+}
+
+// The first three characters of the name, padded with "0", then "00000.bat".
+std::string batch_name(std::string_view name) {
+  std::string n(name.substr(0, 3));
+  n.append(3 - n.size(), '0');
+  return n + "00000.bat";
+}
+
+std::string join(const std::string& dir, std::string_view name) {
+  if (dir.empty()) return "./" + std::string(name);
+  if (dir.back() == '/') return dir + std::string(name);
+  return dir + "/" + std::string(name);
+}
+
+// The file name as the editor is to be given it: a name that begins with "-" gets "./" in front,
+// so that the editor does not take it for an option.
+std::string editor_argument(const std::string& name) {
+  return shell_quote(name.starts_with('-') ? "./" + name : name);
+}
+
+void write_batch(const std::string& path, const std::string& text) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) fatal_error("Cannot Open Batch File");
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  const bool closed = ::close(fd) == 0;
+  if (done < text.size() || !closed) {
+    // A cut-off script would run only part of its lines.
+    ::unlink(path.c_str());
+    fatal_error("FATAL: Unknown File IO Error");
+  }
+}
+
+bool executable(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
+
+// The directory of the running program, or empty when it cannot be told.
+std::string own_directory() {
+  char buf[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "";
+  std::string self(buf, static_cast<size_t>(n));
+  size_t slash = self.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : self.substr(0, slash);
+}
+
+// The launcher along PATH, else beside the running program, else in the current directory; the
+// browser is expected beside the launcher.
+void find_programs(std::string& launcher, std::string& browser) {
+  std::string dir;
+  if (!find_on_path(dir, kLauncher)) {
+    dir = own_directory();
+    if (dir.empty() || !executable(join(dir, kLauncher))) dir.clear();
+  }
+  launcher = join(dir, kLauncher);
+  browser = join(dir, kBrowser);
+}
+}  // namespace
+
+std::string edit_batch_path() {
+  if (!fil_path || fil_path->dir.empty() || fil_path->dir[0] != '/') fatal_error("Bad Data in fil_path");
+  std::string dir = fil_path->drive + fil_path->dir;
+  if (fil_path->dir != "/") dir += "/";
+  return dir + batch_name(fil_path->name);
+}
+
+std::string write_edit_batch() {
+  const std::string editor = editor_command();
+  const std::string batch = edit_batch_path();
+
+  std::string text = "cd " + shell_quote(fil_path->drive + fil_path->dir) + " || exit 1\n";
+  text += editor + " " + editor_argument(fil_path->last) + "\n";
+  const bool have_start_dir = cur_dir_path && !cur_dir_path->dir.empty();
+  const std::string start_dir = have_start_dir ? cur_dir_path->drive + cur_dir_path->dir : "/";
+  text += "cd " + shell_quote(start_dir) + "\n";
+  restart_args.options = restart_options();
+  restart_args.speed = std::to_string(settings.scroll_delay / kSpeedUnit);
+  restart_args.editor = settings.editor_given == 1 ? settings.editor_name : kDefaultEditor;
+
+  write_batch(batch, text);
+  return batch;
+}
+
+void edit_file() {
+  std::string launcher, browser;
+  find_programs(launcher, browser);
+  const std::string batch = write_edit_batch();
+  window_clear(screen_window);
+  set_cursor_shape(kNormalCursorStart, kNormalCursorEnd);
+  process_exec(launcher, {kLauncher, batch, browser, restart_args.options, restart_args.speed,
+                          restart_args.editor, settings.file_name});
+  fatal_error("Failed to Execute Batch File");
+}

@@ -1,12 +1,18 @@
-// The external editor: a batch file, then the launcher that runs it and restarts the browser.
+// The external editor: a shell script beside the browsed file that runs the editor, then the
+// launcher qse that runs the script and starts the browser again on the same file.
 #pragma once
 #include <string>
 
+// The script's full name: the browsed file's directory, the first three characters of its name
+// padded with "0", "00000.bat". Ends the program with "Bad Data in fil_path" when the file has
+// no absolute directory.
+std::string edit_batch_path();
+// Writes the script, sets restart_args and gives the script's full name.
 std::string write_edit_batch();
-// Does not return when the launcher starts.
+// Does not return: the launcher replaces the program, or the program ends with a fatal error.
 void edit_file();
 
-// Built by write_edit_batch.
+// The arguments the browser is started again with; built by write_edit_batch.
 struct RestartArgs {
   std::string options, speed, editor;
 };

@@ -1,2 +1,201 @@
+// The main menu bar: the nine menu words on the header row, a highlight moved with Left and
+// Right, and the commands each word leads to.
 #include "menus/main_menu.h"
-int main_menu() { return 1; }
+
+#include <memory>
+
+#include "app/quit.h"
+#include "app/shared_strings.h"
+#include "app/title.h"
+#include "browser/frame.h"
+#include "browser/page.h"
+#include "browser/state.h"
+#include "external/editor.h"
+#include "external/shell.h"
+#include "marks/marks.h"
+#include "menus/popup.h"
+#include "output/print_file.h"
+#include "output/print_printer.h"
+#include "screen/console.h"
+#include "screen/keys.h"
+#include "screen/layout.h"
+#include "screen/line_display.h"
+#include "search/search.h"
+
+namespace {
+enum Entry { kHelp, kPrint, kBrowse, kSearch, kMark, kDos, kEdit, kQuit, kInfo, kEntryCount };
+
+// The column of the blank before each word in the menu bar, and the word's letter.
+constexpr int kColumns[kEntryCount] = {1, 7, 14, 22, 30, 36, 41, 47, 53};
+constexpr char kLetters[kEntryCount] = {'H', 'P', 'B', 'S', 'M', 'D', 'E', 'Q', 'I'};
+constexpr int kHeaderRow = 0;
+constexpr int kTextTop = 1, kTextBottom = 22, kLastCol = 79;
+
+// The menu while it is open: the highlighted entry and the result that closes it (0: open).
+struct MainMenu {
+  int selected = kHelp;
+  int result = 0;
+};
+
+int header_attr() { return header_window->attr; }
+
+void write_word(int entry) { con_printf(" %s ", shared.menu_words[static_cast<size_t>(entry)].c_str()); }
+
+void draw_highlight(int entry) {
+  set_cursor(kHeaderRow, kColumns[entry]);
+  swap_text_attr(menu_highlight_attr);
+  write_word(entry);
+  set_cursor(kHeaderRow, kColumns[entry]);
+  swap_text_attr(header_attr());
+}
+
+void remove_highlight(int entry) {
+  // A command run from the menu may have moved the cursor and changed the attribute.
+  set_cursor(kHeaderRow, kColumns[entry]);
+  swap_text_attr(header_attr());
+  write_word(entry);
+}
+
+void select(MainMenu& menu, int entry) {
+  remove_highlight(menu.selected);
+  menu.selected = entry;
+  draw_highlight(entry);
+}
+
+// Shows a help page over the text rows and puts back what it covered.
+void help_frame(int page) {
+  const int attr = get_text_attr();
+  int row, col;
+  get_cursor(row, col);
+  std::unique_ptr<SavedArea> covered(screen_save(kTextTop, 0, kLastCol, kTextBottom));
+  show_help_page(page);
+  screen_restore(covered.release());
+  set_cursor(row, col);
+  swap_text_attr(attr);
+}
+
+// MARK mode started from the menu: when nothing was marked the page is shown afresh and the
+// menu stays open; otherwise the menu closes and the browse loop repaints.
+int mark_frame() {
+  set_cursor(kHeaderRow, kColumns[kMark]);
+  swap_text_attr(header_attr());
+  const int attr = get_text_attr();
+  int row, col;
+  get_cursor(row, col);
+  std::unique_ptr<SavedArea> bar(screen_save(kHeaderRow, 0, kLastCol, kHeaderRow));
+  const int marked = mark_mode();
+  if (marked == 0) {
+    window_clear(text_window);
+    draw_page();
+    screen_restore(bar.release());
+    set_cursor(row, col);
+    swap_text_attr(attr);
+    return 0;
+  }
+  screen_restore(bar.release());
+  return marked;
+}
+
+// Carries out an entry; by_letter is false for Enter, which leaves the highlight where it is and
+// the repaint flag of PRINT and SEARCH as their pop-up left it.
+void run_entry(MainMenu& menu, int entry, bool by_letter) {
+  switch (entry) {
+    case kHelp:
+      if (by_letter) select(menu, kHelp);
+      help_frame(kHelp);
+      break;
+    case kPrint: {
+      if (by_letter) select(menu, kPrint);
+      const int r = print_menu();
+      if (by_letter) browse.screen_drawn = 0;
+      if (r == -1)
+        menu.result = 0;
+      else if (r == 0)
+        menu.result = print_to_printer();
+      else if (r == 1)
+        menu.result = print_to_file();
+      else
+        menu.result = 1;
+      draw_highlight(kPrint);
+      break;
+    }
+    case kBrowse:
+      menu.result = restore_header();
+      break;
+    case kSearch: {
+      if (by_letter) select(menu, kSearch);
+      const int r = search_menu();
+      if (by_letter) browse.screen_drawn = 0;
+      menu.result = r == -1 ? 0 : search_command(r);
+      break;
+    }
+    case kMark: {
+      if (by_letter) select(menu, kMark);
+      const int r = mark_menu();
+      if (r == 0)
+        menu.result = unmark_all();
+      else if (r == -1)
+        menu.result = 0;
+      else
+        menu.result = mark_frame();
+      break;
+    }
+    case kDos:
+      dos_shell();
+      menu.result = 1;
+      browse.screen_drawn = 0;
+      break;
+    case kEdit:
+      if (by_letter) select(menu, kEdit);
+      if (edit_menu() == -1) {
+        menu.result = restore_header();
+      } else {
+        edit_file();  // replaces the program; it comes back only on the way to a fatal error
+        browse.screen_drawn = 0;
+        menu.result = 1;
+      }
+      break;
+    case kQuit:
+      if (by_letter) select(menu, kQuit);
+      quit_command();  // back only when the user left the quit menu with Esc
+      menu.result = 0;
+      break;
+    case kInfo:
+      browse.screen_drawn = 0;
+      info_screen();
+      hide_cursor();
+      menu.result = 1;
+      break;
+  }
+}
+
+void dispatch(MainMenu& menu, KeyCode key) {
+  if (key == Key::Left) {
+    select(menu, menu.selected == 0 ? kEntryCount - 1 : menu.selected - 1);
+  } else if (key == Key::Right) {
+    select(menu, menu.selected == kEntryCount - 1 ? 0 : menu.selected + 1);
+  } else if (key == Key::Enter) {
+    run_entry(menu, menu.selected, false);
+  } else if (key == Key::Esc) {
+    menu.result = restore_header();
+  } else if (key == Key::F1) {
+    help_frame(menu.selected);
+  } else {
+    for (int i = 0; i < kEntryCount; ++i)
+      if (key == kLetters[i]) run_entry(menu, i, true);
+  }
+}
+}  // namespace
+
+int main_menu() {
+  MainMenu menu;
+  window_clear(header_window);
+  con_write(shared.menu_bar);
+  draw_highlight(menu.selected);
+  do {
+    set_echo(0);
+    dispatch(menu, key_upper(read_key()));
+  } while (menu.result == 0);
+  set_echo(1);
+  return menu.result;
+}

@@ -120,3 +120,23 @@ std::string row_text(int row) { return cells_text(row, 0, kScreenCols); }
 int attr_at(int row, int col) { return video_get(row, col).attr; }
 
 int bells() { return static_cast<int>(std::count(headless.out.begin(), headless.out.end(), '\a')); }
+
+const Screenshot& shot(int i) {
+  int n = static_cast<int>(headless.screens.size());
+  if (i < 0) i += n;
+  if (i < 0 || i >= n) {
+    ADD_FAILURE() << "no screenshot " << i << " (" << n << " recorded)";
+    static Screenshot blank{};
+    return blank;
+  }
+  return headless.screens[static_cast<size_t>(i)];
+}
+
+std::string shot_text(int i, int row, int col, int width) {
+  const Screenshot& s = shot(i);
+  std::string text;
+  for (int c = col; c < col + width && c < kScreenCols; ++c) text.push_back(static_cast<char>(cp437_byte(s.cells[row][c].glyph)));
+  return text;
+}
+
+int shot_attr(int i, int row, int col) { return shot(i).cells[row][col].attr; }

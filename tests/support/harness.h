@@ -30,6 +30,10 @@ std::string row_text(int row);
 // Part of a row.
 std::string cells_text(int row, int col, int width);
 int attr_at(int row, int col);
+// The screen as it was at key read i (headless.record_screens on); i < 0 counts from the end.
+std::string shot_text(int i, int row, int col = 0, int width = 80);
+int shot_attr(int i, int row, int col);
+const Screenshot& shot(int i);
 // The number of bells rung so far.
 int bells();
 // A path for a scratch file unique to this test.

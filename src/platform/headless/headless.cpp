@@ -35,6 +35,15 @@ int bios_key_waiting() {
 int bios_read_key() {
   present_flush();
   if (headless.keys.empty()) throw HeadlessExit{-1, true};
+  if (headless.record_screens) {
+    Screenshot& shot = headless.screens.emplace_back();
+    for (int r = 0; r < kScreenRows; ++r)
+      for (int c = 0; c < kScreenCols; ++c) shot.cells[r][c] = video.cells[r][c];
+    shot.cursor_row = video.cursor_row;
+    shot.cursor_col = video.cursor_col;
+    shot.cursor_start = video.cursor_start;
+    shot.cursor_end = video.cursor_end;
+  }
   ScriptedKey k = headless.keys.front();
   headless.keys.pop_front();
   if (k.at_micros > headless.now_micros) headless.now_micros = k.at_micros;

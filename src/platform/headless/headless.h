@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/video.h"
+
 // Thrown by platform_exit (and by the keyboard when the script has run out), so a test can
 // see how the program ended.
 struct HeadlessExit {
@@ -17,6 +19,12 @@ struct HeadlessExit {
 struct ScriptedKey {
   int word;          // BIOS keyboard word
   int64_t at_micros;  // the key arrives at this virtual time
+};
+
+// The screen as it was when the program read a key (kept when record_screens is set).
+struct Screenshot {
+  Cell cells[kScreenRows][kScreenCols];
+  int cursor_row, cursor_col, cursor_start, cursor_end;
 };
 
 struct ProcessCall {
@@ -38,6 +46,8 @@ struct HeadlessState {
   bool terminal = true;            // present_available answers this
   int flushes = 0;
   int sigint_ignored = 0;
+  bool record_screens = false;     // keep a Screenshot at every key read
+  std::vector<Screenshot> screens;  // one per key read, oldest first
 };
 extern HeadlessState headless;
 

@@ -1,0 +1,287 @@
+// The external editor: the script beside the browsed file, the restart arguments and the
+// hand-over to the launcher.
+#include "external/editor.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/shared_strings.h"
+#include "app/startup.h"
+#include "external/interpreter.h"
+#include "menus/fixture.h"
+#include "paths/find_on_path.h"
+
+using namespace menus_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+Path* make_path(const std::string& dir, const std::string& name, const std::string& ext, const std::string& last) {
+  Path* p = path_parse("x");
+  *p = Path{"", dir, name, ext, last};
+  return p;
+}
+
+void set_path(Path*& global, Path* value) {
+  if (global) path_free(global);
+  global = value;
+}
+
+std::string read(const std::string& name) {
+  std::ifstream f(name, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// A word for /bin/sh, for the test's own command lines.
+std::string sh_word(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// The browsed file /<scratch>/DOCS/README.TXT, started from /<scratch>/WORK, EDITOR unset.
+class EditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = scratch_path("root");
+    fs::remove_all(root_);
+    docs_ = root_ + "/DOCS";
+    work_ = root_ + "/WORK";
+    fs::create_directories(docs_);
+    fs::create_directories(work_);
+    fs::create_directories(root_ + "/bin");
+    const char* editor = std::getenv("EDITOR");
+    had_editor_ = editor != nullptr;
+    if (editor) old_editor_ = editor;
+    unsetenv("EDITOR");
+    const char* path = std::getenv("PATH");
+    old_path_ = path ? path : "";
+    setenv("PATH", (root_ + "/bin").c_str(), 1);
+    menu_setup(1, 3);
+    browse_file(docs_, "README", "TXT", "README.TXT");
+    set_path(cur_dir_path, make_path(work_, "*", "*", "*.*"));
+  }
+  void TearDown() override {
+    set_path(fil_path, nullptr);
+    set_path(cur_dir_path, nullptr);
+    if (had_editor_)
+      setenv("EDITOR", old_editor_.c_str(), 1);
+    else
+      unsetenv("EDITOR");
+    setenv("PATH", old_path_.c_str(), 1);
+    fs::remove_all(root_);
+  }
+  void browse_file(const std::string& dir, const std::string& name, const std::string& ext,
+                   const std::string& last) {
+    set_path(fil_path, make_path(dir, name, ext, last));
+    settings.file_name = (dir == "/" ? "" : dir) + "/" + last;
+  }
+  static bool env_readable() {
+    std::string v;
+    return copy_env(v, "PATH") == 1;
+  }
+  static bool quoting_works() { return shell_quote("a b") != "a b"; }
+
+  std::string root_, docs_, work_, old_editor_, old_path_;
+  bool had_editor_ = false;
+};
+
+TEST_F(EditorTest, TheScriptForTheReadmeExample) {
+  const std::string batch = write_edit_batch();
+  EXPECT_EQ(batch, docs_ + "/REA00000.bat");
+  EXPECT_EQ(read(batch), "cd " + shell_quote(docs_) + " || exit 1\n" + "vi " + shell_quote("README.TXT") + "\n" +
+                             "cd " + shell_quote(work_) + "\n");
+  EXPECT_EQ(restart_args.options, "-cqse");
+  EXPECT_EQ(restart_args.speed, "5");
+  EXPECT_EQ(restart_args.editor, "vi");
+}
+
+TEST_F(EditorTest, ScriptNames) {
+  struct Case {
+    const char* dir;
+    const char* name;
+    const char* want;
+  };
+  const Case table[] = {
+      {"/d/DOCS", "README", "/d/DOCS/REA00000.bat"}, {"/d/DOCS", "AB", "/d/DOCS/AB000000.bat"},
+      {"/d/DOCS", "X", "/d/DOCS/X0000000.bat"},      {"/", "A", "/A0000000.bat"},
+      {"/d", "", "/d/00000000.bat"},                 {"/d/my docs", "a b c", "/d/my docs/a b00000.bat"},
+  };
+  for (const Case& c : table) {
+    browse_file(c.dir, c.name, "TXT", std::string(c.name) + ".TXT");
+    EXPECT_EQ(edit_batch_path(), c.want) << c.dir << " " << c.name;
+  }
+}
+
+TEST_F(EditorTest, AFileWithoutAnAbsoluteDirectoryIsBadData) {
+  for (const char* dir : {"", "rel/dir"}) {
+    browse_file("/x", "A", "TXT", "A.TXT");
+    fil_path->dir = dir;
+    HeadlessExit end = run_until_end(write_edit_batch);
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(headless.out, "ERROR : Bad Data in fil_path\n");
+    headless.out.clear();
+  }
+}
+
+TEST_F(EditorTest, AScriptThatCannotBeCreatedEndsTheProgram) {
+  browse_file(root_ + "/missing", "A", "TXT", "A.TXT");
+  HeadlessExit end = run_until_end(write_edit_batch);
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(headless.out, "ERROR : Cannot Open Batch File\n");
+}
+
+TEST_F(EditorTest, ALinkInTheScriptsPlaceIsNotFollowed) {
+  const std::string target = root_ + "/target";
+  std::ofstream(target) << "kept\n";
+  fs::create_symlink(target, docs_ + "/REA00000.bat");
+  HeadlessExit end = run_until_end(write_edit_batch);
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(headless.out, "ERROR : Cannot Open Batch File\n");
+  EXPECT_EQ(read(target), "kept\n");
+}
+
+TEST_F(EditorTest, AnOldScriptIsReplaced) {
+  std::ofstream(docs_ + "/REA00000.bat") << std::string(500, '#') << "\n";
+  const std::string batch = write_edit_batch();
+  EXPECT_EQ(read(batch).find('#'), std::string::npos);
+}
+
+TEST_F(EditorTest, RestartOptions) {
+  struct Case {
+    int colour, tabs, seven, chain;
+    int64_t delay;
+    const char* options;
+    const char* speed;
+  };
+  const Case table[] = {
+      {1, 1, 0, 0, 3000, "-cqse", "5"},   {0, 1, 0, 0, 3000, "-mqse", "5"},
+      {0, 0, 1, 0, 3000, "-mqtwse", "5"}, {1, 0, 0, 1, 3000, "-cqtise", "5"},
+      {1, 0, 1, 1, 7200, "-cqtwise", "12"}, {1, 1, 0, 0, 30000, "-cqse", "50"},
+      {1, 1, 0, 0, 600, "-cqse", "1"},
+  };
+  for (const Case& c : table) {
+    settings.colour_mode = c.colour;
+    settings.expand_tabs = c.tabs;
+    settings.seven_bit_mode = c.seven;
+    settings.chain_on_exit = c.chain;
+    settings.scroll_delay = c.delay;
+    write_edit_batch();
+    EXPECT_EQ(restart_args.options, c.options);
+    EXPECT_EQ(restart_args.speed, c.speed) << c.delay;
+  }
+}
+
+TEST_F(EditorTest, TheEditorNamedAtStartUpIsUsedAndPassedOn) {
+  settings.editor_given = 1;
+  settings.editor_name = "ed";
+  setenv("EDITOR", "nano", 1);
+  const std::string batch = write_edit_batch();
+  EXPECT_NE(read(batch).find("\ned " + shell_quote("README.TXT") + "\n"), std::string::npos);
+  EXPECT_EQ(restart_args.editor, "ed");
+}
+
+TEST_F(EditorTest, EditorFromTheEnvironmentIsUsedWholeButNotPassedOn) {
+  if (!env_readable()) GTEST_SKIP() << "needs copy_env of the shared strings";
+  struct Case {
+    const char* value;
+    const char* command;
+  };
+  const Case table[] = {
+      {"ed", "ed"},
+      {"vim -R", "vim -R"},
+      {"/usr/local/bin/longeditorname", "/usr/local/bin/longeditorname"},  // no 8-character cut
+      {"", "vi"},
+      {"   ", "vi"},
+  };
+  for (const Case& c : table) {
+    setenv("EDITOR", c.value, 1);
+    const std::string text = read(write_edit_batch());
+    EXPECT_NE(text.find(std::string("\n") + c.command + " " + shell_quote("README.TXT") + "\n"), std::string::npos)
+        << "EDITOR=" << c.value << ": " << text;
+    EXPECT_EQ(restart_args.editor, "vi");
+  }
+}
+
+// The script run by /bin/sh with a stand-in editor that writes its directory and arguments.
+TEST_F(EditorTest, AwkwardNamesReachTheEditorAsOneWord) {
+  if (!quoting_works()) GTEST_SKIP() << "needs shell_quote of the interpreter module";
+  const std::string record = root_ + "/record";
+  const std::string editor = root_ + "/bin/rec";
+  std::ofstream(editor) << "#!/bin/sh\npwd > " << sh_word(record) << "\nfor a; do printf '[%s]\\n' \"$a\" >> "
+                        << sh_word(record) << "; done\n";
+  chmod(editor.c_str(), 0755);
+  settings.editor_given = 1;
+  settings.editor_name = editor + " -R";
+  struct Case {
+    const char* dir;
+    const char* last;
+    const char* seen;  // the file name as the editor got it
+  };
+  const Case table[] = {
+      {"/my docs $HOME", "it's a \"b\" $x `y`;.txt", "it's a \"b\" $x `y`;.txt"},
+      {"/plain", "-rf.txt", "./-rf.txt"},
+      {"/a'b", "semi;colon & amp|pipe>out", "semi;colon & amp|pipe>out"},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.last);
+    const std::string dir = root_ + c.dir;
+    fs::create_directories(dir);
+    browse_file(dir, "x", "", c.last);
+    const std::string batch = write_edit_batch();
+    fs::remove(record);
+    const std::string cmd = "cd " + sh_word(root_) + " && /bin/sh " + sh_word(batch);
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(read(record), dir + "\n[-R]\n[" + c.seen + "]\n");
+    EXPECT_FALSE(fs::exists(dir + "/out")) << "nothing the names hold was run";
+  }
+}
+
+TEST_F(EditorTest, EditHandsOverToTheLauncherBesideTheProgram) {
+  const std::string own = fs::read_symlink("/proc/self/exe").parent_path().string();
+  if (!fs::exists(own + "/qse")) GTEST_SKIP() << "no qse beside the test program";
+  headless.exec_fails = false;
+  HeadlessExit end = run_until_end(edit_file);
+  EXPECT_EQ(end.status, 0);
+  ASSERT_EQ(headless.calls.size(), 1u);
+  const ProcessCall& call = headless.calls[0];
+  EXPECT_TRUE(call.exec);
+  EXPECT_EQ(call.program, own + "/qse");
+  EXPECT_EQ(call.args, (std::vector<std::string>{"qse", docs_ + "/REA00000.bat", own + "/qs", "-cqse", "5", "vi",
+                                                 docs_ + "/README.TXT"}));
+  EXPECT_EQ(row_text(0), std::string(80, ' '));
+  EXPECT_EQ(video.cursor_start, 6);
+  EXPECT_EQ(video.cursor_end, 7);
+}
+
+TEST_F(EditorTest, ALauncherThatCannotStartIsFatal) {
+  HeadlessExit end = run_until_end(edit_file);
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(headless.out, "ERROR : Failed to Execute Batch File\n");
+  EXPECT_TRUE(fs::exists(docs_ + "/REA00000.bat")) << "the script stays";
+}
+
+TEST_F(EditorTest, TheLauncherIsLookedForAlongPathFirst) {
+  const std::string qse = root_ + "/bin/qse";
+  std::ofstream(qse) << "#!/bin/sh\n";
+  chmod(qse.c_str(), 0755);
+  std::string found;
+  if (!find_on_path(found, "qse")) GTEST_SKIP() << "needs the PATH search of the paths module";
+  headless.exec_fails = false;
+  run_until_end(edit_file);
+  ASSERT_EQ(headless.calls.size(), 1u);
+  EXPECT_EQ(headless.calls[0].program, qse);
+  EXPECT_EQ(headless.calls[0].args[2], root_ + "/bin/qs");
+}
+
+}  // namespace
