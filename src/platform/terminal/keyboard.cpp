@@ -89,7 +89,8 @@ bool wait_for_terminal(int timeout_ms) {
   check_ending_signal();
   if (resize_pending) present_flush();
   if (n <= 0) return false;
-  if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) end_by_signal(SIGHUP);  // the terminal is gone
+  // The terminal is gone: end as its hang-up signal ends the program.
+  if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) end_by_signal(SIGHUP);
   return (fds[0].revents & POLLIN) != 0;
 }
 

@@ -9,11 +9,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <climits>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
 #include <string>
 
 #include "platform/key_decoder.h"
@@ -29,34 +28,44 @@ constexpr int kMinRows = kScreenRows - 1;  // on 24 rows the status row is left 
 constexpr int kStatusRow = kScreenRows - 2;
 constexpr char32_t kUnknownGlyph = 0xFFFFFFFF;  // a mirror cell the terminal may not show
 
-enum class ColourMode { None, Eight, EightTight, Sixteen };
 enum class CursorShape { Unknown, Hidden, Block, Underline, Bar };
 
 struct Presenter {
   FILE* file = nullptr;
   SCREEN* screen = nullptr;
-  ColourMode colours = ColourMode::None;
-  bool utf8 = false;
   int rows = 0, cols = 0;
   Cell shown[kScreenRows][kScreenCols];  // what stdscr holds of the video buffer
   bool redraw_all = true;
   bool notice_up = false;
   int cursor_row = -1, cursor_col = -1;
   CursorShape shape = CursorShape::Unknown;
+  std::string after;  // escape sequences to send after the next update
 };
 Presenter pres;
-
-// PC colour numbers (blue 1, red 4, ...) to the terminal's (red 1, blue 4, ...).
-constexpr short kAnsi[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
-                            COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 const char* cap(const char* name) {
   char* s = tigetstr(name);
   return (s == nullptr || s == reinterpret_cast<char*>(-1)) ? nullptr : s;
 }
 
-void put_cap(const char* name) {
-  if (const char* s = cap(name)) putp(s);
+// Escape sequences the presenter sends itself are collected in a string and written straight
+// to the terminal: ncurses' putp would write them to standard output.
+void add_text(std::string& s, const char* text) { terminfo_append(s, text); }
+void add_cap(std::string& s, const char* name) { terminfo_append(s, cap(name)); }
+// Plain attributes and the terminal's own colours.
+void add_normal_attributes(std::string& s) { terminfo_append_plain_attributes(s); }
+
+void send(std::string& s) {
+  const char* p = s.data();
+  size_t left = s.size();
+  while (left > 0) {
+    ssize_t n = write(tty.fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  s.clear();
 }
 
 bool open_tty() {
@@ -65,96 +74,6 @@ bool open_tty() {
   if (!pres.file) return false;
   tty.fd = fileno(pres.file);
   return true;
-}
-
-void setup_colours() {
-  pres.colours = ColourMode::None;
-  if (!has_colors() || start_color() != OK) return;
-  if (COLORS >= 16 && COLOR_PAIRS > 128) {
-    pres.colours = ColourMode::Sixteen;
-    for (int fg = 0; fg < 16; ++fg)
-      for (int bg = 0; bg < 8; ++bg)
-        init_pair(static_cast<short>(1 + fg * 8 + bg),
-                  static_cast<short>(kAnsi[fg & 7] + (fg & 8)), kAnsi[bg]);
-  } else if (COLORS >= 8 && COLOR_PAIRS > 64) {
-    pres.colours = ColourMode::Eight;
-    for (int fg = 0; fg < 8; ++fg)
-      for (int bg = 0; bg < 8; ++bg)
-        init_pair(static_cast<short>(1 + fg * 8 + bg), kAnsi[fg], kAnsi[bg]);
-  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-    // 64 pairs with pair 0 fixed: light grey on black is pair 0 and the rest fill 1-63.
-    pres.colours = ColourMode::EightTight;
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    for (int fg = 0; fg < 8; ++fg)
-      for (int bg = 0; bg < 8; ++bg)
-        if (fg != 7 || bg != 0)
-          init_pair(static_cast<short>((fg ^ 7) * 8 + bg), kAnsi[fg], kAnsi[bg]);
-  }
-}
-
-// The ncurses attributes and colour pair of a PC attribute byte.
-void style_of(uint8_t a, attr_t& at, short& pair) {
-  const int fg = a & 0x0F, bg = (a >> 4) & 7;
-  at = (a & 0x80) ? A_BLINK : A_NORMAL;
-  pair = 0;
-  switch (pres.colours) {
-    case ColourMode::Sixteen: pair = static_cast<short>(1 + fg * 8 + bg); return;
-    case ColourMode::Eight: pair = static_cast<short>(1 + (fg & 7) * 8 + bg); break;
-    case ColourMode::EightTight: pair = static_cast<short>(((fg & 7) ^ 7) * 8 + bg); break;
-    case ColourMode::None:
-      if (bg != 0) at |= A_REVERSE;
-      break;
-  }
-  if (fg & 8) at |= A_BOLD;
-}
-
-// A line-drawing stand-in for a glyph the locale cannot show.
-chtype fallback_glyph(char32_t g) {
-  switch (cp437_byte(g)) {
-    case 0xB3: case 0xBA: return ACS_VLINE;
-    case 0xC4: case 0xCD: return ACS_HLINE;
-    case 0xDA: case 0xC9: case 0xD5: case 0xD6: return ACS_ULCORNER;
-    case 0xBF: case 0xBB: case 0xB8: case 0xB7: return ACS_URCORNER;
-    case 0xC0: case 0xC8: case 0xD4: case 0xD3: return ACS_LLCORNER;
-    case 0xD9: case 0xBC: case 0xBE: case 0xBD: return ACS_LRCORNER;
-    case 0xC3: case 0xCC: case 0xC6: case 0xC7: return ACS_LTEE;
-    case 0xB4: case 0xB9: case 0xB5: case 0xB6: return ACS_RTEE;
-    case 0xC2: case 0xCB: case 0xD1: case 0xD2: return ACS_TTEE;
-    case 0xC1: case 0xCA: case 0xCF: case 0xD0: return ACS_BTEE;
-    case 0xC5: case 0xCE: case 0xD7: case 0xD8: return ACS_PLUS;
-    case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: return ACS_BLOCK;
-    case 0xB0: case 0xB1: case 0xB2: return ACS_CKBOARD;
-    case 0x18: case 0x1E: return ACS_UARROW;
-    case 0x19: case 0x1F: return ACS_DARROW;
-    case 0x1A: case 0x10: return ACS_RARROW;
-    case 0x1B: case 0x11: return ACS_LARROW;
-    case 0xF8: return ACS_DEGREE;
-    case 0xF1: return ACS_PLMINUS;
-    case 0x07: case 0xF9: case 0xFA: case 0xFE: return ACS_BULLET;
-    default: return '?';
-  }
-}
-
-bool locale_shows(char32_t g) {
-  if (pres.utf8 || g < 0x80) return true;
-  char buf[MB_LEN_MAX];
-  std::mbstate_t st{};
-  return std::wcrtomb(buf, static_cast<wchar_t>(g), &st) != static_cast<size_t>(-1);
-}
-
-void draw_cell(int trow, int col, const Cell& c) {
-  char32_t g = c.glyph == 0 ? U' ' : c.glyph;
-  attr_t at;
-  short pair;
-  style_of(c.attr, at, pair);
-  if (locale_shows(g)) {
-    wchar_t w[2] = {static_cast<wchar_t>(g), 0};
-    cchar_t cc;
-    setcchar(&cc, w, at, pair, nullptr);
-    mvwadd_wch(stdscr, trow, col, &cc);
-  } else {
-    mvwaddch(stdscr, trow, col, fallback_glyph(g) | at | COLOR_PAIR(pair));
-  }
 }
 
 // The terminal row that shows screen row r, or -1 when it is left out.
@@ -172,20 +91,16 @@ void forget_mirror() {
     for (auto& c : row) c = Cell{kUnknownGlyph, 0};
 }
 
-void append_cap(std::string& s, const char* name) {
-  if (const char* c = cap(name)) s += c;
-}
-
 // The emergency text for the size now: plain attributes, cursor shown and in its usual shape,
 // full scroll region, keypad and alternate screen left.
 void update_emergency() {
   std::string s;
-  append_cap(s, "sgr0");
-  append_cap(s, "cnorm");
-  append_cap(s, "Se");
-  if (const char* csr = cap("csr")) s += tiparm(csr, 0, pres.rows - 1);
-  append_cap(s, "rmkx");
-  append_cap(s, "rmcup");
+  add_cap(s, "sgr0");
+  add_cap(s, "cnorm");
+  add_cap(s, "Se");
+  if (const char* csr = cap("csr")) add_text(s, tiparm(csr, 0, pres.rows - 1));
+  add_cap(s, "rmkx");
+  add_cap(s, "rmcup");
   emergency_set(s.data(), static_cast<int>(s.size()));
 }
 
@@ -209,32 +124,53 @@ CursorShape shape_of(int start) {
   return CursorShape::Underline;
 }
 
-// Queues the escape sequences for a cursor shape (they go out with the next update).
+// Queues the escape sequences for a cursor shape; they go out right after the next update.
 void queue_shape(CursorShape s) {
   if (s == CursorShape::Hidden) {
-    put_cap("civis");
+    add_cap(pres.after, "civis");
     return;
   }
-  put_cap("cnorm");
+  add_cap(pres.after, "cnorm");
   const char* ss = cap("Ss");
   if (!ss) return;
   // Blinking shapes, as the PC cursor blinks: 1 block, 3 underline, 5 bar.
   int style = s == CursorShape::Block ? 1 : s == CursorShape::Underline ? 3 : 5;
-  putp(tiparm(ss, style));
+  add_text(pres.after, tiparm(ss, style));
+}
+
+void update_now() {
+  doupdate();
+  send(pres.after);
 }
 
 void show_notice() {
   if (pres.notice_up) return;
   char text[96];
-  std::snprintf(text, sizeof text, "Quillscroll needs a terminal of at least %d x %d (this one is %d x %d)",
+  std::snprintf(text, sizeof text,
+                "Quillscroll needs a terminal of at least %d x %d (this one is %d x %d)",
                 kMinCols, kMinRows, pres.cols, pres.rows);
   werase(stdscr);
   wattrset(stdscr, A_NORMAL);
-  mvwaddstr(stdscr, 0, 0, text);
+  // Broken at blanks to the terminal's width.
+  const std::string words = text;
+  int row = 0;
+  size_t at = 0;
+  while (at < words.size() && row < pres.rows) {
+    size_t end = at + static_cast<size_t>(pres.cols);
+    if (end >= words.size()) {
+      end = words.size();
+    } else {
+      size_t blank = words.rfind(' ', end);
+      if (blank != std::string::npos && blank > at) end = blank;
+    }
+    mvwaddnstr(stdscr, row++, 0, words.c_str() + at, static_cast<int>(end - at));
+    at = end;
+    while (at < words.size() && words[at] == ' ') ++at;
+  }
   wmove(stdscr, 0, 0);
   if (pres.shape != CursorShape::Hidden) queue_shape(pres.shape = CursorShape::Hidden);
   wnoutrefresh(stdscr);
-  doupdate();
+  update_now();
   pres.notice_up = true;
   pres.redraw_all = true;
 }
@@ -282,12 +218,11 @@ bool present_take() {
     termios found{};
     if (tcgetattr(tty.fd, &found) == 0) emergency_save_modes(found);
     std::setlocale(LC_CTYPE, "");
-    pres.utf8 = tty.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    tty.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     use_tioctl(TRUE);
     pres.screen = newterm(nullptr, pres.file, pres.file);
     if (!pres.screen) return false;
     set_term(pres.screen);
-    tty.screen_made = true;
     set_escdelay(static_cast<int>(kEscDelayMicros / 1000));
     raw();
     noecho();
@@ -297,11 +232,14 @@ bool present_take() {
     meta(stdscr, TRUE);
     idlok(stdscr, TRUE);
     typeahead(-1);  // every update goes out whole, even with keys waiting
-    setup_colours();
+    cells_setup();
   } else {
     // Taken again after it was given back (an overlay program that could not be started).
     reset_prog_mode();
-    put_cap("smcup");
+    std::string s;
+    add_cap(s, "smcup");
+    send(s);
+    terminfo_forget_attributes();
   }
   tty.active = true;
   pres.redraw_all = true;
@@ -359,7 +297,7 @@ bool present_flush() {
       const Cell& want = video.cells[r][c];
       Cell& have = pres.shown[r][c];
       if (want.glyph == have.glyph && want.attr == have.attr) continue;
-      draw_cell(tr, c, want);
+      cells_draw(tr, c, want);
       have = want;
       changed = true;
     }
@@ -383,7 +321,7 @@ bool present_flush() {
   if (changed) {
     wmove(stdscr, row, col);
     wnoutrefresh(stdscr);
-    doupdate();
+    update_now();
     keyboard_note_activity();
   }
   return true;
@@ -392,9 +330,11 @@ bool present_flush() {
 void present_close() {
   if (!tty.active) return;
   if (tty.suspended) reset_prog_mode();
-  put_cap("sgr0");
-  put_cap("cnorm");
-  put_cap("Se");
+  std::string s;
+  add_normal_attributes(s);
+  add_cap(s, "cnorm");
+  add_cap(s, "Se");
+  send(s);
   endwin();  // cursor to the last row, alternate screen left, modes as found
   tty.active = tty.suspended = false;
   emergency_set(nullptr, 0);
@@ -403,9 +343,11 @@ void present_close() {
 void present_suspend() {
   if (!tty.active || tty.suspended) return;
   present_flush();
-  put_cap("sgr0");
-  put_cap("cnorm");
-  put_cap("Se");
+  std::string s;
+  add_normal_attributes(s);
+  add_cap(s, "cnorm");
+  add_cap(s, "Se");
+  send(s);
   reset_shell_mode();  // keypad transmit off, output sent, modes as found
   tty.suspended = true;
   pres.shape = CursorShape::Unknown;
@@ -415,7 +357,10 @@ void present_resume() {
   if (!tty.suspended) return;
   tty.suspended = false;
   reset_prog_mode();
-  put_cap("smcup");  // the child may have left the alternate screen
+  std::string s;
+  add_cap(s, "smcup");  // the child may have left the alternate screen
+  send(s);
+  terminfo_forget_attributes();
   pres.redraw_all = true;
   pres.notice_up = false;
   resize_pending = 1;

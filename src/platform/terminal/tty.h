@@ -3,11 +3,11 @@
 #pragma once
 #include <csignal>
 #include <cstdint>
+#include <string>
 
 // The controlling terminal as the presenter holds it. Written by presenter.cpp.
 struct TtyState {
   int fd = -1;             // /dev/tty, open for reading and writing (-1 before it is opened)
-  bool screen_made = false;  // ncurses has a screen on the terminal
   bool active = false;     // the program holds the terminal: raw mode on the alternate screen
   bool suspended = false;  // handed to a child in cooked mode, alternate screen kept
   bool utf8 = false;       // the locale's characters are UTF-8 (keys are read as such)
@@ -30,6 +30,19 @@ void check_ending_signal();
 
 // True when TERM names a terminal that can place the cursor (terminfo.cpp).
 bool terminfo_usable(int fd);
+// Appends a terminfo string with its padding worked out (terminfo.cpp).
+void terminfo_append(std::string& s, const char* text);
+// Appends what sets plain attributes and the terminal's own colours.
+void terminfo_append_plain_attributes(std::string& s);
+// Makes ncurses believe the terminal has other attributes than it has, so the next update
+// sets them afresh (after the terminal was reset behind its back).
+void terminfo_forget_attributes();
+
+// Works out the colours the terminal has, once ncurses has its screen (cells.cpp).
+void cells_setup();
+// Draws a cell of the video buffer at terminal row trow in stdscr.
+struct Cell;
+void cells_draw(int trow, int col, const Cell& c);
 
 // Takes the terminal for the program (opens it on first use). False when there is none.
 bool present_take();

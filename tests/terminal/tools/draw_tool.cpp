@@ -1,8 +1,12 @@
 // Draws known cells through the video services and the presenter, then follows keys:
-// h, b, u, f set the cursor hidden, block, underline, half; c crashes, a aborts; q ends.
-//   draw_tool [glyphs|rows] [--poll] [--pid FILE]
-// "glyphs" shows box and face glyphs in four colours; "rows" writes "row NN" on every row.
-// --poll waits for keys by polling bios_key_waiting, as the browse loop does.
+// h, b, u, f set the cursor hidden, block, underline, half; c crashes, a aborts; l computes
+// for ever without looking at the keyboard; q ends.
+//   draw_tool [glyphs|rows|unshown] [--poll] [--pid FILE]
+// "glyphs" shows box and face glyphs in four colours; "rows" writes "row NN" on every row;
+// "unshown" draws, never flushes, says "bye" on standard output and ends with status 1, as
+// a start-up error does. --poll waits for keys by polling bios_key_waiting, as the browse
+// loop does.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,10 +74,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   video_reset();
-  if (argc > 1 && std::strcmp(argv[1], "rows") == 0)
+  const std::string mode = argc > 1 ? argv[1] : "glyphs";
+  if (mode == "rows")
     draw_rows();
   else
     draw_glyphs();
+  if (mode == "unshown") {
+    stdout_write("bye\n");
+    platform_exit(1);
+  }
   set_shape(6, 7);
   present_flush();
   tool_write_pid(argc, argv);
@@ -87,11 +96,16 @@ int main(int argc, char** argv) {
       case 'u': set_shape(6, 7); break;
       case 'f': set_shape(2, 5); break;
       case 'c': {
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
+        // A store to an unmapped page (not to null, which a sanitizer build reports itself).
+        volatile uintptr_t page = 0x10;
+        *reinterpret_cast<volatile int*>(page) = 1;
         break;
       }
       case 'a': std::abort();
+      case 'l': {
+        volatile unsigned long spin = 0;
+        for (;;) spin = spin + 1;
+      }
       case 'q': platform_exit(0);
       default: break;
     }

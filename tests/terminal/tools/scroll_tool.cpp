@@ -4,6 +4,7 @@
 // stream can tell the steps apart:
 //   "\x1b[0;0;0#drawn", "#scrolled", "#resumed", "#repainted".
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/keyboard.h"
@@ -16,16 +17,12 @@ constexpr int kTop = 1, kBottom = 22;
 
 void put_line(int row, int number) {
   char text[2 * kScreenCols];
-  std::snprintf(text, sizeof text, "%5d  The quick brown fox jumps over the lazy dog; line %d of many.",
-                number, number);
-  for (int c = 0; c < kScreenCols; ++c) {
-    uint8_t ch = text[c] ? static_cast<uint8_t>(text[c]) : ' ';
-    if (!text[c]) {
-      for (; c < kScreenCols; ++c) video_put(row, c, ' ', 0x1E);
-      break;
-    }
-    video_put(row, c, ch, 0x1E);
-  }
+  std::snprintf(text, sizeof text,
+                "%5d  The quick brown fox jumps over the lazy dog; line %d of many.", number,
+                number);
+  const int length = static_cast<int>(std::strlen(text));
+  for (int c = 0; c < kScreenCols; ++c)
+    video_put(row, c, c < length ? static_cast<uint8_t>(text[c]) : ' ', 0x1E);
 }
 
 // A marker no drawing produces: a private escape sequence that terminals ignore.
