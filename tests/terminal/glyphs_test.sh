@@ -5,7 +5,9 @@
 need_tool draw_tool
 
 start_pane 80 25 || exit 1
-run_line "clear; $BUILD/draw_tool glyphs; echo \"rc=\$?\"; $MODES_LINE"
+# Standard output goes to a file: the screen is on /dev/tty all the same.
+OUT="$WORK/stdout"
+run_line "clear; $BUILD/draw_tool glyphs >$OUT; echo \"rc=\$?\"; $MODES_LINE"
 check "the screen is drawn" wait_for "draw tool ready"
 check "box glyphs" equals "$(row 1)" "╔═══╗"
 check "sides, face, circle and block" equals "$(row 2)" "║☺○█║"
@@ -26,4 +28,5 @@ check "cooked mode again" wait_for "icanon echo <modes"
 check "the normal screen again" pane_is alternate_on 0
 check "the program's screen is gone" screen_lacks "draw tool ready"
 check "the cursor shows" pane_is cursor_flag 1
+check "nothing of the screen went to standard output" test ! -s "$OUT"
 finish

@@ -8,6 +8,10 @@ SOCKET_BASE="qs-term-$$-$TEST_NAME"
 SERVERS=0
 SOCKET="$SOCKET_BASE-0"
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/qs-term.XXXXXX")
+# The private servers' sockets live in the work directory, so nothing is left behind.
+TMUX_TMPDIR=$WORK
+export TMUX_TMPDIR
+unset TMUX
 PASS=0
 FAIL=0
 

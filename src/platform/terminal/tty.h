@@ -40,16 +40,18 @@ void terminfo_forget_attributes();
 
 // Works out the colours the terminal has, once ncurses has its screen (cells.cpp).
 void cells_setup();
-// Draws a cell of the video buffer at terminal row trow in stdscr.
+// Draws a cell of the video buffer at terminal row trow in stdscr. (Cell is only declared:
+// terminfo.cpp includes term.h, whose macros clash with names in video.h.)
 struct Cell;
 void cells_draw(int trow, int col, const Cell& c);
 
 // Takes the terminal for the program (opens it on first use). False when there is none.
 bool present_take();
-// Re-measures the terminal after SIGWINCH or KEY_RESIZE; the next flush redraws everything.
+// The terminal changed size (KEY_RESIZE): the next flush measures it and redraws everything.
 void present_note_resize();
 // What an emergency restore writes (leave the alternate screen, show the cursor, plain
 // attributes), worked out while the terminal is taken so a crash handler needs only write().
+// nullptr: the terminal is not held, and an ending signal ends the program at once.
 void emergency_set(const char* text, int length);
 // Puts the terminal's modes back as they were found and writes the emergency text; only
 // write() and tcsetattr(), so a signal handler can call it.
