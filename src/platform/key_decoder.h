@@ -1,6 +1,9 @@
-// The key decoder: turns terminal input (bytes and ncurses key codes) into BIOS keyboard words.
+// The key decoder: turns terminal input (bytes and the keys ncurses has decoded from escape
+// sequences) into BIOS keyboard words. It is a pure function of its input and the time each
+// piece arrived, so it runs the same under a fake clock in tests.
 #pragma once
 #include <cstdint>
+#include <deque>
 
 // BIOS scan codes of the keys that give no character.
 constexpr int kScanF1 = 0x3B;
@@ -9,8 +12,45 @@ constexpr int kScanF12 = 0x86;
 constexpr int kScanHome = 0x47, kScanUp = 0x48, kScanPgUp = 0x49, kScanLeft = 0x4B;
 constexpr int kScanRight = 0x4D, kScanEnd = 0x4F, kScanDown = 0x50, kScanPgDn = 0x51;
 constexpr int kScanIns = 0x52, kScanDel = 0x53;
+constexpr int kScanBackTab = 0x0F;
+
+// How long an Esc (or the first byte of a UTF-8 character) waits for what follows it.
+constexpr int64_t kEscDelayMicros = 25000;
+
+// Keys that arrive as one decoded escape sequence. The decoder takes them as input values
+// kTermKeyBase + the key, next to plain bytes 0-255.
+enum class TermKey {
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del,
+  Backspace, Enter, BackTab,
+};
+constexpr int kTermKeyBase = 0x10000;
+constexpr int term_key_input(TermKey k) { return kTermKeyBase + static_cast<int>(k); }
 
 // The BIOS word of a plain byte the terminal sent alone (Ctrl-C gives 0, NUL gives 0x0300).
 int word_of_byte(int byte);
 // The BIOS word of Alt (Esc or Meta) with the byte, or -1 when it has none.
 int word_of_alt(int byte);
+// The BIOS word of a decoded key.
+int word_of_term_key(TermKey key);
+
+// What the decoder holds between inputs: an Esc or the start of a UTF-8 character that may
+// still be continued, and the words decoded and not yet taken.
+struct KeyDecoder {
+  bool utf8 = true;  // bytes 0x80-0xFF are read as UTF-8 (the terminal's locale says so)
+  int64_t delay_micros = kEscDelayMicros;
+  unsigned char held[4] = {};
+  int held_count = 0;  // bytes held: an Esc, or a UTF-8 lead byte and its continuations
+  int held_need = 0;   // bytes the held UTF-8 character has in all
+  int64_t held_at = 0;
+  std::deque<int> words;
+};
+
+// One input (a byte 0-255 or a term_key_input value) that arrived at now_micros.
+void decoder_feed(KeyDecoder& d, int input, int64_t now_micros);
+// Gives up what is held once the delay has passed: a lone Esc becomes the Esc key.
+void decoder_tick(KeyDecoder& d, int64_t now_micros);
+// When what is held will be given up, or -1 when nothing is held.
+int64_t decoder_deadline(const KeyDecoder& d);
+// Drops everything held and waiting.
+void decoder_reset(KeyDecoder& d);

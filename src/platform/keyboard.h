@@ -1,5 +1,6 @@
 // The keyboard service: BIOS keyboard words (scan code high, character low) from the terminal
-// (or from a script in the headless platform).
+// (or from a script in the headless platform). The terminal is read in raw mode, so Ctrl-C,
+// Ctrl-S and the like arrive as keys; the key decoder turns its input into words.
 #pragma once
 
 // Waits for a key and takes it. Flushes the screen first.

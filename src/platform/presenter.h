@@ -1,15 +1,22 @@
 // The presenter shows the video buffer: on the terminal (ncursesw) or nowhere (headless).
+// The terminal presenter draws the 80 x 25 screen from the top-left corner of /dev/tty, on
+// its alternate screen. On a terminal of exactly 24 rows the status row (23) is left out and
+// row 24 shows on the last row; on a smaller one a notice asks for a larger terminal, and the
+// screen comes back whole when the terminal grows.
 #pragma once
 
-// Sends the cells changed since the last flush. Opens the terminal on the first flush after
-// something was drawn. Returns false when there is no terminal to show the screen on.
+// Sends the cells changed since the last flush, in one batch, with the buffer's scrolls
+// replayed as terminal scrolls. Takes the terminal on the first flush after something was
+// drawn; until then nothing touches it. Returns false when there is no terminal to show the
+// screen on.
 bool present_flush();
 // True when a terminal can be opened (the program checks this before its first drawing).
 bool present_available();
 // Puts the terminal back as it was found (cooked mode, normal screen, cursor visible).
 // Does nothing when the terminal was never taken.
 void present_close();
-// The terminal is handed to a child (cooked mode, cursor visible, alternate screen kept) and
-// taken back afterwards; the next flush redraws every cell.
+// The terminal is handed to a child (cooked mode, cursor visible, alternate screen kept, the
+// child writing from where the program's cursor is) and taken back afterwards (raw mode);
+// the next flush redraws every cell.
 void present_suspend();
 void present_resume();

@@ -1,0 +1,117 @@
+// How a cell looks on the terminal: the colour pairs and attributes of a PC attribute byte,
+// and the glyph, with line-drawing stand-ins where the locale cannot show it.
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+#include <climits>
+#include <cwchar>
+
+#include "platform/terminal/tty.h"
+#include "platform/video.h"
+
+namespace {
+enum class ColourMode { None, Eight, EightTight, Sixteen };
+
+// What the terminal can show, found when it is taken. Written by cells_setup.
+struct CellStyle {
+  ColourMode colours = ColourMode::None;
+};
+CellStyle style;
+
+// PC colour numbers (blue 1, red 4, ...) to the terminal's (red 1, blue 4, ...).
+constexpr short kAnsi[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+                            COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+void setup_colours() {
+  style.colours = ColourMode::None;
+  if (!has_colors() || start_color() != OK) return;
+  if (COLORS >= 16 && COLOR_PAIRS > 128) {
+    style.colours = ColourMode::Sixteen;
+    for (int fg = 0; fg < 16; ++fg)
+      for (int bg = 0; bg < 8; ++bg)
+        init_pair(static_cast<short>(1 + fg * 8 + bg),
+                  static_cast<short>(kAnsi[fg & 7] + (fg & 8)), kAnsi[bg]);
+  } else if (COLORS >= 8 && COLOR_PAIRS > 64) {
+    style.colours = ColourMode::Eight;
+    for (int fg = 0; fg < 8; ++fg)
+      for (int bg = 0; bg < 8; ++bg)
+        init_pair(static_cast<short>(1 + fg * 8 + bg), kAnsi[fg], kAnsi[bg]);
+  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+    // 64 pairs with pair 0 fixed: light grey on black is pair 0 and the rest fill 1-63.
+    style.colours = ColourMode::EightTight;
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    for (int fg = 0; fg < 8; ++fg)
+      for (int bg = 0; bg < 8; ++bg)
+        if (fg != 7 || bg != 0)
+          init_pair(static_cast<short>((fg ^ 7) * 8 + bg), kAnsi[fg], kAnsi[bg]);
+  }
+}
+
+// The ncurses attributes and colour pair of a PC attribute byte.
+void style_of(uint8_t a, attr_t& at, short& pair) {
+  const int fg = a & 0x0F, bg = (a >> 4) & 7;
+  at = (a & 0x80) ? A_BLINK : A_NORMAL;
+  pair = 0;
+  switch (style.colours) {
+    case ColourMode::Sixteen: pair = static_cast<short>(1 + fg * 8 + bg); return;
+    case ColourMode::Eight: pair = static_cast<short>(1 + (fg & 7) * 8 + bg); break;
+    case ColourMode::EightTight: pair = static_cast<short>(((fg & 7) ^ 7) * 8 + bg); break;
+    case ColourMode::None:
+      if (bg != 0) at |= A_REVERSE;
+      break;
+  }
+  if (fg & 8) at |= A_BOLD;
+}
+
+// A line-drawing stand-in for a glyph the locale cannot show.
+chtype fallback_glyph(char32_t g) {
+  switch (cp437_byte(g)) {
+    case 0xB3: case 0xBA: return ACS_VLINE;
+    case 0xC4: case 0xCD: return ACS_HLINE;
+    case 0xDA: case 0xC9: case 0xD5: case 0xD6: return ACS_ULCORNER;
+    case 0xBF: case 0xBB: case 0xB8: case 0xB7: return ACS_URCORNER;
+    case 0xC0: case 0xC8: case 0xD4: case 0xD3: return ACS_LLCORNER;
+    case 0xD9: case 0xBC: case 0xBE: case 0xBD: return ACS_LRCORNER;
+    case 0xC3: case 0xCC: case 0xC6: case 0xC7: return ACS_LTEE;
+    case 0xB4: case 0xB9: case 0xB5: case 0xB6: return ACS_RTEE;
+    case 0xC2: case 0xCB: case 0xD1: case 0xD2: return ACS_TTEE;
+    case 0xC1: case 0xCA: case 0xCF: case 0xD0: return ACS_BTEE;
+    case 0xC5: case 0xCE: case 0xD7: case 0xD8: return ACS_PLUS;
+    case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: return ACS_BLOCK;
+    case 0xB0: case 0xB1: case 0xB2: return ACS_CKBOARD;
+    case 0x18: case 0x1E: return ACS_UARROW;
+    case 0x19: case 0x1F: return ACS_DARROW;
+    case 0x1A: case 0x10: return ACS_RARROW;
+    case 0x1B: case 0x11: return ACS_LARROW;
+    case 0xF8: return ACS_DEGREE;
+    case 0xF1: return ACS_PLMINUS;
+    case 0x07: case 0xF9: case 0xFA: case 0xFE: return ACS_BULLET;
+    default: return '?';
+  }
+}
+
+bool locale_shows(char32_t g) {
+  if (tty.utf8 || g < 0x80) return true;
+  char buf[MB_LEN_MAX];
+  std::mbstate_t st{};
+  return std::wcrtomb(buf, static_cast<wchar_t>(g), &st) != static_cast<size_t>(-1);
+}
+
+}  // namespace
+
+void cells_draw(int trow, int col, const Cell& c) {
+  char32_t g = c.glyph == 0 ? U' ' : c.glyph;
+  attr_t at;
+  short pair;
+  style_of(c.attr, at, pair);
+  if (locale_shows(g)) {
+    wchar_t w[2] = {static_cast<wchar_t>(g), 0};
+    cchar_t cc;
+    setcchar(&cc, w, at, pair, nullptr);
+    mvwadd_wch(stdscr, trow, col, &cc);
+  } else {
+    mvwaddch(stdscr, trow, col, fallback_glyph(g) | at | COLOR_PAIR(pair));
+  }
+}
+
+void cells_setup() { setup_colours(); }

@@ -1,0 +1,367 @@
+// The terminal presenter: shows the video buffer on the controlling terminal with ncursesw,
+// sending only the cells that changed since the last flush and replaying the buffer's
+// scrolls as terminal scrolls.
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/key_decoder.h"
+#include "platform/presenter.h"
+#include "platform/terminal/tty.h"
+#include "platform/video.h"
+
+TtyState tty;
+
+namespace {
+constexpr int kMinCols = kScreenCols;
+constexpr int kMinRows = kScreenRows - 1;  // on 24 rows the status row is left out
+constexpr int kStatusRow = kScreenRows - 2;
+constexpr char32_t kUnknownGlyph = 0xFFFFFFFF;  // a mirror cell the terminal may not show
+
+enum class CursorShape { Unknown, Hidden, Block, Underline, Bar };
+
+struct Presenter {
+  FILE* file = nullptr;
+  SCREEN* screen = nullptr;
+  int rows = 0, cols = 0;
+  Cell shown[kScreenRows][kScreenCols];  // what stdscr holds of the video buffer
+  bool redraw_all = true;
+  bool notice_up = false;
+  int cursor_row = -1, cursor_col = -1;
+  CursorShape shape = CursorShape::Unknown;
+  std::string after;  // escape sequences to send after the next update
+};
+Presenter pres;
+
+const char* cap(const char* name) {
+  char* s = tigetstr(name);
+  return (s == nullptr || s == reinterpret_cast<char*>(-1)) ? nullptr : s;
+}
+
+// Escape sequences the presenter sends itself are collected in a string and written straight
+// to the terminal: ncurses' putp would write them to standard output.
+void add_text(std::string& s, const char* text) { terminfo_append(s, text); }
+void add_cap(std::string& s, const char* name) { terminfo_append(s, cap(name)); }
+// Plain attributes and the terminal's own colours.
+void add_normal_attributes(std::string& s) { terminfo_append_plain_attributes(s); }
+
+void send(std::string& s) {
+  const char* p = s.data();
+  size_t left = s.size();
+  while (left > 0) {
+    ssize_t n = write(tty.fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  s.clear();
+}
+
+bool open_tty() {
+  if (pres.file) return true;
+  pres.file = std::fopen("/dev/tty", "r+e");
+  if (!pres.file) return false;
+  tty.fd = fileno(pres.file);
+  return true;
+}
+
+// The terminal row that shows screen row r, or -1 when it is left out.
+int term_row(int r) {
+  if (r < 0 || r >= kScreenRows) return -1;
+  if (pres.rows >= kScreenRows) return r;
+  if (r == kStatusRow) return -1;
+  return r < kStatusRow ? r : r - 1;
+}
+
+bool too_small() { return pres.cols < kMinCols || pres.rows < kMinRows; }
+
+void forget_mirror() {
+  for (auto& row : pres.shown)
+    for (auto& c : row) c = Cell{kUnknownGlyph, 0};
+}
+
+// The emergency text for the size now: plain attributes, cursor shown and in its usual shape,
+// full scroll region, keypad and alternate screen left.
+void update_emergency() {
+  std::string s;
+  add_cap(s, "sgr0");
+  add_cap(s, "cnorm");
+  add_cap(s, "Se");
+  if (const char* csr = cap("csr")) add_text(s, tiparm(csr, 0, pres.rows - 1));
+  add_cap(s, "rmkx");
+  add_cap(s, "rmcup");
+  emergency_set(s.data(), static_cast<int>(s.size()));
+}
+
+void measure() {
+  winsize ws{};
+  if (ioctl(tty.fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
+      (ws.ws_row != LINES || ws.ws_col != COLS))
+    resize_term(ws.ws_row, ws.ws_col);
+  if (pres.rows != LINES || pres.cols != COLS) {
+    pres.rows = LINES;
+    pres.cols = COLS;
+    update_emergency();
+  }
+}
+
+// BIOS cursor lines (start, end) to a shape; bit 5 of start hides the cursor.
+CursorShape shape_of(int start) {
+  if (start == 0xFF || (start & 0x20)) return CursorShape::Hidden;
+  if (start <= 1) return CursorShape::Block;
+  if (start <= 5) return CursorShape::Bar;
+  return CursorShape::Underline;
+}
+
+// Queues the escape sequences for a cursor shape; they go out right after the next update.
+void queue_shape(CursorShape s) {
+  if (s == CursorShape::Hidden) {
+    add_cap(pres.after, "civis");
+    return;
+  }
+  add_cap(pres.after, "cnorm");
+  const char* ss = cap("Ss");
+  if (!ss) return;
+  // Blinking shapes, as the PC cursor blinks: 1 block, 3 underline, 5 bar.
+  int style = s == CursorShape::Block ? 1 : s == CursorShape::Underline ? 3 : 5;
+  add_text(pres.after, tiparm(ss, style));
+}
+
+void update_now() {
+  doupdate();
+  send(pres.after);
+}
+
+void show_notice() {
+  if (pres.notice_up) return;
+  char text[96];
+  std::snprintf(text, sizeof text,
+                "Quillscroll needs a terminal of at least %d x %d (this one is %d x %d)",
+                kMinCols, kMinRows, pres.cols, pres.rows);
+  werase(stdscr);
+  wattrset(stdscr, A_NORMAL);
+  // Broken at blanks to the terminal's width.
+  const std::string words = text;
+  int row = 0;
+  size_t at = 0;
+  while (at < words.size() && row < pres.rows) {
+    size_t end = at + static_cast<size_t>(pres.cols);
+    if (end >= words.size()) {
+      end = words.size();
+    } else {
+      size_t blank = words.rfind(' ', end);
+      if (blank != std::string::npos && blank > at) end = blank;
+    }
+    mvwaddnstr(stdscr, row++, 0, words.c_str() + at, static_cast<int>(end - at));
+    at = end;
+    while (at < words.size() && words[at] == ' ') ++at;
+  }
+  wmove(stdscr, 0, 0);
+  if (pres.shape != CursorShape::Hidden) queue_shape(pres.shape = CursorShape::Hidden);
+  wnoutrefresh(stdscr);
+  update_now();
+  pres.notice_up = true;
+  pres.redraw_all = true;
+}
+
+// A whole-width scroll moves the lines of stdscr and of the mirror alike, so ncurses sends it
+// as a terminal scroll and only the freed lines are drawn again.
+bool replay_scroll(const ScrollOp& op) {
+  if (op.left != 0 || op.right != kScreenCols - 1 || op.lines == 0) return false;
+  const int t = term_row(op.top), b = term_row(op.bottom);
+  if (t < 0 || b < 0 || b - t != op.bottom - op.top) return false;
+  wmove(stdscr, t, 0);
+  wsetscrreg(stdscr, t, b);
+  scrollok(stdscr, TRUE);
+  wscrl(stdscr, op.lines);
+  scrollok(stdscr, FALSE);
+  wmove(stdscr, 0, 0);
+  wsetscrreg(stdscr, 0, LINES - 1);
+  const int n = op.lines > 0 ? op.lines : -op.lines;
+  if (op.lines > 0) {
+    for (int r = op.top; r <= op.bottom; ++r)
+      for (int c = 0; c < kScreenCols; ++c)
+        pres.shown[r][c] = r + n <= op.bottom ? pres.shown[r + n][c] : Cell{kUnknownGlyph, 0};
+  } else {
+    for (int r = op.bottom; r >= op.top; --r)
+      for (int c = 0; c < kScreenCols; ++c)
+        pres.shown[r][c] = r - n >= op.top ? pres.shown[r - n][c] : Cell{kUnknownGlyph, 0};
+  }
+  return true;
+}
+}  // namespace
+
+bool present_available() {
+  if (pres.screen) return true;
+  int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool usable = terminfo_usable(fd);
+  close(fd);
+  return usable;
+}
+
+bool present_take() {
+  if (tty.active) return true;
+  if (!pres.screen) {
+    if (!open_tty()) return false;
+    termios found{};
+    if (tcgetattr(tty.fd, &found) == 0) emergency_save_modes(found);
+    std::setlocale(LC_CTYPE, "");
+    tty.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    use_tioctl(TRUE);
+    pres.screen = newterm(nullptr, pres.file, pres.file);
+    if (!pres.screen) return false;
+    set_term(pres.screen);
+    set_escdelay(static_cast<int>(kEscDelayMicros / 1000));
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    idlok(stdscr, TRUE);
+    typeahead(-1);  // every update goes out whole, even with keys waiting
+    cells_setup();
+  } else {
+    // Taken again after it was given back (an overlay program that could not be started).
+    reset_prog_mode();
+    std::string s;
+    add_cap(s, "smcup");
+    send(s);
+    terminfo_forget_attributes();
+  }
+  tty.active = true;
+  pres.redraw_all = true;
+  pres.shape = CursorShape::Unknown;
+  pres.rows = pres.cols = 0;
+  measure();
+  update_emergency();
+  return true;
+}
+
+void present_note_resize() { resize_pending = 1; }
+
+bool present_flush() {
+  check_ending_signal();
+  if (!tty.active) {
+    if (!video.drawn) {
+      video.scrolls.clear();
+      return true;
+    }
+    if (!present_take()) {
+      video.scrolls.clear();
+      return false;
+    }
+  }
+  if (tty.suspended) return true;
+  if (resize_pending) {
+    resize_pending = 0;
+    measure();
+    pres.redraw_all = true;
+    pres.notice_up = false;
+  }
+  if (too_small()) {
+    video.scrolls.clear();
+    show_notice();
+    return true;
+  }
+  bool changed = false;
+  if (pres.redraw_all) {
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    forget_mirror();
+    pres.redraw_all = false;
+    pres.notice_up = false;
+    pres.cursor_row = pres.cursor_col = -1;
+    changed = true;
+  } else {
+    for (const ScrollOp& op : video.scrolls) changed |= replay_scroll(op);
+  }
+  video.scrolls.clear();
+
+  for (int r = 0; r < kScreenRows; ++r) {
+    const int tr = term_row(r);
+    if (tr < 0) continue;
+    for (int c = 0; c < kScreenCols; ++c) {
+      const Cell& want = video.cells[r][c];
+      Cell& have = pres.shown[r][c];
+      if (want.glyph == have.glyph && want.attr == have.attr) continue;
+      cells_draw(tr, c, want);
+      have = want;
+      changed = true;
+    }
+  }
+
+  const int cr = term_row(video.cursor_row);
+  const int cc = video.cursor_col;
+  CursorShape shape = shape_of(video.cursor_start);
+  if (cr < 0 || cc < 0 || cc >= kScreenCols) shape = CursorShape::Hidden;
+  if (shape != pres.shape) {
+    queue_shape(shape);
+    pres.shape = shape;
+    changed = true;
+  }
+  const int row = cr < 0 ? 0 : cr, col = (cc < 0 || cc >= kScreenCols) ? 0 : cc;
+  if (row != pres.cursor_row || col != pres.cursor_col) {
+    pres.cursor_row = row;
+    pres.cursor_col = col;
+    changed = true;
+  }
+  if (changed) {
+    wmove(stdscr, row, col);
+    wnoutrefresh(stdscr);
+    update_now();
+    keyboard_note_activity();
+  }
+  return true;
+}
+
+void present_close() {
+  if (!tty.active) return;
+  if (tty.suspended) reset_prog_mode();
+  std::string s;
+  add_normal_attributes(s);
+  add_cap(s, "cnorm");
+  add_cap(s, "Se");
+  send(s);
+  endwin();  // cursor to the last row, alternate screen left, modes as found
+  tty.active = tty.suspended = false;
+  emergency_set(nullptr, 0);
+}
+
+void present_suspend() {
+  if (!tty.active || tty.suspended) return;
+  present_flush();
+  std::string s;
+  add_normal_attributes(s);
+  add_cap(s, "cnorm");
+  add_cap(s, "Se");
+  send(s);
+  reset_shell_mode();  // keypad transmit off, output sent, modes as found
+  tty.suspended = true;
+  pres.shape = CursorShape::Unknown;
+}
+
+void present_resume() {
+  if (!tty.suspended) return;
+  tty.suspended = false;
+  reset_prog_mode();
+  std::string s;
+  add_cap(s, "smcup");  // the child may have left the alternate screen
+  send(s);
+  terminfo_forget_attributes();
+  pres.redraw_all = true;
+  pres.notice_up = false;
+  resize_pending = 1;
+}

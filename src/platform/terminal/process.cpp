@@ -1,0 +1,100 @@
+// Processes on the terminal platform: a child run on the program's own screen, and the
+// program replaced by another (overlay execution).
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "platform/presenter.h"
+#include "platform/process.h"
+#include "platform/terminal/tty.h"
+
+namespace {
+std::vector<char*> argv_of(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// A new program starts with the signals a program normally finds: the ignored interrupt and
+// broken-pipe signals, and any signal blocked, would otherwise be handed on to it.
+void default_signals() {
+  signal(SIGINT, SIG_DFL);
+  signal(SIGQUIT, SIG_DFL);
+  signal(SIGPIPE, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// Runs the child and waits for it. The child reports a failed execv through a pipe that the
+// exec closes, so "could not start" is told apart from a program that exits with 127.
+int run_child(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<char*> argv = argv_of(args);
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return -1;
+  // As system() does: the keyboard's quit signal reaches the child, not the waiting program.
+  struct sigaction ignore {}, old_quit {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGQUIT, &ignore, &old_quit);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(report[0]);
+    default_signals();
+    execv(program.c_str(), argv.data());
+    int err = errno;
+    ssize_t w = write(report[1], &err, sizeof err);
+    (void)w;
+    _exit(127);
+  }
+  close(report[1]);
+  if (pid < 0) {
+    close(report[0]);
+    sigaction(SIGQUIT, &old_quit, nullptr);
+    return -1;
+  }
+  int err = 0;
+  ssize_t got;
+  do {
+    got = read(report[0], &err, sizeof err);
+  } while (got < 0 && errno == EINTR);
+  close(report[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) {
+      status = -1;
+      break;
+    }
+    check_ending_signal();
+  }
+  sigaction(SIGQUIT, &old_quit, nullptr);
+  if (got == static_cast<ssize_t>(sizeof err) || status == -1) return -1;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+}  // namespace
+
+int process_run(const std::string& program, const std::vector<std::string>& args) {
+  present_suspend();
+  int status = run_child(program, args);
+  present_resume();
+  return status;
+}
+
+void process_exec(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<char*> argv = argv_of(args);
+  present_close();
+  struct sigaction old_int {}, old_pipe {};
+  sigaction(SIGINT, nullptr, &old_int);
+  sigaction(SIGPIPE, nullptr, &old_pipe);
+  signal(SIGINT, SIG_DFL);
+  signal(SIGPIPE, SIG_DFL);
+  execv(program.c_str(), argv.data());
+  sigaction(SIGINT, &old_int, nullptr);
+  sigaction(SIGPIPE, &old_pipe, nullptr);
+}

@@ -1,0 +1,168 @@
+// The process's own ends on the terminal platform: standard output, the exit, and the signal
+// handlers (ending signals, crashes, window size) with the emergency restore of the terminal.
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/presenter.h"
+#include "platform/system.h"
+#include "platform/terminal/tty.h"
+
+volatile sig_atomic_t resize_pending = 0;
+volatile sig_atomic_t ending_signal = 0;
+
+namespace {
+// An ending signal the main flow has not acted on within this time ends the program from the
+// alarm handler (the program may be busy in a long computation, away from any key poll).
+constexpr unsigned kEndGraceSeconds = 1;
+constexpr int kEmergencyMax = 256;
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
+
+int wake_pipe[2] = {-1, -1};
+
+// Two buffers, so the text can be replaced while a handler may be reading the other one.
+char emergency_text[2][kEmergencyMax];
+volatile sig_atomic_t emergency_length[2] = {0, 0};
+volatile sig_atomic_t emergency_current = -1;  // -1: the terminal is not held
+termios found_modes;
+volatile sig_atomic_t modes_saved = 0;
+
+alignas(16) char crash_stack[64 * 1024];  // the crash handler runs here after a stack overflow
+
+void wake() {
+  if (wake_pipe[1] < 0) return;
+  char b = 1;
+  ssize_t r = write(wake_pipe[1], &b, 1);
+  (void)r;
+}
+
+void on_ending(int sig) {
+  const int saved = errno;
+  if (emergency_current < 0) _exit(128 + sig);  // nothing to put back
+  if (ending_signal == 0) ending_signal = sig;
+  wake();
+  alarm(kEndGraceSeconds);
+  errno = saved;
+}
+
+void on_alarm(int) {
+  if (ending_signal == 0) return;
+  emergency_restore();
+  _exit(128 + ending_signal);
+}
+
+void on_winch(int) {
+  const int saved = errno;
+  resize_pending = 1;
+  wake();
+  errno = saved;
+}
+
+void on_crash(int sig) {
+  emergency_restore();
+  // The handler was reset to the default action on entry: the signal, raised again, ends the
+  // process as it would have (core dump included) once the handler returns.
+  raise(sig);
+}
+
+void handle(int sig, void (*handler)(int), int flags) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sa.sa_flags = flags;
+  sigemptyset(&sa.sa_mask);
+  for (int s : kEndingSignals) sigaddset(&sa.sa_mask, s);
+  sigaction(sig, &sa, nullptr);
+}
+}  // namespace
+
+int wake_fd() { return wake_pipe[0]; }
+
+void drain_wake() {
+  char buf[64];
+  while (wake_pipe[0] >= 0 && read(wake_pipe[0], buf, sizeof buf) > 0) {
+  }
+}
+
+void emergency_set(const char* text, int length) {
+  if (!text) {
+    emergency_current = -1;
+    return;
+  }
+  const int next = emergency_current == 0 ? 1 : 0;
+  if (length > kEmergencyMax) length = kEmergencyMax;
+  std::memcpy(emergency_text[next], text, static_cast<size_t>(length));
+  emergency_length[next] = length;
+  emergency_current = next;
+}
+
+void emergency_save_modes(const termios& modes) {
+  found_modes = modes;
+  modes_saved = 1;
+}
+
+void emergency_restore() {
+  const int i = emergency_current;
+  if (i < 0 || tty.fd < 0) return;
+  const char* p = emergency_text[i];
+  int left = emergency_length[i];
+  while (left > 0) {
+    ssize_t n = write(tty.fd, p, static_cast<size_t>(left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    p += n;
+    left -= static_cast<int>(n);
+  }
+  if (modes_saved) tcsetattr(tty.fd, TCSANOW, &found_modes);
+}
+
+void end_by_signal(int sig) {
+  alarm(0);
+  ending_signal = sig;  // a second signal now must not start another restore
+  present_close();
+  std::exit(128 + sig);
+}
+
+void check_ending_signal() {
+  if (ending_signal != 0) end_by_signal(ending_signal);
+}
+
+void stdout_write(std::string_view text) {
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = write(STDOUT_FILENO, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // standard output is gone: nothing more to say there
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+void platform_exit(int status) {
+  present_close();
+  std::exit(status);
+}
+
+void platform_install_signals() {
+  if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    wake_pipe[0] = wake_pipe[1] = -1;
+  for (int s : kEndingSignals) handle(s, on_ending, SA_RESTART);
+  handle(SIGALRM, on_alarm, SA_RESTART);
+  handle(SIGWINCH, on_winch, SA_RESTART);
+  stack_t st{};
+  st.ss_sp = crash_stack;
+  st.ss_size = sizeof crash_stack;
+  sigaltstack(&st, nullptr);
+  for (int s : kCrashSignals) handle(s, on_crash, SA_RESETHAND | SA_ONSTACK);
+  // A reader of standard output that went away must not end the program with the terminal
+  // still taken; the write fails instead.
+  signal(SIGPIPE, SIG_IGN);
+}
+
+void platform_ignore_interrupt() { signal(SIGINT, SIG_IGN); }

@@ -1,0 +1,67 @@
+// The terminal platform's shared state: the controlling terminal, whether the program holds
+// it, and the flags its signal handlers raise. Only src/platform/terminal includes this.
+#pragma once
+#include <csignal>
+#include <cstdint>
+#include <string>
+
+// The controlling terminal as the presenter holds it. Written by presenter.cpp.
+struct TtyState {
+  int fd = -1;             // /dev/tty, open for reading and writing (-1 before it is opened)
+  bool active = false;     // the program holds the terminal: raw mode on the alternate screen
+  bool suspended = false;  // handed to a child in cooked mode, alternate screen kept
+  bool utf8 = false;       // the locale's characters are UTF-8 (keys are read as such)
+};
+extern TtyState tty;
+
+// Raised by the signal handlers (system.cpp); read by the key poll, the flush and the pauses.
+extern volatile sig_atomic_t resize_pending;  // SIGWINCH came: measure and redraw
+extern volatile sig_atomic_t ending_signal;   // SIGTERM, SIGHUP or SIGQUIT came: end
+// The read end of the pipe the handlers write a byte to, so a wait on the terminal wakes up
+// (-1 before the handlers are installed).
+int wake_fd();
+// Empties the wake pipe.
+void drain_wake();
+
+// Ends the program when an ending signal came: restores the terminal, exits 128 + signal.
+void check_ending_signal();
+// Ends the program as the signal does: terminal restored, status 128 + sig.
+[[noreturn]] void end_by_signal(int sig);
+
+// True when TERM names a terminal that can place the cursor (terminfo.cpp).
+bool terminfo_usable(int fd);
+// Appends a terminfo string with its padding worked out (terminfo.cpp).
+void terminfo_append(std::string& s, const char* text);
+// Appends what sets plain attributes and the terminal's own colours.
+void terminfo_append_plain_attributes(std::string& s);
+// Makes ncurses believe the terminal has other attributes than it has, so the next update
+// sets them afresh (after the terminal was reset behind its back).
+void terminfo_forget_attributes();
+
+// Works out the colours the terminal has, once ncurses has its screen (cells.cpp).
+void cells_setup();
+// Draws a cell of the video buffer at terminal row trow in stdscr. (Cell is only declared:
+// terminfo.cpp includes term.h, whose macros clash with names in video.h.)
+struct Cell;
+void cells_draw(int trow, int col, const Cell& c);
+
+// Takes the terminal for the program (opens it on first use). False when there is none.
+bool present_take();
+// The terminal changed size (KEY_RESIZE): the next flush measures it and redraws everything.
+void present_note_resize();
+// What an emergency restore writes (leave the alternate screen, show the cursor, plain
+// attributes), worked out while the terminal is taken so a crash handler needs only write().
+// nullptr: the terminal is not held, and an ending signal ends the program at once.
+void emergency_set(const char* text, int length);
+// Puts the terminal's modes back as they were found and writes the emergency text; only
+// write() and tcsetattr(), so a signal handler can call it.
+void emergency_restore();
+// The terminal modes found at start, for emergency_restore (set when the terminal is taken).
+struct termios;
+void emergency_save_modes(const struct termios& modes);
+
+// Waits until the terminal has input, a signal came, or timeout_ms passed (-1: no limit).
+// Handles what the signal asked for. Returns true when the terminal has input.
+bool wait_for_terminal(int timeout_ms);
+// The idle-poll counter of the keyboard goes back to 0 (the program did something else).
+void keyboard_note_activity();

@@ -1,0 +1,146 @@
+// The key decoder: terminal input with its arrival times in, BIOS words (and KeyCodes) out.
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "screen/console.h"
+#include "screen/keys.h"
+
+namespace {
+constexpr int64_t kDelay = kEscDelayMicros;
+
+struct Timed {
+  int input;
+  int64_t at;
+};
+
+// Feeds the inputs in order, then lets the clock run to end_at; returns every word decoded.
+std::vector<int> decode(const std::vector<Timed>& inputs, int64_t end_at, bool utf8 = true) {
+  KeyDecoder d;
+  d.utf8 = utf8;
+  for (const Timed& t : inputs) decoder_feed(d, t.input, t.at);
+  decoder_tick(d, end_at);
+  return {d.words.begin(), d.words.end()};
+}
+
+std::vector<int> decode_now(std::vector<int> inputs, bool utf8 = true) {
+  std::vector<Timed> timed;
+  for (int in : inputs) timed.push_back({in, 0});
+  return decode(timed, kDelay, utf8);
+}
+
+TEST(KeyDecoder, EveryKeyGivesItsWord) {
+  struct Case {
+    const char* name;
+    int input;
+    int word;
+  };
+  const Case cases[] = {
+      {"F1", term_key_input(TermKey::F1), 0x3B00},
+      {"F2", term_key_input(TermKey::F2), 0x3C00},
+      {"F3", term_key_input(TermKey::F3), 0x3D00},
+      {"F4", term_key_input(TermKey::F4), 0x3E00},
+      {"F5", term_key_input(TermKey::F5), 0x3F00},
+      {"F6", term_key_input(TermKey::F6), 0x4000},
+      {"F7", term_key_input(TermKey::F7), 0x4100},
+      {"F8", term_key_input(TermKey::F8), 0x4200},
+      {"F9", term_key_input(TermKey::F9), 0x4300},
+      {"F10", term_key_input(TermKey::F10), 0x4400},
+      {"F11", term_key_input(TermKey::F11), 0x8500},
+      {"F12", term_key_input(TermKey::F12), 0x8600},
+      {"Home", term_key_input(TermKey::Home), 0x4700},
+      {"Up", term_key_input(TermKey::Up), 0x4800},
+      {"PgUp", term_key_input(TermKey::PgUp), 0x4900},
+      {"Left", term_key_input(TermKey::Left), 0x4B00},
+      {"Right", term_key_input(TermKey::Right), 0x4D00},
+      {"End", term_key_input(TermKey::End), 0x4F00},
+      {"Down", term_key_input(TermKey::Down), 0x5000},
+      {"PgDn", term_key_input(TermKey::PgDn), 0x5100},
+      {"Ins", term_key_input(TermKey::Ins), 0x5200},
+      {"Del", term_key_input(TermKey::Del), 0x5300},
+      {"Backspace key", term_key_input(TermKey::Backspace), 8},
+      {"Enter key", term_key_input(TermKey::Enter), 13},
+      {"Shift-Tab", term_key_input(TermKey::BackTab), 0x0F00},
+      {"CR", 13, 13},
+      {"LF", 10, 13},
+      {"DEL", 0x7F, 8},
+      {"Ctrl-H", 8, 8},
+      {"Tab", 9, 9},
+      {"Ctrl-C", 3, 0},
+      {"NUL", 0, 0x0300},
+      {"Ctrl-S", 0x13, 0x13},
+      {"Ctrl-R", 0x12, 0x12},
+      {"Ctrl-L", 0x0C, 0x0C},
+      {"letter", 'p', 'p'},
+      {"star", '*', '*'},
+      {"high byte, no letter", 0xB0, 0xB0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decode_now({c.input}), std::vector<int>{c.word}) << c.name;
+}
+
+TEST(KeyDecoder, KeyCodesThroughMapBiosKey) {
+  EXPECT_EQ(map_bios_key(decode_now({3})[0]), Key::Break);
+  EXPECT_EQ(map_bios_key(decode_now({0})[0]), Key::Ctrl2);
+  EXPECT_EQ(map_bios_key(decode_now({term_key_input(TermKey::F1)})[0]), Key::F1);
+  EXPECT_EQ(map_bios_key(decode_now({term_key_input(TermKey::Ins)})[0]), Key::Ins);
+  EXPECT_EQ(map_bios_key(decode_now({0x1B, 'p'})[0]), Key::AltP);
+  EXPECT_EQ(map_bios_key(decode_now({0x1B, 'E'})[0]), Key::AltE);
+  EXPECT_EQ(map_bios_key(decode_now({0x7F})[0]), Key::Backspace);
+}
+
+TEST(KeyDecoder, LoneEscActsOnceTheDelayHasPassed) {
+  KeyDecoder d;
+  decoder_feed(d, 0x1B, 1000);
+  EXPECT_EQ(decoder_deadline(d), 1000 + kDelay);
+  decoder_tick(d, 1000 + kDelay - 1);
+  EXPECT_TRUE(d.words.empty());
+  decoder_tick(d, 1000 + kDelay);
+  EXPECT_EQ(std::vector<int>(d.words.begin(), d.words.end()), std::vector<int>{0x1B});
+  EXPECT_EQ(decoder_deadline(d), -1);
+}
+
+TEST(KeyDecoder, EscThenLetterWithinTheDelayIsAltLetter) {
+  // The three rows of letters, at both ends and in either case.
+  EXPECT_EQ(decode({{0x1B, 0}, {'p', kDelay - 1}}, 2 * kDelay), std::vector<int>{0x1900});
+  EXPECT_EQ(decode({{0x1B, 0}, {'Q', 0}}, kDelay), std::vector<int>{0x1000});
+  EXPECT_EQ(decode({{0x1B, 0}, {'a', 0}}, kDelay), std::vector<int>{0x1E00});
+  EXPECT_EQ(decode({{0x1B, 0}, {'l', 0}}, kDelay), std::vector<int>{0x2600});
+  EXPECT_EQ(decode({{0x1B, 0}, {'z', 0}}, kDelay), std::vector<int>{0x2C00});
+  EXPECT_EQ(decode({{0x1B, 0}, {'M', 0}}, kDelay), std::vector<int>{0x3200});
+}
+
+TEST(KeyDecoder, EscThenOtherInputIsTwoKeys) {
+  // Too late for Alt; a non-letter; a decoded key; a second Esc, itself held.
+  EXPECT_EQ(decode({{0x1B, 0}, {'p', kDelay}}, kDelay), (std::vector<int>{0x1B, 'p'}));
+  EXPECT_EQ(decode_now({0x1B, '1'}), (std::vector<int>{0x1B, '1'}));
+  EXPECT_EQ(decode_now({0x1B, term_key_input(TermKey::Up)}), (std::vector<int>{0x1B, 0x4800}));
+  EXPECT_EQ(decode({{0x1B, 0}, {0x1B, 10}}, 10), std::vector<int>{0x1B});
+  EXPECT_EQ(decode({{0x1B, 0}, {0x1B, 10}}, 10 + kDelay), (std::vector<int>{0x1B, 0x1B}));
+}
+
+TEST(KeyDecoder, MetaBitWithALetterIsAltLetter) {
+  for (bool utf8 : {false, true}) {
+    EXPECT_EQ(decode_now({0x80 | 'p'}, utf8), std::vector<int>{0x1900}) << utf8;
+    EXPECT_EQ(decode_now({0x80 | 'E'}, utf8), std::vector<int>{0x1200}) << utf8;
+    EXPECT_EQ(decode_now({0x80 | 'z'}, utf8), std::vector<int>{0x2C00}) << utf8;
+  }
+  // Meta-p (0xF0) begins a UTF-8 character too: a next byte that does not continue it, or
+  // the delay, makes it the Alt key.
+  EXPECT_EQ(decode({{0xF0, 0}}, kDelay - 1), std::vector<int>{});
+  EXPECT_EQ(decode({{0xF0, 0}, {'x', 5}}, 5), (std::vector<int>{0x1900, 'x'}));
+}
+
+TEST(KeyDecoder, Utf8CharactersBecomeTheirCodePageByte) {
+  EXPECT_EQ(decode_now({0xC3, 0xA9}), std::vector<int>{0x82});                // é
+  EXPECT_EQ(decode_now({0xE2, 0x96, 0x88}), std::vector<int>{0xDB});          // █
+  EXPECT_EQ(decode_now({0xE2, 0x82, 0xAC}), std::vector<int>{});              // € has none
+  EXPECT_EQ(decode_now({0xC0, 0x80}), (std::vector<int>{0xC0, 0x80}));      // no UTF-8 lead
+  EXPECT_EQ(decode_now({0xC3, 'x'}), (std::vector<int>{0x2E00, 'x'}));       // not continued
+  // Cut short by the delay: the lead byte is Meta-b, the rest plain bytes.
+  EXPECT_EQ(decode({{0xE2, 0}, {0x96, 0}}, kDelay), (std::vector<int>{0x3000, 0x96}));
+  // Without UTF-8 the bytes stand alone.
+  EXPECT_EQ(decode_now({0xC3, 0xA9}, false), (std::vector<int>{0x2E00, 0xA9}));
+}
+}  // namespace
