@@ -1,3 +1,198 @@
+// The loader: turns the raw bytes of a text file into display lines of at most 79 columns.
+//
+// A regular file is mapped and stays mapped for the whole run: most lines are views of its
+// bytes, and the pages already read are given back as the load goes on (they come back from
+// the page cache when a line is shown). Anything that cannot be mapped (a pipe, a device, an
+// empty or a /proc file) is read in blocks into a buffer that is kept the same way.
 #include "app/loader.h"
-int load_file() { return 0; }
-void loader_reset() {}
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "app/fatal.h"
+#include "app/loader_bytes.h"
+#include "app/loader_internal.h"
+#include "app/settings.h"
+#include "containers/list.h"
+#include "containers/stack.h"
+#include "platform/clock.h"
+#include "platform/presenter.h"
+#include "platform/video.h"
+
+namespace loader {
+int64_t (*progress_clock)() = clock_micros;
+size_t report_every = size_t{4} << 20;
+}  // namespace loader
+
+namespace {
+
+constexpr size_t kReadBlock = size_t{1} << 20;
+// The progress bar: the bottom inside row of the loading box.
+constexpr int kBarRow = 7, kBarLeft = 2, kBarWidth = 27;
+constexpr uint8_t kBarGlyph = 219;
+constexpr int64_t kBarDelayMicros = 333'000;     // a quicker load shows no bar
+constexpr int64_t kBarIntervalMicros = 250'000;  // at most four updates a second
+
+// What the main buffer's lines point into: mappings and read buffers, kept until reset.
+struct Kept {
+  void* map = nullptr;
+  size_t map_size = 0;
+  unsigned char* buffer = nullptr;
+};
+std::vector<Kept> kept;
+
+// Reads a descriptor in blocks into one growing buffer.
+class ReadFeed : public loader::Feed {
+ public:
+  explicit ReadFeed(int fd) : fd_(fd) { complete = false; }
+  unsigned char* release() {
+    unsigned char* b = buffer_;
+    buffer_ = nullptr;
+    return b;
+  }
+  ~ReadFeed() override { std::free(buffer_); }
+  bool fill() override {
+    if (complete) return false;
+    if (cap_ - avail < kReadBlock) {
+      size_t cap = cap_ ? cap_ * 2 : 4 * kReadBlock;
+      void* b = std::realloc(buffer_, cap);
+      if (!b) fatal_error("Out of String Space");
+      buffer_ = static_cast<unsigned char*>(b);
+      cap_ = cap;
+      base = buffer_;
+    }
+    ssize_t n;
+    do n = ::read(fd_, buffer_ + avail, cap_ - avail);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+      complete = true;
+      failed = n < 0;
+      return false;
+    }
+    avail += static_cast<size_t>(n);
+    return true;
+  }
+
+ private:
+  int fd_;
+  unsigned char* buffer_ = nullptr;
+  size_t cap_ = 0;
+};
+
+struct Progress {
+  const unsigned char* map = nullptr;  // the mapped file, whose read pages are given back
+  size_t released = 0;
+  size_t page = 4096;
+  size_t total = 0;  // the file's size, 0 when not known
+  int64_t start = 0;
+  int64_t last_draw = 0;
+  int cells = -1;  // bar cells drawn, -1 before the bar is shown
+};
+
+void draw_bar(Progress& pr, size_t done) {
+  int cells = static_cast<int>(static_cast<double>(done) / static_cast<double>(pr.total) * kBarWidth);
+  if (cells > kBarWidth) cells = kBarWidth;
+  if (cells == pr.cells) return;
+  uint8_t attr = video_get(kBarRow, kBarLeft).attr & 0x7F;  // the box's colour, not blinking
+  for (int c = pr.cells < 0 ? 0 : pr.cells; c < cells; ++c)
+    video_put(kBarRow, kBarLeft + c, kBarGlyph, attr);
+  pr.cells = cells;
+  present_flush();
+}
+
+void release_pages(Progress& pr, size_t done) {
+  if (!pr.map) return;
+  size_t upto = done / pr.page * pr.page;
+  if (upto <= pr.released) return;
+  madvise(const_cast<unsigned char*>(pr.map) + pr.released, upto - pr.released, MADV_DONTNEED);
+  pr.released = upto;
+}
+
+void on_progress(void* ctx, size_t done) {
+  Progress& pr = *static_cast<Progress*>(ctx);
+  release_pages(pr, done);
+  if (settings.quiet_start || pr.total == 0) return;
+  int64_t now = loader::progress_clock();
+  if (now - pr.start < kBarDelayMicros) return;
+  if (pr.cells >= 0 && now - pr.last_draw < kBarIntervalMicros) return;
+  pr.last_draw = now;
+  draw_bar(pr, done);
+}
+
+int load_mapped(int fd, size_t size, const loader::Options& opt, Progress& pr, bool& mapped) {
+  void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  mapped = map != MAP_FAILED;
+  if (!mapped) return 0;
+  kept.push_back(Kept{map, size, nullptr});
+  madvise(map, size, MADV_SEQUENTIAL);
+  pr.map = static_cast<const unsigned char*>(map);
+  long page = sysconf(_SC_PAGESIZE);
+  if (page > 0) pr.page = static_cast<size_t>(page);
+  loader::BlockFeed feed(static_cast<const char*>(map), size);
+  loader::Hooks hooks{on_progress, &pr, loader::report_every};
+  int ok = loader::load_feed(feed, main_buffer, opt, &hooks);
+  release_pages(pr, size);
+  madvise(map, size, MADV_NORMAL);
+  return ok;
+}
+
+int load_read(int fd, const loader::Options& opt, Progress& pr) {
+  ReadFeed feed(fd);
+  loader::Hooks hooks{on_progress, &pr, loader::report_every};
+  int ok = loader::load_feed(feed, main_buffer, opt, &hooks);
+  kept.push_back(Kept{nullptr, 0, feed.release()});
+  return ok;
+}
+
+}  // namespace
+
+int load_file() {
+  if (main_buffer->count != 0 || block_stack->count != 0)
+    fatal_error("FATAL: Main Buffer has unexpected contents");
+  // Not blocking in open: a FIFO without a writer then reads as empty instead of waiting.
+  int fd = ::open(settings.file_name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat sb;
+  if (fstat(fd, &sb) != 0 || S_ISDIR(sb.st_mode)) {
+    ::close(fd);
+    return 0;
+  }
+  int fl = fcntl(fd, F_GETFL);
+  if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+
+  loader::Options opt;
+  opt.seven_bit = settings.seven_bit_mode != 0;
+  opt.expand_tabs = settings.expand_tabs != 0;
+  Progress pr;
+  pr.start = loader::progress_clock();
+  if (S_ISREG(sb.st_mode)) pr.total = static_cast<size_t>(sb.st_size);
+
+  int ok = 0;
+  bool mapped = false;
+  if (S_ISREG(sb.st_mode) && sb.st_size > 0) ok = load_mapped(fd, pr.total, opt, pr, mapped);
+  if (!mapped) {
+    pr.map = nullptr;
+    ok = load_read(fd, opt, pr);
+  }
+  ::close(fd);
+  if (ok && pr.cells >= 0) draw_bar(pr, pr.total);
+  settings.line_count = main_buffer->count;
+  return ok;
+}
+
+void loader_reset() {
+  for (Kept& k : kept) {
+    if (k.map) munmap(k.map, k.map_size);
+    std::free(k.buffer);
+  }
+  kept.clear();
+  loader::copies_until_failure = -1;
+  loader::progress_clock = clock_micros;
+  loader::report_every = size_t{4} << 20;
+}

@@ -1,0 +1,56 @@
+// The loader below the file: bytes in, line records out. Used by load_file, the tests, the
+// fuzz targets and the benchmarks.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "app/loader_rules.h"
+
+struct List;
+
+namespace loader {
+
+// The bytes being loaded. base[0, avail) is there; fill() reads more (base may move: line
+// records hold offsets) and returns false when no more comes (complete is then set, and
+// failed too when reading failed).
+class Feed {
+ public:
+  const unsigned char* base = nullptr;
+  size_t avail = 0;
+  bool complete = true;
+  bool failed = false;
+  virtual ~Feed() = default;
+  virtual bool fill() { return false; }
+};
+
+// Bytes that are all there from the start.
+class BlockFeed : public Feed {
+ public:
+  BlockFeed(const char* data, size_t size) {
+    base = reinterpret_cast<const unsigned char*>(data);
+    avail = size;
+  }
+};
+
+// Told every `every` bytes how many bytes are done (they will not be read again while loading).
+struct Hooks {
+  void (*progress)(void* ctx, size_t done) = nullptr;
+  void* ctx = nullptr;
+  size_t every = size_t{4} << 20;
+};
+
+// Loads the feed into list (which must be empty): 1 when the whole input was read, 0 when it
+// is not a legal text file or reading failed. Plain lines become views of feed.base (the list's
+// source), the others owned strings. "Out of String Space" when a line cannot be copied.
+int load_feed(Feed& feed, List* list, const Options& opt, const Hooks* hooks = nullptr);
+
+// The byte-by-byte loader, every line an owned string: the reference the fast loader must equal.
+int load_reference(Feed& feed, List* list, const Options& opt);
+// The same over a descriptor read through a buffer.
+int load_reference_fd(int fd, List* list, const Options& opt);
+
+}  // namespace loader
+
+// The bytes as one block with the options of settings (seven_bit_mode, expand_tabs); views
+// point into data, which must outlive the list. Returns as load_feed.
+int load_bytes(const char* data, size_t size, List* list);

@@ -1,0 +1,100 @@
+// The byte-by-byte loader: the line rules over a buffered reader, every line an owned string.
+// The fast loader must give exactly the same lines and flags.
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "app/loader_bytes.h"
+#include "app/loader_internal.h"
+#include "containers/list.h"
+
+namespace loader {
+
+namespace {
+
+class ReferenceReader {
+ public:
+  explicit ReferenceReader(Feed& feed) : feed_(feed) {}
+  int get() {
+    if (pos_ >= feed_.avail && !more()) return -1;
+    return feed_.base[pos_++];
+  }
+  int peek() {
+    if (pos_ >= feed_.avail && !more()) return -1;
+    return feed_.base[pos_];
+  }
+
+ private:
+  bool more() {
+    while (pos_ >= feed_.avail)
+      if (feed_.complete || !feed_.fill()) return false;
+    return true;
+  }
+  Feed& feed_;
+  size_t pos_ = 0;
+};
+
+// Reads a descriptor in blocks; keeps only the current block.
+class FdReader {
+ public:
+  explicit FdReader(int fd) : fd_(fd) {}
+  int get() {
+    if (pos_ >= len_ && !more()) return -1;
+    return buf_[pos_++];
+  }
+  int peek() {
+    if (pos_ >= len_ && !more()) return -1;
+    return buf_[pos_];
+  }
+  bool failed = false;
+
+ private:
+  bool more() {
+    if (done_) return false;
+    ssize_t n;
+    do n = ::read(fd_, buf_, sizeof buf_);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+      failed = n < 0;
+      done_ = true;
+      return false;
+    }
+    len_ = static_cast<size_t>(n);
+    pos_ = 0;
+    return true;
+  }
+  int fd_;
+  unsigned char buf_[1 << 16];
+  size_t pos_ = 0, len_ = 0;
+  bool done_ = false;
+};
+
+template <class Reader>
+int load_all(Reader& in, List* list, const Options& opt) {
+  State st;
+  Piece pc;
+  for (;;) {
+    LineResult r = read_line(in, st, opt, pc);
+    if (r == LineResult::kNotLegal) return 0;
+    if (r == LineResult::kEnd) return 1;
+    store_line(list, pc);
+  }
+}
+
+}  // namespace
+
+int load_reference(Feed& feed, List* list, const Options& opt) {
+  ReferenceReader in(feed);
+  int ok = load_all(in, list, opt);
+  return feed.failed ? 0 : ok;
+}
+
+int load_reference_fd(int fd, List* list, const Options& opt) {
+  auto* in = new FdReader(fd);
+  int ok = load_all(*in, list, opt);
+  if (in->failed) ok = 0;
+  delete in;
+  return ok;
+}
+
+}  // namespace loader
