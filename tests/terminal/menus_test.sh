@@ -24,6 +24,7 @@ trap cleanup EXIT INT TERM
 
 fail() {
   echo "menus_test: FAIL: $*"
+  [ -n "${QS_TERM_RESULTS:-}" ] && echo "menus_test 0 1" >>"$QS_TERM_RESULTS"
   echo "--- screen ---"
   tmux capture-pane -p -t "$SESSION" 2>/dev/null || true
   exit 1
@@ -153,3 +154,4 @@ wait_end
 [ "$(cat "$WORK/record.zu")" = "[-cq]" ] || fail "zu got: $(cat "$WORK/record.zu")"
 
 echo "menus_test: ok"
+[ -n "${QS_TERM_RESULTS:-}" ] && echo "menus_test 1 0" >>"$QS_TERM_RESULTS"

@@ -18,6 +18,7 @@ trap cleanup EXIT INT TERM
 
 fail() {
   echo "print_test: FAIL: $*"
+  [ -n "${QS_TERM_RESULTS:-}" ] && echo "print_test 0 1" >>"$QS_TERM_RESULTS"
   echo "--- screen ---"
   tmux capture-pane -p -t "$SESSION" 2>/dev/null || true
   exit 1
@@ -108,3 +109,4 @@ while tmux has-session -t "$SESSION" 2>/dev/null; do
   sleep 0.05
 done
 echo "print_test: ok"
+[ -n "${QS_TERM_RESULTS:-}" ] && echo "print_test 1 0" >>"$QS_TERM_RESULTS"
