@@ -18,35 +18,17 @@
 #include "screen/console.h"
 #include "screen/keys.h"
 #include "screen/layout.h"
+#include "screen/line_prompt.h"
 
 std::string last_file_name;
 
 namespace {
 constexpr size_t kMaxName = 50;
-constexpr int kRuleRow = 10, kRuleWidth = 80;
-constexpr int kPromptRow = 2, kPromptCol = 1;
 constexpr const char* kPromptText = "Input File Name (^R to repeat last file) -\n> ";
-constexpr const char* kNoPreviousText = "No previous pattern - Hit a key to continue";
 constexpr const char* kExistsText = "\nFile Exists: (A)ppend, (O)verwrite or (C)ancel? - ";
 constexpr const char* kSureText = "\nOverwrite - are you sure? [y/N] - ";
 
 enum class OpenMode { None, Write, Append };
-
-void draw_prompt() {
-  window_clear(dialog_window);
-  set_cursor(kRuleRow, 0);
-  for (int i = 0; i < kRuleWidth; ++i) put_char('=');
-  set_cursor(kPromptRow, kPromptCol);
-  set_cursor_shape(kBlockCursorStart, kBlockCursorEnd);
-  con_write(kPromptText);
-}
-
-std::string& accept(const std::string& entry) {
-  hide_cursor();
-  set_echo(1);
-  last_file_name = entry;
-  return last_file_name;
-}
 
 // "Overwrite - are you sure?": Enter means no.
 OpenMode ask_overwrite() {
@@ -103,53 +85,11 @@ int open_output(const std::string& name, OpenMode mode) {
 
 std::string& prompt_file_name() {
   browse.screen_drawn = 0;
-  std::string entry;
-  for (;;) {
-    entry.clear();
-    draw_prompt();
-    set_echo(0);
-    bool restart = false;
-    while (!restart) {
-      if (entry.size() >= kMaxName) return accept(entry);
-      KeyCode key = read_key();
-      if (key == Key::Break) break_exit();
-      if (key == ' ' || (key >= Key::Tab && key <= Key::CtrlL)) {
-        beep();  // a file name has no blanks
-        continue;
-      }
-      if (key == Key::CtrlR && entry.empty()) {
-        if (!last_file_name.empty()) {
-          entry = last_file_name;
-          con_write(entry);
-          last_file_name.clear();
-        } else {
-          con_write(kNoPreviousText);
-          wait_output_key();
-          restart = true;
-        }
-        continue;
-      }
-      last_file_name.clear();
-      if (key >= 0x21 && key <= 0x7E) {
-        put_char(key);
-        entry.push_back(static_cast<char>(key));
-      } else if (key == Key::Backspace && !entry.empty()) {
-        int row, col;
-        get_cursor(row, col);
-        set_cursor(row, col - 1);
-        put_char(' ');
-        set_cursor(row, col - 1);
-        entry.pop_back();
-      } else if (key == Key::Esc) {
-        hide_cursor();
-        restart = true;
-      } else if (key == Key::Enter) {
-        if (!entry.empty()) return accept(entry);
-        hide_cursor();
-        return last_file_name;
-      }
-    }
-  }
+  const LinePrompt name_prompt = {kPromptText, kMaxName, 0x21, /*bell_on_extended=*/false,
+                                  /*bell_on_blanks=*/true, wait_output_key};
+  std::optional<std::string> entry = line_prompt(name_prompt, last_file_name);
+  if (entry) last_file_name = *entry;
+  return last_file_name;
 }
 
 int print_to_file() {

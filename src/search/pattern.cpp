@@ -6,17 +6,13 @@
 #include "browser/state.h"
 #include "screen/console.h"
 #include "screen/layout.h"
+#include "screen/line_prompt.h"
 #include "screen/window.h"
 
 std::string last_pattern;
 
 namespace {
-constexpr int kRuleRow = 10;
-constexpr int kPromptRow = 2, kPromptCol = 1;
-constexpr int kRuleChar = '=';
 constexpr char kProgressDot = '.';
-constexpr KeyCode kFirstAccepted = 0x20, kLastAccepted = 0x7E;
-constexpr KeyCode kFirstNonCharacterKey = 0x80;
 
 bool is_alnum(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
@@ -47,76 +43,20 @@ std::string word_block(std::string_view word) {
 
 bool is_wildcard(const std::string& block) { return block == kWildcardBlock; }
 
-// Draws the prompt afresh and leaves the cursor where the entry begins.
-void draw_prompt(int& row, int& col) {
-  window_clear(dialog_window);
-  set_cursor(kRuleRow, 0);
-  for (int i = 0; i < 80; ++i) put_char(kRuleChar);
-  set_cursor(kPromptRow, kPromptCol);
-  set_cursor_shape(kBlockCursorStart, kBlockCursorEnd);
-  con_printf("Enter a search pattern (^R to repeat last pattern) -\n> ");
-  get_cursor(row, col);
-  set_echo(0);
-}
+void wait_any_key() { read_key(); }
 
-BlockList accept(const std::string& entry) {
-  hide_cursor();
-  set_echo(1);
-  con_printf("\nAnalysing Input .");
-  last_pattern = entry;
-  return normalise_pattern(entry);
-}
+const LinePrompt kPatternPrompt = {
+    "Enter a search pattern (^R to repeat last pattern) -\n> ", kMaxPatternLength, 0x20,
+    /*bell_on_extended=*/true, /*bell_on_blanks=*/false, wait_any_key};
 }  // namespace
 
 BlockList prompt_pattern() {
   browse.screen_drawn = 0;
-  for (;;) {
-    std::string entry;
-    int row, col;
-    draw_prompt(row, col);
-    bool redraw = false;
-    while (!redraw) {
-      if (entry.size() >= kMaxPatternLength) return accept(entry);
-      KeyCode k = read_key();
-      if (k == Key::Break) break_exit();
-      if (k >= kFirstNonCharacterKey) {
-        beep();
-        continue;
-      }
-      if (k == Key::CtrlR && entry.empty()) {
-        if (!last_pattern.empty()) {
-          entry = last_pattern.substr(0, kMaxPatternLength);
-          con_write(entry);
-          get_cursor(row, col);
-          last_pattern.clear();
-        } else {
-          con_printf("No previous pattern - Hit a key to continue");
-          read_key();
-          redraw = true;
-        }
-        continue;
-      }
-      last_pattern.clear();
-      if (k >= kFirstAccepted && k <= kLastAccepted) {
-        put_char(k);
-        entry.push_back(static_cast<char>(k));
-        ++col;
-      } else if (k == Key::Backspace && !entry.empty()) {
-        --col;
-        set_cursor(row, col);
-        put_char(' ');
-        set_cursor(row, col);
-        entry.pop_back();
-      } else if (k == Key::Esc) {
-        hide_cursor();
-        redraw = true;
-      } else if (k == Key::Enter) {
-        if (!entry.empty()) return accept(entry);
-        hide_cursor();
-        return BlockList{};
-      }
-    }
-  }
+  std::optional<std::string> entry = line_prompt(kPatternPrompt, last_pattern);
+  if (!entry) return BlockList{};
+  con_printf("\nAnalysing Input .");
+  last_pattern = *entry;
+  return normalise_pattern(*entry);
 }
 
 std::vector<std::string> analyse_pattern(std::string_view text) {
