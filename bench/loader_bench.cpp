@@ -94,6 +94,21 @@ void BM_LoadBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadBytes)->Args({0, 1})->Args({0, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
+// The same in stretches on threads, as load_file takes a big file; argument: the stretches.
+void BM_LoadBytesParallel(benchmark::State& state) {
+  const Bytes& b = bytes();
+  loader::Options opt;
+  for (auto _ : state) {
+    List* list = list_new();
+    benchmark::DoNotOptimize(loader::load_parallel(b.data, b.size, list, opt, static_cast<int>(state.range(0))));
+    state.PauseTiming();
+    list_free(list);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * b.size));
+}
+BENCHMARK(BM_LoadBytesParallel)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The byte-by-byte loader, for comparison.
 void BM_LoadReference(benchmark::State& state) {
   const Bytes& b = bytes();
@@ -128,6 +143,6 @@ void BM_LoadFile(benchmark::State& state) {
   stat(path.c_str(), &sb);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * sb.st_size);
 }
-BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond)->UseRealTime();  // the work is on threads
 
 }  // namespace

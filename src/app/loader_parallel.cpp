@@ -50,15 +50,17 @@ size_t boundary_near(const unsigned char* s, size_t size, size_t at) {
     if (!hit) break;
     size_t lf = static_cast<size_t>(static_cast<const unsigned char*>(hit) - s);
     if (first == 0) first = lf + 1;
+    // The line before it: 1 to 78 printable bytes, not all blank, then LF or CR LF.
+    size_t end = lf > 0 && s[lf - 1] == '\r' ? lf - 1 : lf;
     bool plain = true, blank = true;
-    size_t k = lf;
-    while (k > 0 && lf - k < kColumnBudget - 2 && s[k - 1] != '\n') {
+    size_t k = end;
+    while (k > 0 && end - k < kColumnBudget - 2 && s[k - 1] != '\n') {
       unsigned c = s[--k];
       if (c < 0x20 || c > 0x7E) plain = false;
       if (c != ' ') blank = false;
     }
     bool short_line = k == 0 || s[k - 1] == '\n';
-    if (plain && !blank && short_line && lf > k) return lf + 1;
+    if (plain && !blank && short_line && end > k) return lf + 1;
     p = lf + 1;
   }
   return first;

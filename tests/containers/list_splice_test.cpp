@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "containers/list.h"
@@ -28,6 +29,17 @@ std::vector<std::string> describe(List* list) {
     std::string d(item_text(it, buf));
     if (d.empty()) d = "int";
     out.push_back(d + (item_flag(it) ? " *" : ""));
+  }
+  return out;
+}
+
+// Takes every item off the list: texts, and integers by their value.
+std::vector<std::string> drain(List* list) {
+  std::vector<std::string> out;
+  while (list->count > 0) {
+    Argument* a = list_remove_head(list);
+    out.push_back(a->tag == kTagInt ? "int " + std::to_string(a->number) : a->text);
+    arg_free(a);
   }
   return out;
 }
@@ -83,6 +95,38 @@ TEST(ListSplice, TheSourceListCanBeFilledAgain) {
   EXPECT_EQ("beta\n", item_text(list_item_at(dst, 5), buf));
   list_free(dst);
   list_free(src);
+}
+
+TEST(ListSplice, SeveralListsCopiedOnThreads) {
+  List* dst = list_new();
+  List* want = list_new();
+  list_set_source(dst, kSource);
+  list_set_source(want, kSource);
+  fill(dst, 10, 0);
+  fill(want, 10, 0);
+  std::vector<List*> srcs;
+  const int sizes[] = {70000, 0, 3, 131072};
+  for (int i = 0; i < 4; ++i) {
+    List* src = list_new();
+    list_set_source(src, kSource);
+    fill(src, sizes[i], i + 1);
+    fill(want, sizes[i], i + 1);
+    srcs.push_back(src);
+  }
+  ListSplice plan = list_splice_begin(dst, srcs);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < plan.srcs.size(); ++i) threads.emplace_back([&plan, i] { list_splice_part(plan, i); });
+  for (std::thread& t : threads) t.join();
+  list_splice_end(plan);
+  ASSERT_EQ(want->count, dst->count);
+  EXPECT_TRUE(describe(want) == describe(dst));
+  EXPECT_TRUE(drain(want) == drain(dst)) << "the integers and owned texts follow their items";
+  for (List* src : srcs) {
+    EXPECT_EQ(0, src->count);
+    list_free(src);
+  }
+  list_free(dst);
+  list_free(want);
 }
 
 }  // namespace
