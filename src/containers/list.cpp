@@ -130,9 +130,11 @@ ListSplice list_splice_begin(List* dst, std::vector<List*> srcs) {
     owned += src->owned.size();
     numbers += src->numbers.size();
   }
-  // Room for every item now; the pages are touched only when the records are copied.
+  // Room for every item and text now; the records' pages are touched only when they are copied.
   while (next - dst->base_id > static_cast<int64_t>(dst->chunks.size()) * kChunkSize) new_chunk(dst, false);
   dst->count = next - dst->first_id;
+  dst->owned.resize(owned);
+  dst->numbers.resize(numbers);
   return plan;
 }
 
@@ -157,15 +159,13 @@ void list_splice_part(const ListSplice& plan, size_t i) {
     // A chunk of src that is done goes at once: the two copies are never held whole.
     if (((id - src->base_id) & (kChunkSize - 1)) == 0) src->chunks[((id - src->base_id) >> kChunkBits) - 1].reset();
   }
+  // Each part writes only its own places in the (already sized) tables.
+  for (size_t k = 0; k < src->owned.size(); ++k) dst->owned[owned_base + k] = std::move(src->owned[k]);
+  std::copy(src->numbers.begin(), src->numbers.end(), dst->numbers.begin() + static_cast<std::ptrdiff_t>(numbers_base));
 }
 
 void list_splice_end(ListSplice& plan) {
-  List* dst = plan.dst;
-  for (List* src : plan.srcs) {
-    for (std::string& s : src->owned) dst->owned.push_back(std::move(s));
-    dst->numbers.insert(dst->numbers.end(), src->numbers.begin(), src->numbers.end());
-    list_free_items(src);
-  }
+  for (List* src : plan.srcs) list_free_items(src);
   plan.srcs.clear();
 }
 
