@@ -33,6 +33,9 @@ struct Part {
   size_t released = 0;
   const ParallelHooks* hooks = nullptr;
   const unsigned char* base = nullptr;
+  ~Part() {
+    if (list) list_free(list);
+  }
 };
 
 bool same_state(const State& a, const State& b) {
@@ -183,7 +186,6 @@ int load_parallel(const char* data, size_t size, List* list, const Options& opt,
   }
   for (std::thread& t : threads) t.join();
   list_splice_end(plan);
-  for (auto& p : part) list_free(p->list);
   list_set_source(list, data);
   return ok;
 }

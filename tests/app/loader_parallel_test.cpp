@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/loader_internal.h"
 #include "app/loader_support.h"
+#include "support/harness.h"
 
 namespace {
 
@@ -124,6 +126,18 @@ TEST(LoaderParallel, GivesBackWholePagesOnceEach) {
     covered += to - from;
   }
   EXPECT_GT(covered, bytes.size() / 2);
+}
+
+TEST(LoaderParallel, NoMemoryInAStretchIsFatalOnTheCallingThread) {
+  program_reset();
+  std::string bytes = repeat("plain\n", 3000) + "with\ta tab\n" + repeat("plain\n", 3000);
+  loader::copies_until_failure = 0;
+  List* list = list_new();
+  HeadlessExit e = run_until_end([&] { loader::load_parallel(bytes.data(), bytes.size(), list, load_options(false, true), 4); });
+  list_free(list);
+  EXPECT_EQ(1, e.status);
+  EXPECT_NE(std::string::npos, headless.out.find("ERROR : Out of String Space\n"));
+  program_reset();
 }
 
 }  // namespace
