@@ -58,9 +58,9 @@ int list_append_view(List* list, int64_t offset, int length, bool add_lf, int fl
 void list_splice(List* dst, List* src);
 
 // The same for several lists at once, with the copying shared out: list_splice_begin makes room
-// at the end of dst for the items of srcs (in that order); list_splice_part copies the items of
-// srcs[i], and the parts may run at the same time on different threads; list_splice_end moves
-// the owned texts over and leaves every src empty. dst is not to be used in between.
+// at the end of dst for the items of srcs (in that order); list_splice_part moves the items of
+// srcs[i] (with their texts) into their places, and the parts may run at the same time on
+// different threads; list_splice_end leaves every src empty. dst is not to be used in between.
 struct ListSplice {
   List* dst = nullptr;
   std::vector<List*> srcs;
