@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "app/fatal.h"
@@ -28,11 +30,15 @@
 namespace loader {
 int64_t (*progress_clock)() = clock_micros;
 size_t report_every = size_t{4} << 20;
+int parallel_parts = 0;
 }  // namespace loader
 
 namespace {
 
 constexpr size_t kReadBlock = size_t{1} << 20;
+// A mapped file is loaded in stretches on several threads when each gets at least this much.
+constexpr size_t kMinPartBytes = size_t{16} << 20;
+constexpr int kMaxParts = 8;
 // The progress bar: the bottom inside row of the loading box.
 constexpr int kBarRow = 7, kBarLeft = 2, kBarWidth = 27;
 constexpr uint8_t kBarGlyph = 219;
@@ -114,15 +120,26 @@ void release_pages(Progress& pr, size_t done) {
   pr.released = upto;
 }
 
-void on_progress(void* ctx, size_t done) {
-  Progress& pr = *static_cast<Progress*>(ctx);
-  release_pages(pr, done);
+void show_progress(Progress& pr, size_t done) {
   if (settings.quiet_start || pr.total == 0) return;
   int64_t now = loader::progress_clock();
   if (now - pr.start < kBarDelayMicros) return;
   if (pr.cells >= 0 && now - pr.last_draw < kBarIntervalMicros) return;
   pr.last_draw = now;
   draw_bar(pr, done);
+}
+
+void on_progress(void* ctx, size_t done) {
+  Progress& pr = *static_cast<Progress*>(ctx);
+  release_pages(pr, done);
+  show_progress(pr, done);
+}
+
+// The stretches a mapped file of this size is loaded in (1: on this thread alone).
+int parts_for(size_t size) {
+  if (loader::parallel_parts > 0) return loader::parallel_parts;
+  size_t parts = std::min<size_t>(std::thread::hardware_concurrency(), kMaxParts);
+  return static_cast<int>(std::max<size_t>(1, std::min(parts, size / kMinPartBytes)));
 }
 
 int load_mapped(int fd, size_t size, const loader::Options& opt, Progress& pr, bool& mapped) {
@@ -134,9 +151,24 @@ int load_mapped(int fd, size_t size, const loader::Options& opt, Progress& pr, b
   pr.map = static_cast<const unsigned char*>(map);
   long page = sysconf(_SC_PAGESIZE);
   if (page > 0) pr.page = static_cast<size_t>(page);
-  loader::BlockFeed feed(static_cast<const char*>(map), size);
-  loader::Hooks hooks{on_progress, &pr, loader::report_every};
-  int ok = loader::load_feed(feed, main_buffer, opt, &hooks);
+  int ok;
+  if (int parts = parts_for(size); parts > 1) {
+    loader::ParallelHooks hooks;
+    hooks.release = [](void* ctx, size_t from, size_t to) {
+      const Progress& p = *static_cast<const Progress*>(ctx);
+      madvise(const_cast<unsigned char*>(p.map) + from, to - from, MADV_DONTNEED);
+    };
+    hooks.tick = [](void* ctx, size_t done) { show_progress(*static_cast<Progress*>(ctx), done); };
+    hooks.ctx = &pr;
+    hooks.page = pr.page;
+    hooks.every = loader::report_every;
+    ok = loader::load_parallel(static_cast<const char*>(map), size, main_buffer, opt, parts, &hooks);
+  } else {
+    loader::BlockFeed feed(static_cast<const char*>(map), size);
+    loader::Hooks hooks{on_progress, &pr, loader::report_every};
+    ok = loader::load_feed(feed, main_buffer, opt, &hooks);
+  }
+  pr.released = 0;
   release_pages(pr, size);
   madvise(map, size, MADV_NORMAL);
   return ok;
@@ -195,4 +227,5 @@ void loader_reset() {
   loader::copies_until_failure = -1;
   loader::progress_clock = clock_micros;
   loader::report_every = size_t{4} << 20;
+  loader::parallel_parts = 0;
 }

@@ -44,6 +44,24 @@ struct Hooks {
 // source), the others owned strings. "Out of String Space" when a line cannot be copied.
 int load_feed(Feed& feed, List* list, const Options& opt, const Hooks* hooks = nullptr);
 
+// How a parallel load tells its progress: release(ctx, from, to) from any of its threads when
+// the whole pages of [from, to) are done with, tick(ctx, done) on the calling thread a few times
+// a second with the bytes done in all.
+struct ParallelHooks {
+  void (*release)(void* ctx, size_t from, size_t to) = nullptr;
+  void (*tick)(void* ctx, size_t done) = nullptr;
+  void* ctx = nullptr;
+  size_t page = 4096;
+  size_t every = size_t{4} << 20;
+};
+
+// Loads data[0, size) into list (which must be empty) in `parts` stretches of whole lines, each
+// on a thread of its own, and joins them in order: the lines and the result are exactly those of
+// load_feed. A stretch is begun on the guess that no cut line and no underlining carry into it;
+// where one does, it is loaded again, in order, once the stretch before it is done.
+int load_parallel(const char* data, size_t size, List* list, const Options& opt, int parts,
+                  const ParallelHooks* hooks = nullptr);
+
 // The byte-by-byte loader, every line an owned string: the reference the fast loader must equal.
 int load_reference(Feed& feed, List* list, const Options& opt);
 // The same over a descriptor read through a buffer.

@@ -1,5 +1,8 @@
 // The fast loader: runs of plain lines become views of the file's bytes, found a block of bytes
 // at a time; every other line goes through the byte-by-byte line rules.
+#include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -17,7 +20,7 @@
 
 namespace loader {
 
-int64_t copies_until_failure = -1;
+std::atomic<int64_t> copies_until_failure{-1};
 
 namespace {
 
@@ -30,7 +33,7 @@ constexpr size_t kMaxViewOffset = size_t{1} << 40;
 // Reads the feed for the line rules, asking it for more bytes as they are needed.
 class FeedReader {
  public:
-  FeedReader(Feed& feed, size_t pos) : feed_(feed), pos_(pos) {}
+  FeedReader(Feed& feed, size_t pos, size_t stop) : feed_(feed), pos_(pos), stop_(stop) {}
   int get() {
     if (pos_ >= feed_.avail && !more()) return -1;
     return feed_.base[pos_++];
@@ -40,6 +43,7 @@ class FeedReader {
     return feed_.base[pos_];
   }
   size_t pos() const { return pos_; }
+  bool at_stop() const { return pos_ == stop_; }
 
  private:
   bool more() {
@@ -49,15 +53,23 @@ class FeedReader {
   }
   Feed& feed_;
   size_t pos_;
+  size_t stop_;
 };
 
-// The offset of the first byte in s[0, 80) that is not plain (a control character, DEL, and
-// with seven_bit a byte with bit 7 set; a tab is plain when tabs are kept), or 80.
 template <bool kSeven, bool kExpand>
-inline int first_special(const unsigned char* s) {
+inline bool is_special(unsigned c) {
+  if (!kExpand && c == kTab) return false;
+  return is_control(c) || (kSeven && c >= kBit7);
+}
+
+// One bit for each of the 64 bytes at s: set where the byte is not plain (a control character,
+// DEL, and with seven_bit a byte with bit 7 set; a tab is plain when tabs are kept).
+template <bool kSeven, bool kExpand>
+inline uint64_t special_bits64(const unsigned char* s) {
 #if defined(__SSE2__)
   const __m128i c1f = _mm_set1_epi8(0x1F), c7f = _mm_set1_epi8(0x7F), tab = _mm_set1_epi8(9);
-  for (int i = 0; i < static_cast<int>(kWindow); i += 16) {
+  uint64_t bits = 0;
+  for (int i = 0; i < 64; i += 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
     __m128i special = _mm_cmpeq_epi8(_mm_min_epu8(v, c1f), v);
     if constexpr (!kExpand) special = _mm_andnot_si128(_mm_cmpeq_epi8(v, tab), special);
@@ -65,17 +77,39 @@ inline int first_special(const unsigned char* s) {
       special = _mm_or_si128(special, _mm_cmpeq_epi8(_mm_max_epu8(v, c7f), v));
     else
       special = _mm_or_si128(special, _mm_cmpeq_epi8(v, c7f));
-    if (unsigned m = static_cast<unsigned>(_mm_movemask_epi8(special))) return i + __builtin_ctz(m);
+    bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(special))) << i;
   }
-  return static_cast<int>(kWindow);
+  return bits;
 #else
-  for (int i = 0; i < static_cast<int>(kWindow); ++i) {
-    unsigned c = s[i];
-    if (c == kTab && !kExpand) continue;
-    if (is_control(c) || (kSeven && c >= 0x80)) return i;
-  }
-  return static_cast<int>(kWindow);
+  uint64_t bits = 0;
+  for (int i = 0; i < 64; ++i)
+    if (is_special<kSeven, kExpand>(s[i])) bits |= uint64_t{1} << i;
+  return bits;
 #endif
+}
+
+// Marks the special bytes of s[0, n) in bits (bit i of word i / 64); the words after them are
+// cleared, so that a look ahead of up to two words finds nothing there.
+template <bool kSeven, bool kExpand>
+void mark_specials(const unsigned char* s, size_t n, uint64_t* bits) {
+  const size_t full = n / 64;
+  for (size_t w = 0; w < full; ++w) bits[w] = special_bits64<kSeven, kExpand>(s + 64 * w);
+  uint64_t last = 0;
+  for (size_t i = full * 64; i < n; ++i)
+    if (is_special<kSeven, kExpand>(s[i])) last |= uint64_t{1} << (i & 63);
+  bits[full] = last;
+  bits[full + 1] = bits[full + 2] = 0;
+}
+
+// The distance from bit at to the next set bit, 128 when there is none in the next 128.
+inline int next_special(const uint64_t* bits, size_t at) {
+  const size_t w = at >> 6;
+  const unsigned sh = at & 63;
+  // (x << 1) << (63 - sh) is x << (64 - sh), and 0 for sh == 0.
+  uint64_t lo = (bits[w] >> sh) | ((bits[w + 1] << 1) << (63 - sh));
+  if (lo) return std::countr_zero(lo);
+  uint64_t hi = (bits[w + 1] >> sh) | ((bits[w + 2] << 1) << (63 - sh));
+  return 64 + std::countr_zero(hi);
 }
 
 template <bool kExpand>
@@ -84,83 +118,169 @@ inline int strip(const unsigned char* s, int n) {
   return n;
 }
 
-// The same for the last bytes of the input, fewer than a window: the offset of the first byte
-// that is not plain, or n.
-template <bool kSeven, bool kExpand>
-inline int first_special_in(const unsigned char* s, int n) {
-  for (int i = 0; i < n; ++i) {
-    unsigned c = s[i];
-    if (c == kTab && !kExpand) continue;
-    if (is_control(c) || (kSeven && c >= 0x80)) return i;
+// A piece of plain bytes and tabs in s[0, rest), the tabs expanded to the next multiple of 8
+// as the line rules do (each byte read and each blank added costs a column): its text in out
+// (len bytes, without the line end) and the bytes it used. False when it meets anything else,
+// or needs bytes beyond rest: the line rules take that piece. next(i) is the distance from s[i]
+// to the next special byte (at least rest - i when there is none before rest).
+template <class NextSpecial>
+bool expand_piece(const unsigned char* s, int rest, NextSpecial next, unsigned char* out, int& len,
+                  int& used, bool& by_cut) {
+  len = 0;
+  int i = 0;
+  for (;;) {
+    // The plain run up to the next special byte, as far as the column limit lets it go.
+    const int run = std::min(next(i), rest - i);
+    if (run >= kCutColumns - len) {
+      std::memcpy(out + len, s + i, static_cast<size_t>(kCutColumns - len));
+      i += kCutColumns - len;
+      len = kCutColumns;
+      by_cut = true;
+      break;
+    }
+    std::memcpy(out + len, s + i, static_cast<size_t>(run));
+    len += run;
+    i += run;
+    if (i >= rest) return false;
+    const unsigned b = s[i++];
+    if (b == kLineFeed) {
+      by_cut = false;
+      break;
+    }
+    if (b == kReturn) {
+      if (i >= rest) return false;
+      if (s[i] == kLineFeed) ++i;
+      by_cut = false;
+      break;
+    }
+    if (b != kTab) return false;
+    out[len++] = static_cast<unsigned char>(kBlank);
+    for (int k = (len - 1) % 8; k < 7 && len < kColumnBudget; ++k) out[len++] = static_cast<unsigned char>(kBlank);
+    if (len >= kCutColumns) {
+      by_cut = true;
+      break;
+    }
   }
-  return n;
+  used = i;
+  return true;
 }
 
-// Takes plain pieces from p while a window of bytes is there (or the rest of a complete input)
-// and p is before limit. Stops at a piece it cannot take (blocked) or at the limit or the end
-// of the window. The piece rules are those of read_line, for pieces of plain bytes that end at
-// a line end or the column limit.
+// The fast loader's place in the input and the line state it carries.
+struct Taker {
+  List* list;
+  int cut;
+  int rebuilding;
+  unsigned char expanded[kColumnBudget + 1];
+};
+
+// Takes the piece at base + p whose first special byte is at n (kWindow or more: none within
+// the piece), with rest bytes there to look at. Returns the position after it, or 0 when the
+// piece is for the line rules. The rules are those of read_line, for pieces of plain bytes (and
+// tabs to expand) that end at a line end or the column limit.
+template <bool kSeven, bool kExpand, class NextSpecial>
+inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, int rest, NextSpecial next_of) {
+  const unsigned char* s = base + p;
+  const int was_cut = tk.rebuilding ? 1 : tk.cut;
+  if (n >= kCutColumns) {
+    const int m = strip<kExpand>(s, kCutColumns);
+    if (m == 0 && was_cut) {  // a blank remainder of a cut line is dropped
+      tk.cut = 0;
+      tk.rebuilding = 1;
+    } else {
+      list_append_view(tk.list, static_cast<int64_t>(p), m, true, 0);
+      tk.cut = was_cut ? 0 : 1;
+      tk.rebuilding = 0;
+    }
+    return p + kCutColumns;
+  }
+  const unsigned t = s[n];
+  if (t == kLineFeed || t == kReturn) {
+    size_t next = p + n + 1;
+    if (t == kReturn) {
+      if (n + 1 >= rest) return 0;
+      if (s[n + 1] == kLineFeed) ++next;
+    }
+    const int m = strip<kExpand>(s, n);
+    if (m == 0 && tk.cut) {  // the empty remainder of a line cut exactly at its end
+      tk.cut = 0;
+      tk.rebuilding = 1;
+    } else {
+      if (t == kLineFeed && m == n)
+        list_append_view(tk.list, static_cast<int64_t>(p), n + 1, false, 0);
+      else
+        list_append_view(tk.list, static_cast<int64_t>(p), m, true, 0);
+      tk.cut = 0;
+      tk.rebuilding = 0;
+    }
+    return next;
+  }
+  if (kExpand && t == kTab) {
+    int len, used;
+    bool by_cut;
+    if (!expand_piece(s, rest, next_of, tk.expanded, len, used, by_cut)) return 0;
+    int m = len;
+    while (m > 0 && tk.expanded[m - 1] == kBlank) --m;
+    if (m == 0 && (by_cut ? was_cut : tk.cut)) {
+      tk.cut = 0;
+      tk.rebuilding = 1;
+    } else {
+      tk.expanded[m] = static_cast<unsigned char>(kLineFeed);
+      store_text(tk.list, std::string_view(reinterpret_cast<const char*>(tk.expanded), static_cast<size_t>(m) + 1), 0);
+      tk.cut = by_cut && !was_cut ? 1 : 0;
+      tk.rebuilding = 0;
+    }
+    return p + static_cast<size_t>(used);
+  }
+  return 0;
+}
+
+// Takes plain pieces from p while p is before limit and the bytes they need are there (all of
+// them when the input is complete). Stops at a piece it cannot take (blocked), at the limit, or
+// where more bytes are needed.
 template <bool kSeven, bool kExpand>
 size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avail, bool complete,
                   State& st, List* list, bool& blocked) {
-  int cut = st.cut_pending, rebuilding = st.rebuilding;
+  constexpr size_t kBlock = size_t{32} << 10;  // piece starts marked at a time
+  uint64_t bits[(kBlock + kWindow) / 64 + 4];
+  Taker tk{list, st.cut_pending, st.rebuilding, {}};
   blocked = false;
-  while (p < limit) {
-    const unsigned char* s = base + p;
-    int n;
+  while (p < limit && !blocked) {
     if (p + kWindow <= avail) {
-      n = first_special<kSeven, kExpand>(s);
+      // The pieces starting in [p, starts_end) with the bitmap of their bytes.
+      const size_t starts_end = std::min({p + kBlock, avail - kWindow + 1, limit});
+      const size_t from = p;
+      mark_specials<kSeven, kExpand>(base + from, starts_end - 1 + kWindow - from, bits);
+      while (p < starts_end) {
+        const size_t at = p - from;
+        auto next_in_piece = [&](int i) { return next_special(bits, at + static_cast<size_t>(i)); };
+        size_t next = take_piece<kSeven, kExpand>(tk, base, p, next_in_piece(0), static_cast<int>(kWindow), next_in_piece);
+        if (next == 0) {
+          blocked = true;
+          break;
+        }
+        p = next;
+      }
     } else {
-      // The last bytes: a piece must end at a line end before them, with the byte after a
-      // return there to look at; anything else (the end of the file) is for the line rules.
+      // The last bytes of the input, fewer than a window.
       if (!complete || p >= avail) break;
       const int rest = static_cast<int>(avail - p);
-      n = first_special_in<kSeven, kExpand>(s, rest);
-      if (n >= rest - 1 && !(n == rest - 1 && s[n] == kLineFeed)) {
+      int n = 0;
+      while (n < rest && !is_special<kSeven, kExpand>(base[p + n])) ++n;
+      auto next_in_piece = [&](int i) {
+        int j = i;
+        while (j < rest && !is_special<kSeven, kExpand>(base[p + j])) ++j;
+        return j - i;
+      };
+      size_t next = n < rest ? take_piece<kSeven, kExpand>(tk, base, p, n, rest, next_in_piece) : 0;
+      if (next == 0) {
         blocked = true;
         break;
       }
+      p = next;
     }
-    const int was_cut = rebuilding ? 1 : cut;
-    if (n >= kCutColumns) {
-      const int m = strip<kExpand>(s, kCutColumns);
-      if (m == 0 && was_cut) {  // a blank remainder of a cut line is dropped
-        cut = 0;
-        rebuilding = 1;
-      } else {
-        list_append_view(list, static_cast<int64_t>(p), m, true, 0);
-        cut = was_cut ? 0 : 1;
-        rebuilding = 0;
-      }
-      p += kCutColumns;
-      continue;
-    }
-    size_t next;
-    const unsigned t = s[n];
-    if (t == kLineFeed) {
-      next = p + n + 1;
-    } else if (t == kReturn) {
-      next = p + n + 1 + (s[n + 1] == kLineFeed ? 1 : 0);
-    } else {
-      blocked = true;
-      break;
-    }
-    const int m = strip<kExpand>(s, n);
-    if (m == 0 && cut) {  // the empty remainder of a line cut exactly at its end
-      cut = 0;
-      rebuilding = 1;
-    } else {
-      if (t == kLineFeed && m == n)
-        list_append_view(list, static_cast<int64_t>(p), n + 1, false, 0);
-      else
-        list_append_view(list, static_cast<int64_t>(p), m, true, 0);
-      cut = 0;
-      rebuilding = 0;
-    }
-    p = next;
   }
-  st.cut_pending = cut;
-  st.rebuilding = rebuilding;
+  st.cut_pending = tk.cut;
+  st.rebuilding = tk.rebuilding;
   return p;
 }
 
@@ -179,52 +299,62 @@ void report(const Hooks* hooks, size_t done, size_t& next_report) {
 
 }  // namespace
 
-void store_line(List* list, const Piece& pc) {
+void store_text(List* list, std::string_view text, int flag) {
   try {
-    if (copies_until_failure == 0) throw std::bad_alloc();
-    if (copies_until_failure > 0) --copies_until_failure;
-    list_append(arg_new_str(std::string_view(reinterpret_cast<const char*>(pc.bytes),
-                                             static_cast<size_t>(pc.len))),
-                pc.flag, list);
+    if (copies_until_failure.load(std::memory_order_relaxed) >= 0 && copies_until_failure-- == 0)
+      throw std::bad_alloc();
+    list_append(arg_new_str(text), flag, list);
   } catch (const std::bad_alloc&) {
-    fatal_error("Out of String Space");
+    throw OutOfStringSpace{};
   }
 }
 
-int load_feed(Feed& feed, List* list, const Options& opt, const Hooks* hooks) {
+void store_line(List* list, const Piece& pc) {
+  store_text(list, std::string_view(reinterpret_cast<const char*>(pc.bytes), static_cast<size_t>(pc.len)), pc.flag);
+}
+
+RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, const Options& opt,
+                    const Hooks* hooks) {
   const TakePlain take = take_plain_for(opt);
   const bool reporting = hooks && hooks->progress && hooks->every > 0;
-  size_t next_report = reporting ? hooks->every : SIZE_MAX;
-  State st;
+  size_t next_report = reporting ? from + hooks->every : SIZE_MAX;
   Piece pc;
-  size_t p = 0;
+  size_t p = from;
   for (;;) {
+    if (p >= to) return RangeEnd::kBoundary;
     while (!feed.complete && feed.avail < p + kWindow)
       if (!feed.fill()) break;
     if (!st.underline_mode && p + kWindow < kMaxViewOffset) {
       bool blocked = false;
-      p = take(feed.base, p, next_report, feed.avail, feed.complete, st, list, blocked);
+      p = take(feed.base, p, std::min(next_report, to), feed.avail, feed.complete, st, list, blocked);
       if (!blocked) {
         if (p >= next_report) {
           report(hooks, p, next_report);
           continue;
         }
-        if (!feed.complete) continue;  // read the next block
+        if (p >= to || !feed.complete) continue;
       }
     }
-    FeedReader in(feed, p);
+    FeedReader in(feed, p, to);
     LineResult r = read_line(in, st, opt, pc);
     p = in.pos();
-    if (r == LineResult::kNotLegal) {
-      list_set_source(list, reinterpret_cast<const char*>(feed.base));
-      return 0;
-    }
-    if (r == LineResult::kEnd) break;
-    store_line(list, pc);
+    if (r == LineResult::kNotLegal) return RangeEnd::kNotLegal;
+    if (r == LineResult::kEnd) return RangeEnd::kEnd;
+    if (r == LineResult::kLine) store_line(list, pc);
     if (p >= next_report) report(hooks, p, next_report);
   }
+}
+
+int load_feed(Feed& feed, List* list, const Options& opt, const Hooks* hooks) {
+  State st;
+  RangeEnd r;
+  try {
+    r = load_range(feed, 0, SIZE_MAX, st, list, opt, hooks);
+  } catch (const OutOfStringSpace&) {
+    fatal_error("Out of String Space");
+  }
   list_set_source(list, reinterpret_cast<const char*>(feed.base));
-  return feed.failed ? 0 : 1;
+  return r == RangeEnd::kNotLegal || feed.failed ? 0 : 1;
 }
 
 }  // namespace loader

@@ -1,20 +1,37 @@
 // Shared by the loader's own files and its tests.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
+#include "app/loader_bytes.h"
 #include "app/loader_rules.h"
 
 struct List;
 
 namespace loader {
 
-// Appends the piece as a line the list owns; "Out of String Space" when it cannot be copied.
+// Appends the piece as a line the list owns; throws OutOfStringSpace when it cannot be copied
+// (the loader ends the program with "Out of String Space", from the thread that started it).
+struct OutOfStringSpace {};
 void store_line(List* list, const Piece& pc);
+void store_text(List* list, std::string_view text, int flag);
 // Tests: the copy after this many more copies fails as when memory runs out (-1: none fails).
-extern int64_t copies_until_failure;
+extern std::atomic<int64_t> copies_until_failure;
+
+// How a stretch of the input ended: where the next piece starts (the boundary asked for), at
+// the end of the input, or at a byte that makes the file not legal.
+enum class RangeEnd { kBoundary, kEnd, kNotLegal };
+// Loads the pieces from `from` (a piece start, with st the state there) until the next piece
+// would start at `to`; st is then the state at `to`. Positions are offsets in the feed.
+RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, const Options& opt,
+                    const Hooks* hooks);
 // The clock of the progress bar (tests put a fake one in) and how often the load reports.
 extern int64_t (*progress_clock)();
 extern size_t report_every;
+// The stretches load_file loads a mapped file in (0: chosen by the file's size and the
+// processors there are; 1: one thread).
+extern int parallel_parts;
 
 }  // namespace loader

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "app/fatal.h"
 #include "app/loader_bytes.h"
 #include "app/loader_internal.h"
 #include "containers/list.h"
@@ -23,6 +24,7 @@ class ReferenceReader {
     if (pos_ >= feed_.avail && !more()) return -1;
     return feed_.base[pos_];
   }
+  bool at_stop() const { return false; }
 
  private:
   bool more() {
@@ -46,6 +48,7 @@ class FdReader {
     if (pos_ >= len_ && !more()) return -1;
     return buf_[pos_];
   }
+  bool at_stop() const { return false; }
   bool failed = false;
 
  private:
@@ -73,11 +76,15 @@ template <class Reader>
 int load_all(Reader& in, List* list, const Options& opt) {
   State st;
   Piece pc;
-  for (;;) {
-    LineResult r = read_line(in, st, opt, pc);
-    if (r == LineResult::kNotLegal) return 0;
-    if (r == LineResult::kEnd) return 1;
-    store_line(list, pc);
+  try {
+    for (;;) {
+      LineResult r = read_line(in, st, opt, pc);
+      if (r == LineResult::kNotLegal) return 0;
+      if (r != LineResult::kLine) return 1;
+      store_line(list, pc);
+    }
+  } catch (const OutOfStringSpace&) {
+    fatal_error("Out of String Space");
   }
 }
 

@@ -63,9 +63,11 @@ struct Piece {
   void set_last(unsigned c) { bytes[len - 1] = static_cast<unsigned char>(c); }
 };
 
-enum class LineResult { kLine, kEnd, kNotLegal };
+enum class LineResult { kLine, kEnd, kNotLegal, kStop };
 
-// A Reader gives get() (the next byte, or -1 at the end) and peek() (the same, not consumed).
+// A Reader gives get() (the next byte, or -1 at the end), peek() (the same, not consumed) and
+// at_stop() (true where the caller wants to stop between pieces: the reader's part of the input
+// ends there, but the input goes on).
 template <class Reader>
 void skip_line_feed(Reader& in) {
   if (in.peek() == static_cast<int>(kLineFeed)) in.get();
@@ -215,8 +217,9 @@ LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
   return LineResult::kLine;
 }
 
-// The next line: kLine with the text in pc, kEnd at the end of the file (an empty piece), or
-// kNotLegal when the file is not a legal text file.
+// The next line: kLine with the text in pc, kEnd at the end of the file (an empty piece),
+// kNotLegal when the file is not a legal text file, or kStop when a dropped piece ends where
+// the reader stops (st tells how the next piece is to be built).
 template <class Reader>
 LineResult read_line(Reader& in, State& st, const Options& opt, Piece& pc) {
   const int was_cut = st.rebuilding ? 1 : st.cut_pending;
@@ -226,6 +229,10 @@ LineResult read_line(Reader& in, State& st, const Options& opt, Piece& pc) {
     // The empty remainder of a line cut exactly at its end is dropped.
     if (pc.len == 1 && is_white(pc.bytes[0]) && st.cut_pending && was_cut) {
       st.cut_pending = 0;
+      if (in.at_stop()) {
+        st.rebuilding = 1;
+        return LineResult::kStop;
+      }
       continue;
     }
     break;

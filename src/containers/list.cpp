@@ -1,8 +1,10 @@
 // List: eight-byte records in chunks, addressed by ids that do not move when the head goes.
 #include "containers/list.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <new>
 
 #include "app/fatal.h"
@@ -62,6 +64,14 @@ uint64_t record_of(List* list, Argument* arg, int flag) {
   arg_free(arg);
   return r;
 }
+// Back to an empty list with nothing allocated (the source stays).
+void list_free_items(List* list) {
+  list->chunks.clear();
+  list->owned.clear();
+  list->numbers.clear();
+  list->count = 0;
+  list->base_id = list->first_id = 0;
+}
 }  // namespace
 
 List* list_new() {
@@ -96,6 +106,73 @@ int list_append_view(List* list, int64_t offset, int length, bool add_lf, int fl
   int64_t id = new_slot(list, false);
   record(list, id) = r;
   return 1;
+}
+
+ListSplice list_splice_begin(List* dst, std::vector<List*> srcs) {
+  ListSplice plan;
+  plan.dst = dst;
+  if (dst->count == 0 && !srcs.empty()) {
+    // Nothing to keep in dst: the first list's records are taken over as they are.
+    const char* source = dst->source ? dst->source : srcs.front()->source;
+    std::swap(*dst, *srcs.front());
+    dst->source = source;
+    list_free_items(srcs.front());
+    srcs.erase(srcs.begin());
+  }
+  uint64_t owned = dst->owned.size(), numbers = dst->numbers.size();
+  int64_t next = dst->first_id + dst->count;
+  for (List* src : srcs) {
+    plan.srcs.push_back(src);
+    plan.first.push_back(next);
+    plan.owned_base.push_back(owned);
+    plan.numbers_base.push_back(numbers);
+    next += src->count;
+    owned += src->owned.size();
+    numbers += src->numbers.size();
+  }
+  // Room for every item and text now; the records' pages are touched only when they are copied.
+  while (next - dst->base_id > static_cast<int64_t>(dst->chunks.size()) * kChunkSize) new_chunk(dst, false);
+  dst->count = next - dst->first_id;
+  dst->owned.resize(owned);
+  dst->numbers.resize(numbers);
+  return plan;
+}
+
+void list_splice_part(const ListSplice& plan, size_t i) {
+  List* dst = plan.dst;
+  List* src = plan.srcs[i];
+  const uint64_t owned_base = plan.owned_base[i], numbers_base = plan.numbers_base[i];
+  int64_t id = src->first_id, to_id = plan.first[i];
+  const int64_t end = src->first_id + src->count;
+  while (id < end) {
+    // One stretch that lies in one chunk of src and in one chunk of dst.
+    const int64_t pos = id - src->base_id, dpos = to_id - dst->base_id;
+    const uint64_t* from = src->chunks[pos >> kChunkBits].get() + (pos & (kChunkSize - 1));
+    uint64_t* to = dst->chunks[dpos >> kChunkBits].get() + (dpos & (kChunkSize - 1));
+    const int64_t n = std::min({end - id, kChunkSize - (pos & (kChunkSize - 1)), kChunkSize - (dpos & (kChunkSize - 1))});
+    for (int64_t k = 0; k < n; ++k) {
+      const uint64_t r = from[k];
+      to[k] = r + ((r & kOwned) ? owned_base : 0) + ((r & kNumber) ? numbers_base : 0);
+    }
+    id += n;
+    to_id += n;
+    // A chunk of src that is done goes at once: the two copies are never held whole.
+    if (((id - src->base_id) & (kChunkSize - 1)) == 0) src->chunks[((id - src->base_id) >> kChunkBits) - 1].reset();
+  }
+  // Each part writes only its own places in the (already sized) tables.
+  for (size_t k = 0; k < src->owned.size(); ++k) dst->owned[owned_base + k] = std::move(src->owned[k]);
+  std::copy(src->numbers.begin(), src->numbers.end(), dst->numbers.begin() + static_cast<std::ptrdiff_t>(numbers_base));
+}
+
+void list_splice_end(ListSplice& plan) {
+  for (List* src : plan.srcs) list_free_items(src);
+  plan.srcs.clear();
+}
+
+void list_splice(List* dst, List* src) {
+  ListSplice plan = list_splice_begin(dst, {src});
+  for (size_t i = 0; i < plan.srcs.size(); ++i) list_splice_part(plan, i);
+  list_splice_end(plan);
 }
 
 Argument* list_remove_head(List* list) {

@@ -53,6 +53,23 @@ int list_append(Argument* arg, int flag, List* list);
 // Appends a line whose text is source[offset, offset + length) followed, when add_lf is set,
 // by a line feed. length is at most 255.
 int list_append_view(List* list, int64_t offset, int length, bool add_lf, int flag);
+// Moves every item of src, in order, to the end of dst; src is left empty. The view records
+// of src must point into dst's source (the two lists share one source).
+void list_splice(List* dst, List* src);
+
+// The same for several lists at once, with the copying shared out: list_splice_begin makes room
+// at the end of dst for the items of srcs (in that order); list_splice_part moves the items of
+// srcs[i] (with their texts) into their places, and the parts may run at the same time on
+// different threads; list_splice_end leaves every src empty. dst is not to be used in between.
+struct ListSplice {
+  List* dst = nullptr;
+  std::vector<List*> srcs;
+  std::vector<int64_t> first;  // the id in dst of each src's first item
+  std::vector<uint64_t> owned_base, numbers_base;
+};
+ListSplice list_splice_begin(List* dst, std::vector<List*> srcs);
+void list_splice_part(const ListSplice& plan, size_t i);
+void list_splice_end(ListSplice& plan);
 // Unlinks the first item and returns its Argument to the caller; the list must not be empty.
 Argument* list_remove_head(List* list);
 

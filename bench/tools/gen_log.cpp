@@ -1,0 +1,41 @@
+// gen_log SIZE FILE [--crlf] [--marker=WORD] [--seed=N]: writes a log-like test file of exactly
+// SIZE bytes (suffixes K, M, G), the same bytes for the same arguments.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "gen_log.h"
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: gen_log SIZE FILE [--crlf] [--marker=WORD] [--seed=N]\n");
+    return 2;
+  }
+  GenLogOptions o;
+  o.size = parse_size(argv[1]);
+  if (o.size == 0) {
+    std::fprintf(stderr, "gen_log: bad size %s\n", argv[1]);
+    return 2;
+  }
+  for (int i = 3; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--crlf") == 0) o.crlf = true;
+    else if (std::strncmp(argv[i], "--marker=", 9) == 0) o.marker = argv[i] + 9;
+    else if (std::strncmp(argv[i], "--seed=", 7) == 0) o.seed = std::strtoull(argv[i] + 7, nullptr, 10);
+    else {
+      std::fprintf(stderr, "gen_log: unknown option %s\n", argv[i]);
+      return 2;
+    }
+  }
+  std::FILE* f = std::fopen(argv[2], "wb");
+  if (!f) {
+    std::perror(argv[2]);
+    return 1;
+  }
+  bool ok = true;
+  LogGenerator(o).run([&](const char* d, size_t n) { ok = ok && std::fwrite(d, 1, n, f) == n; });
+  if (std::fclose(f) != 0 || !ok) {
+    std::perror(argv[2]);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,107 @@
+// Log-like test data: a deterministic stream of ASCII log lines of varied lengths (about 38% of
+// them longer than 79 columns, about 3% with tabs), LF or CR LF ends, optionally a marker word
+// in one line of a hundred.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+struct GenLogOptions {
+  uint64_t size = 100u << 20;  // bytes to write, exactly
+  bool crlf = false;
+  std::string marker;  // when set, one line in a hundred holds it
+  uint64_t seed = 1;
+};
+
+class LogGenerator {
+ public:
+  explicit LogGenerator(const GenLogOptions& o) : opt_(o), state_(o.seed * 0x9E3779B97F4A7C15ull + 1) {}
+
+  // Appends the next line (with its line end) to out.
+  void line(std::string& out) {
+    static const char* const kLevels[] = {"INFO ", "INFO ", "INFO ", "DEBUG", "WARN ", "ERROR"};
+    static const char* const kWords[] = {
+        "request", "handled", "in",      "ms",     "user",    "session", "opened", "closed",
+        "cache",   "miss",    "hit",     "for",    "key",     "value",   "queue",  "depth",
+        "retry",   "after",   "timeout", "socket", "read",    "write",   "bytes",  "from",
+        "upstream", "backend", "status", "ok",     "failed",  "worker",  "thread", "pool",
+        "commit",  "offset",  "batch",   "size",   "latency", "p99",     "gc",     "pause"};
+    constexpr int kWordCount = sizeof kWords / sizeof kWords[0];
+    ++lines_;
+    ms_ += 1 + next() % 50;
+    char head[96];
+    uint64_t s = ms_ / 1000, ms = ms_ % 1000;
+    int n = std::snprintf(head, sizeof head, "2024-06-%02u %02u:%02u:%02u.%03u %s [worker-%02u] ",
+                          static_cast<unsigned>(11 + s / 86400 % 18), static_cast<unsigned>(s / 3600 % 24),
+                          static_cast<unsigned>(s / 60 % 60), static_cast<unsigned>(s % 60),
+                          static_cast<unsigned>(ms), kLevels[next() % 6], static_cast<unsigned>(next() % 32));
+    size_t start = out.size();
+    out.append(head, static_cast<size_t>(n));
+    // 62% short lines (46-79 columns), 38% long ones (80-400, most of them under 200).
+    uint64_t r = next() % 100;
+    size_t target = r < 62 ? 46 + next() % 34 : (r < 92 ? 80 + next() % 120 : 200 + next() % 201);
+    bool tabs = next() % 100 < 3;
+    if (tabs) out += "id\t";
+    bool marked = !opt_.marker.empty() && lines_ % 100 == 37;
+    if (marked) {
+      out += opt_.marker;
+      out += ' ';
+    }
+    while (out.size() - start < target) {
+      if (tabs && next() % 4 == 0) out += '\t';
+      const char* w = kWords[next() % kWordCount];
+      out += w;
+      if (next() % 5 == 0) {
+        out += '=';
+        out += std::to_string(next() % 100000);
+      }
+      out += ' ';
+    }
+    out.resize(start + target);
+    if (out.back() == ' ' || out.back() == '\t') out.back() = '.';
+    out += opt_.crlf ? "\r\n" : "\n";
+  }
+
+  // Calls write(data, size) until exactly opt.size bytes are given; the last line is cut to
+  // fit and still ends with the line end.
+  template <class Write>
+  void run(Write write) {
+    std::string buf;
+    uint64_t done = 0;
+    const size_t end_len = opt_.crlf ? 2 : 1;
+    while (done < opt_.size) {
+      buf.clear();
+      while (buf.size() < (1u << 20)) line(buf);
+      if (done + buf.size() >= opt_.size) {
+        buf.resize(static_cast<size_t>(opt_.size - done));
+        if (buf.size() >= end_len) buf.replace(buf.size() - end_len, end_len, opt_.crlf ? "\r\n" : "\n");
+      }
+      write(buf.data(), buf.size());
+      done += buf.size();
+    }
+  }
+
+ private:
+  uint64_t next() {  // splitmix64
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  GenLogOptions opt_;
+  uint64_t state_;
+  uint64_t lines_ = 0;
+  uint64_t ms_ = 0;
+};
+
+// "1G", "100M", "64K" or a number of bytes; 0 when it is none of these.
+inline uint64_t parse_size(const char* s) {
+  char* end;
+  unsigned long long v = std::strtoull(s, &end, 10);
+  if (end == s) return 0;
+  if (*end == 'K' || *end == 'k') v <<= 10;
+  else if (*end == 'M' || *end == 'm') v <<= 20;
+  else if (*end == 'G' || *end == 'g') v <<= 30;
+  else if (*end != '\0') return 0;
+  return v;
+}

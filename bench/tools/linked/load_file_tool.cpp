@@ -1,0 +1,45 @@
+// load_file_tool FILE [-7] [-t] [-jN]: loads FILE with the program's loader (as start-up does,
+// with seven_bit_mode for -7, tabs kept for -t, in N stretches for -jN), prints the time the load
+// took, the line count and the peak resident memory, and exits. Used by bench/run.sh.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/loader.h"
+#include "app/loader_internal.h"
+#include "app/settings.h"
+#include "containers/list.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: load_file_tool FILE [-7] [-t]\n");
+    return 2;
+  }
+  settings_reset();
+  loader_reset();
+  settings.file_name = argv[1];
+  settings.quiet_start = 1;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-7") == 0) settings.seven_bit_mode = 1;
+    if (std::strcmp(argv[i], "-t") == 0) settings.expand_tabs = 0;
+    if (std::strncmp(argv[i], "-j", 2) == 0) loader::parallel_parts = std::atoi(argv[i] + 2);
+  }
+  auto t0 = std::chrono::steady_clock::now();
+  int ok = load_file();
+  auto t1 = std::chrono::steady_clock::now();
+  // Shows the first page, as the program does next: its lines come back from the page cache.
+  LineBuffer buf;
+  size_t bytes = 0;
+  int n = 0;
+  for (ListItem it = list_head(main_buffer); it && n < 22; it = item_next(it), ++n) bytes += item_text(it, buf).size();
+  auto t2 = std::chrono::steady_clock::now();
+  struct rusage ru;
+  getrusage(RUSAGE_SELF, &ru);
+  std::printf("result %d lines %lld load_s %.4f first_page_s %.6f peak_rss_kib %ld first_page_bytes %zu\n", ok,
+              static_cast<long long>(settings.line_count), std::chrono::duration<double>(t1 - t0).count(),
+              std::chrono::duration<double>(t2 - t1).count(), ru.ru_maxrss, bytes);
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,132 @@
+// list_splice: the items of one list move, in order, to the end of another.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "containers/list.h"
+
+namespace {
+
+const char kSource[] = "alpha\nbeta\ngamma\n";
+
+// Fills a list with n items: views of kSource, owned strings and integers in turn.
+void fill(List* list, int n, int tag) {
+  for (int i = 0; i < n; ++i) {
+    switch (i % 3) {
+      case 0: list_append_view(list, 6, 4, true, i % 2); break;  // "beta" + LF
+      case 1: list_append(arg_new_str("own " + std::to_string(tag) + "." + std::to_string(i) + "\n"), i % 2, list); break;
+      default: list_append(arg_new_int(tag * 1000000 + i), i % 2, list); break;
+    }
+  }
+}
+
+std::vector<std::string> describe(List* list) {
+  std::vector<std::string> out;
+  LineBuffer buf;
+  for (ListItem it = list_head(list); it; it = item_next(it)) {
+    std::string d(item_text(it, buf));
+    if (d.empty()) d = "int";
+    out.push_back(d + (item_flag(it) ? " *" : ""));
+  }
+  return out;
+}
+
+// Takes every item off the list: texts, and integers by their value.
+std::vector<std::string> drain(List* list) {
+  std::vector<std::string> out;
+  while (list->count > 0) {
+    Argument* a = list_remove_head(list);
+    out.push_back(a->tag == kTagInt ? "int " + std::to_string(a->number) : a->text);
+    arg_free(a);
+  }
+  return out;
+}
+
+TEST(ListSplice, MovesEveryItemInOrderAcrossChunks) {
+  // Sizes around the chunk size of 65536 records, with and without a head removed first.
+  for (int a : {0, 1, 70000}) {
+    for (int b : {0, 5, 65536, 140000}) {
+      List* dst = list_new();
+      List* src = list_new();
+      List* want = list_new();
+      list_set_source(dst, kSource);
+      list_set_source(src, kSource);
+      list_set_source(want, kSource);
+      fill(dst, a, 1);
+      fill(src, b, 2);
+      fill(want, a, 1);
+      fill(want, b, 2);
+      if (a > 0) {
+        arg_free(list_remove_head(dst));
+        arg_free(list_remove_head(want));
+      }
+      list_splice(dst, src);
+      EXPECT_EQ(0, src->count);
+      EXPECT_FALSE(list_head(src));
+      ASSERT_EQ(want->count, dst->count) << a << " + " << b;
+      EXPECT_TRUE(describe(want) == describe(dst)) << a << " + " << b;
+      int64_t n = 0;
+      for (ListItem it = list_head(dst); it; it = item_next(it)) ++n;
+      EXPECT_EQ(dst->count, n);
+      if (dst->count > 0) {
+        EXPECT_EQ(dst->count, item_number(list_tail(dst)));
+      }
+      list_free(dst);
+      list_free(src);
+      list_free(want);
+    }
+  }
+}
+
+TEST(ListSplice, TheSourceListCanBeFilledAgain) {
+  List* dst = list_new();
+  List* src = list_new();
+  list_set_source(dst, kSource);
+  list_set_source(src, kSource);
+  fill(src, 4, 1);
+  list_splice(dst, src);
+  fill(src, 2, 2);
+  list_splice(dst, src);
+  EXPECT_EQ(6, dst->count);
+  LineBuffer buf;
+  EXPECT_EQ("own 2.1\n", item_text(list_tail(dst), buf));
+  EXPECT_EQ("beta\n", item_text(list_item_at(dst, 5), buf));
+  list_free(dst);
+  list_free(src);
+}
+
+TEST(ListSplice, SeveralListsCopiedOnThreads) {
+  List* dst = list_new();
+  List* want = list_new();
+  list_set_source(dst, kSource);
+  list_set_source(want, kSource);
+  fill(dst, 10, 0);
+  fill(want, 10, 0);
+  std::vector<List*> srcs;
+  const int sizes[] = {70000, 0, 3, 131072};
+  for (int i = 0; i < 4; ++i) {
+    List* src = list_new();
+    list_set_source(src, kSource);
+    fill(src, sizes[i], i + 1);
+    fill(want, sizes[i], i + 1);
+    srcs.push_back(src);
+  }
+  ListSplice plan = list_splice_begin(dst, srcs);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < plan.srcs.size(); ++i) threads.emplace_back([&plan, i] { list_splice_part(plan, i); });
+  for (std::thread& t : threads) t.join();
+  list_splice_end(plan);
+  ASSERT_EQ(want->count, dst->count);
+  EXPECT_TRUE(describe(want) == describe(dst));
+  EXPECT_TRUE(drain(want) == drain(dst)) << "the integers and owned texts follow their items";
+  for (List* src : srcs) {
+    EXPECT_EQ(0, src->count);
+    list_free(src);
+  }
+  list_free(dst);
+  list_free(want);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// Fuzz target: any bytes, loaded by the fast loader, in stretches on threads and byte by byte,
+// with the options taken from the first byte, must give the same lines, flags and result, and
+// every line must keep the line invariants.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "app/loader_bytes.h"
+#include "containers/list.h"
+
+namespace {
+
+struct Lines {
+  int result;
+  std::string all;  // the texts, each followed by its flag
+};
+
+Lines lines_of(List* list, int result) {
+  Lines l{result, {}};
+  LineBuffer buf;
+  for (ListItem it = list_head(list); it; it = item_next(it)) {
+    std::string_view t = item_text(it, buf);
+    l.all.append(t);
+    l.all.push_back(item_flag(it) ? '1' : '0');
+  }
+  return l;
+}
+
+void check_invariants(List* list) {
+  LineBuffer buf;
+  for (ListItem it = list_head(list); it; it = item_next(it)) {
+    std::string_view t = item_text(it, buf);
+    bool last = !item_next(it);
+    if (t.empty() || t.size() > 240) std::abort();
+    bool lf = t.back() == '\n';
+    if (!lf && !(last && t.size() == 1)) std::abort();
+    if (t.find('\r') != t.npos || t.find('\0') != t.npos) std::abort();
+    if (lf && t.find('\n') != t.size() - 1) std::abort();
+    if (lf && t.size() >= 2 && (t[t.size() - 2] == ' ' || t[t.size() - 2] == '\t')) std::abort();
+    int cols = 0;
+    bool underlined = false;
+    for (size_t i = 0; i < t.size() && t[i] != '\n';) {
+      if (t[i] == '_' && i + 1 < t.size() && t[i + 1] == '\b') {
+        if (i + 2 >= t.size() || t[i + 2] == '\n') std::abort();
+        underlined = true;
+        i += 3;
+      } else {
+        ++i;
+      }
+      ++cols;
+    }
+    if (cols > 79 || underlined != (item_flag(it) != 0)) std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  loader::Options opt;
+  opt.seven_bit = data[0] & 1;
+  opt.expand_tabs = data[0] & 2;
+  int parts = 1 + (data[0] >> 2) % 8;
+  std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+  List* ref = list_new();
+  loader::BlockFeed rf(bytes.data(), bytes.size());
+  Lines want = lines_of(ref, loader::load_reference(rf, ref, opt));
+  check_invariants(ref);
+  list_free(ref);
+
+  List* fast = list_new();
+  loader::BlockFeed ff(bytes.data(), bytes.size());
+  Lines got = lines_of(fast, loader::load_feed(ff, fast, opt));
+  list_free(fast);
+  if (got.result != want.result || got.all != want.all) std::abort();
+
+  List* par = list_new();
+  Lines split = lines_of(par, loader::load_parallel(bytes.data(), bytes.size(), par, opt, parts));
+  list_free(par);
+  if (split.result != want.result || split.all != want.all) std::abort();
+  return 0;
+}
