@@ -87,6 +87,19 @@ check "D: the cursor hidden again" pane_is cursor_flag 0
 press C-c
 wait_for "rc=1;"
 
+# SIGTERM while the shell runs (and holds the terminal's foreground): the program still ends.
+run_qs_pid "-q f100.txt"
+wait_for "Top Line = 1, Bottom Line = 22" && wait_file "$WORK/pid"
+press D
+wait_for "Going to DOS"
+kill -s TERM "$(qs_pid)"
+check_ended "SIGTERM during D" 143
+# Left running, the shell would go on reading the terminal, taking the user's typing.
+only_the_pane_shell() { [ "$(ps -t "$(pane pane_tty | sed 's,^/dev/,,')" -o pid= | wc -l)" -eq 1 ]; }
+check "SIGTERM during D: the shell it ran ended too" wait_until only_the_pane_shell
+run_line "echo typed-after"
+check "SIGTERM during D: the user's shell takes the typing" wait_for "typed-after"
+
 # E: the editor runs through qse on the normal screen in cooked mode, then the browser again.
 cat >"$WORK/bin/editor" <<EOF
 #!/bin/sh
