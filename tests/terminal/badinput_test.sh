@@ -135,7 +135,10 @@ check "an odd name: the hint line stays on row 0" screen_has '== Press "Ins" for
 press E
 check "an odd name: the editor ran" wait_file "$WORK/editor-got"
 check "an odd name: the editor got the name whole" equals "$(cat "$WORK/editor-got" 2>/dev/null)" "$NAME"
-check "an odd name: browsing again" wait_for "Top Line = 1, Bottom Line = 22"
+# The editor ran on the normal screen: the browser that takes the alternate screen again is the
+# restarted one.
+check "an odd name: browsing again" wait_until pane_is alternate_on 1
+check "an odd name: on the same file" wait_for "Top Line = 1, Bottom Line = 22"
 check "an odd name: nothing else ran" test ! -e "$WORK/m"
 end_case
 
@@ -188,9 +191,10 @@ run_qs_pid "-q f100.txt" "COMSPEC=/bin/sh PATH='$WORK/adir' QST='$QST_DIR'"
 wait_for "Top Line = 1, Bottom Line = 22"
 press P
 wait_for "PRINT Mode - Collecting Lines"
+check "QST with shell syntax: the temporary file made" test -e "$QST_DIR/qst000.t"
 press Enter
-check "QST with shell syntax, no lp: browsing goes on" wait_for "Top Line = 1, Bottom Line = 22"
-check "QST with shell syntax: the temporary file is gone" test ! -e "$QST_DIR/qst000.t"
+check "QST with shell syntax, no lp: browsing goes on" wait_for '== Press "Ins" for Menu'
+check "QST with shell syntax: the temporary file is gone" wait_until test ! -e "$QST_DIR/qst000.t"
 end_case
 check "QST with shell syntax: nothing else ran" sh -c "! ls '$WORK' | grep -qx 'm[2-5]'"
 
@@ -202,18 +206,17 @@ wait_for "Press Up or Down Arrow Key"
 press Down
 wait_for "Enter Speed"
 press 9 Enter
-check "resizing: the scrolling runs" wait_for "Top Line = 3,"
+check "resizing: the scrolling runs" wait_until top_past 2
 i=0
 while [ "$i" -lt 100 ]; do
   tm resize-window -t qs -x 100 -y 30 \; resize-window -t qs -x 70 -y 20
   i=$((i + 1))
 done
 resize 80 25
-past_100() { row 24 | grep -q '^Top Line = [0-9]\{3,\},'; }
-check "resizing: the scrolling goes on" wait_until past_100
+check "resizing: the scrolling goes on" wait_until top_past 99
 press x
 sleep 0.3
-top=$(row 24 | sed -n 's/^Top Line = \([0-9]*\),.*/\1/p')
+top=$(top_line)
 check "resizing: the page is whole after it" equals "$(screen | sed -n '2,23p')" "$(seq -f "line %g" "${top:-0}" $((${top:-0} + 21)))"
 check "resizing: the status row is whole" screen_has "Lines : 5000 ="
 press C-c

@@ -158,3 +158,7 @@ status_line() {
 }
 # Row r reads exactly text.
 row_is() { [ "$(row "$1")" = "$2" ]; }
+# The top line of the browser's position report on row 24 (empty when there is none), and
+# whether it is past n.
+top_line() { row 24 | sed -n 's/^Top Line = \([0-9]*\),.*/\1/p'; }
+top_past() { t=$(top_line); [ -n "$t" ] && [ "$t" -gt "$1" ]; }

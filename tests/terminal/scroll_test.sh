@@ -5,13 +5,12 @@
 need_tool qs
 
 seq -f "line %g" 1 200 >"$WORK/f200.txt"
-seq -f "line %g" 1 30 >"$WORK/f30.txt"
+seq -f "line %g" 1 25 >"$WORK/f25.txt"
 start_pane 80 25 || exit 1
 
 # Rows 1-22 hold lines first..first+21.
 page_from() { [ "$(screen | sed -n '2,23p')" = "$(seq -f "line %g" "$1" $(($1 + 21)))" ]; }
 report() { row 24; }
-top_line() { row 24 | sed -n 's/^Top Line = \([0-9]*\),.*/\1/p'; }
 
 # Starts continuous scrolling down at the speed typed.
 scroll_down() {
@@ -39,7 +38,7 @@ wait_for "rc=1;"
 run_qs "-q f200.txt"
 wait_for "Top Line = 1, Bottom Line = 22"
 scroll_down 0
-if check "the scrolling starts" wait_for "Top Line = 3, Bottom Line = 24"; then
+if check "the scrolling starts" wait_until top_past 2; then
   press S
   sleep 0.4
   stopped=$(report)
@@ -55,13 +54,14 @@ fi
 press C-c
 wait_for "rc=1;"
 
-# Ctrl-C while scrolling: the scroll goes on to the end, then the program ends.
-run_qs "-q f30.txt"
+# Ctrl-C while scrolling: the scroll goes on to the end, then the program ends. (Speed 0 with
+# the unit 10: 0.6 s a step, so the last page shows that long before the program ends.)
+run_qs "-qs 10 f25.txt"
 wait_for "Top Line = 1, Bottom Line = 22"
 scroll_down 0
 if check "the scrolling starts" wait_for "Top Line = 2, Bottom Line = 23"; then
   press C-c
-  check "Ctrl-C: the scrolling goes on to the end" wait_for "Top Line = 9, Bottom Line = 30"
+  check "Ctrl-C: the scrolling goes on to the end" wait_for "Top Line = 4, Bottom Line = 25"
   check_ended "Ctrl-C after the end" 1
   check "the Ctrl-Break text" screen_has "Quillscroll Terminated with Ctrl-Break"
 fi
