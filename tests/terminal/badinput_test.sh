@@ -233,7 +233,7 @@ wait_for "Top Line = 1, Bottom Line = 22"
 tm load-buffer -b keys "$WORK/keys"
 tm paste-buffer -d -b keys -t qs
 check "10,000 keys: every one taken" wait_for "Top Line = 1001, Bottom Line = 1022"
-check "10,000 keys: the page matches" equals "$(row 1)|$(row 22)" "line 1001|line 1022"
+check "10,000 keys: the page matches" equals "$(screen | sed -n '2,23p')" "$(seq -f "line %g" 1001 1022)"
 press End
 check "10,000 keys: still responsive" wait_for "Top Line = 4979, Bottom Line = 5000"
 press C-c
