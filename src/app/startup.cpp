@@ -127,6 +127,11 @@ std::string make_status_line(std::string_view file_name, int64_t line_count) {
   const std::string count = std::to_string(line_count);
   const size_t fixed = kStatusHead.size() + kStatusMiddle.size() + count.size() + 1;
   std::string name(file_name);
+  // The line is written to the screen as teletype output, where a line feed, carriage return,
+  // backspace or bell in a file name would break the row or move the cursor: control bytes
+  // show as "?".
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
   if (fixed + name.size() > static_cast<size_t>(kScreenCols)) {
     size_t keep = kScreenCols - fixed - kEllipsis.size();
     name = std::string(kEllipsis) + name.substr(name.size() - keep);

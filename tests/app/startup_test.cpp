@@ -70,6 +70,12 @@ TEST(StatusLine, ALongNameIsShortenedFromTheLeft) {
   EXPECT_TRUE(line.ends_with("txt == Lines : 9223372036854775807 ")) << line;
 }
 
+TEST(StatusLine, ControlBytesInTheNameShowAsQuestionMarks) {
+  // A name holding a line feed, a bell, a backspace and a carriage return stays one row.
+  std::string line = make_status_line("/w/a b\n\a\bc\r", 3);
+  EXPECT_EQ(line, "== Quillscroll 2.00 == File : /w/a b???c? == Lines : 3 " + std::string(25, '='));
+}
+
 TEST(CompanionFiles, TemporaryFileGoesWhereQstSays) {
   {
     EnvGuard qst("QST", "/var/tmp/qs");

@@ -22,7 +22,7 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+trap 'exit 1' INT TERM HUP PIPE
 
 # Starts a server (a new one each time) with one pane of cols x rows running /bin/sh with a
 # clean environment.
@@ -115,3 +115,50 @@ finish() {
 need_tool() {
   [ -x "$BUILD/$1" ] || { echo "missing tool: $BUILD/$1 (build the tests first)" >&2; FAIL=$((FAIL + 1)); finish; exit 1; }
 }
+
+# What the pane's programs write to the terminal from now on is copied to a file as well.
+record_start() { : >"$1" && tm pipe-pane -t qs "cat >>'$1'"; }
+record_stop() { tm pipe-pane -t qs; }
+# Enters the alternate screen (smcup of tmux-256color): in a recording, the program's
+# screen was shown.
+ALT_SCREEN_ON='[?1049h'
+
+# The browser in the pane's shell, in the work directory, the arguments $1 given as shell text,
+# the environment settings $2 before it (by default COMSPEC=/bin/sh); then its status ("rc=N;")
+# and the tty modes. run_qs_pid also leaves the program's process id in $WORK/pid.
+QS="$BUILD/qs"
+QS_ENV_DEFAULT=COMSPEC=/bin/sh
+run_qs() { run_line "clear; cd '$WORK'; ${2:-$QS_ENV_DEFAULT} $QS $1; echo \"rc=\$?;\"; $MODES_LINE"; }
+run_qs_pid() {
+  rm -f "$WORK/pid"
+  run_line "clear; cd '$WORK'; ${2:-$QS_ENV_DEFAULT} /bin/sh -c 'echo \$\$ >pid; exec \"\$0\" \"\$@\"' $QS $1; echo \"rc=\$?;\"; $MODES_LINE"
+}
+qs_pid() { cat "$WORK/pid"; }
+
+# After the program ended: its status, and the terminal as it was found.
+check_ended() {
+  how=$1
+  check "$how: status $2" wait_for "rc=$2;"
+  check "$how: cooked mode" wait_for "icanon echo <modes"
+  check "$how: normal screen" pane_is alternate_on 0
+  check "$how: cursor shown" pane_is cursor_flag 1
+}
+
+# The status row the browser shows for a full file name (control bytes already as "?") and a
+# line count, with trailing blanks removed as capture-pane removes them.
+status_line() {
+  awk -v n="$1" -v c="$2" 'BEGIN {
+    head = "== Quillscroll 2.00 == File : "; tail = " == Lines : " c " "
+    if (length(head n tail) > 80) n = "..." substr(n, length(n) - (80 - length(head tail) - 3) + 1)
+    s = head n tail
+    while (length(s) < 80) s = s "="
+    sub(/ +$/, "", s)
+    print s
+  }'
+}
+# Row r reads exactly text.
+row_is() { [ "$(row "$1")" = "$2" ]; }
+# The top line of the browser's position report on row 24 (empty when there is none), and
+# whether it is past n.
+top_line() { row 24 | sed -n 's/^Top Line = \([0-9]*\),.*/\1/p'; }
+top_past() { t=$(top_line); [ -n "$t" ] && [ "$t" -gt "$1" ]; }

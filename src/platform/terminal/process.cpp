@@ -57,6 +57,7 @@ int run_child(const std::string& program, const std::vector<std::string>& args) 
     sigaction(SIGQUIT, &old_quit, nullptr);
     return -1;
   }
+  child_started(pid);
   int err = 0;
   ssize_t got;
   do {
@@ -71,7 +72,9 @@ int run_child(const std::string& program, const std::vector<std::string>& args) 
     }
     check_ending_signal();
   }
+  child_ended();
   sigaction(SIGQUIT, &old_quit, nullptr);
+  check_ending_signal();  // the child was hung up because the program is to end
   if (got == static_cast<ssize_t>(sizeof err) || status == -1) return -1;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);

@@ -15,6 +15,7 @@
 
 volatile sig_atomic_t resize_pending = 0;
 volatile sig_atomic_t ending_signal = 0;
+volatile sig_atomic_t waited_child = 0;
 
 namespace {
 // An ending signal the main flow has not acted on within this time ends the program from the
@@ -35,6 +36,28 @@ volatile sig_atomic_t modes_saved = 0;
 
 alignas(16) char crash_stack[64 * 1024];  // the crash handler runs here after a stack overflow
 
+// The terminal is given back even when the program is not in its foreground process group (an
+// interactive shell run from the browser holds it while it runs): with SIGTTOU ignored, setting
+// the terminal's modes does not stop the process. Only sigaction: a signal handler calls this.
+void restore_from_background() {
+  struct sigaction sa {};
+  sa.sa_handler = SIG_IGN;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTTOU, &sa, nullptr);
+}
+
+// The child the program waits for is hung up, as when the terminal goes away, so that it ends
+// and the wait with it; an interactive shell left running would go on reading the terminal after
+// the program ended. Its process group too: a shell puts itself into one of its own.
+void hang_up_child() {
+  const pid_t child = waited_child;
+  if (child <= 0) return;
+  kill(-child, SIGHUP);
+  kill(child, SIGHUP);
+  kill(-child, SIGCONT);
+  kill(child, SIGCONT);
+}
+
 void wake() {
   if (wake_pipe[1] < 0) return;
   char b = 1;
@@ -46,6 +69,7 @@ void on_ending(int sig) {
   const int saved = errno;
   if (emergency_current < 0) _exit(128 + sig);  // nothing to put back
   if (ending_signal == 0) ending_signal = sig;
+  hang_up_child();
   wake();
   alarm(kEndGraceSeconds);
   errno = saved;
@@ -109,6 +133,7 @@ void emergency_save_modes(const termios& modes) {
 void emergency_restore() {
   const int i = emergency_current;
   if (i < 0 || tty.fd < 0) return;
+  restore_from_background();
   const char* p = emergency_text[i];
   int left = emergency_length[i];
   while (left > 0) {
@@ -121,9 +146,17 @@ void emergency_restore() {
   if (modes_saved) tcsetattr(tty.fd, TCSANOW, &found_modes);
 }
 
+void child_started(pid_t pid) {
+  waited_child = pid;
+  if (ending_signal != 0) hang_up_child();  // the signal came before the child was known
+}
+
+void child_ended() { waited_child = 0; }
+
 void end_by_signal(int sig) {
   alarm(0);
   ending_signal = sig;  // a second signal now must not start another restore
+  restore_from_background();
   present_close();
   std::exit(128 + sig);
 }

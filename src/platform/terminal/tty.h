@@ -1,6 +1,8 @@
 // The terminal platform's shared state: the controlling terminal, whether the program holds
 // it, and the flags its signal handlers raise. Only src/platform/terminal includes this.
 #pragma once
+#include <sys/types.h>
+
 #include <csignal>
 #include <cstdint>
 #include <string>
@@ -17,12 +19,17 @@ extern TtyState tty;
 // Raised by the signal handlers (system.cpp); read by the key poll, the flush and the pauses.
 extern volatile sig_atomic_t resize_pending;  // SIGWINCH came: measure and redraw
 extern volatile sig_atomic_t ending_signal;   // SIGTERM, SIGHUP or SIGQUIT came: end
+// The child the program waits for (process.cpp), 0 when none: an ending signal hangs it up.
+extern volatile sig_atomic_t waited_child;
 // The read end of the pipe the handlers write a byte to, so a wait on the terminal wakes up
 // (-1 before the handlers are installed).
 int wake_fd();
 // Empties the wake pipe.
 void drain_wake();
 
+// The child the program waits for, so that an ending signal hangs it up first (process.cpp).
+void child_started(pid_t pid);
+void child_ended();
 // Ends the program when an ending signal came: restores the terminal, exits 128 + signal.
 void check_ending_signal();
 // Ends the program as the signal does: terminal restored, status 128 + sig.
