@@ -104,8 +104,8 @@ fi
 if [ -x "$BUILD/search_file_tool" ]; then
   s=$("$BUILD/search_file_tool" "$LF1G" "$ABSENT" | awk '{ for (i = 1; i < NF; ++i) if ($i == "search_s") print $(i + 1) }')
   row "search 1 GiB LF, absent word (s)" "$s" "grep -c -F $grep_absent" "$(ratio "$s" "$grep_absent")"
-  s=$("$BUILD/search_file_tool" "$LF1G" "$MARKER" | awk '{ for (i = 1; i < NF; ++i) if ($i == "search_s") print $(i + 1) }')
-  row "search 1 GiB LF, marker in 1 line of 100 (s)" "$s" "grep -c -F $grep_marker" "$(ratio "$s" "$grep_marker")"
+  s=$("$BUILD/search_file_tool" "$LF1G" "$MARKER" --mark | awk '{ for (i = 1; i < NF; ++i) if ($i == "search_s") print $(i + 1) }')
+  row "search and mark (Ctrl-S, no pause) 1 GiB LF, marker in 1 line of 100 (s)" "$s" "grep -c -F $grep_marker" "$(ratio "$s" "$grep_marker")"
 else
   row "[hook: search module] search 1 GiB LF, absent word (s)" "pending" "grep -c -F $grep_absent" "-"
   row "[hook: search module] search 1 GiB LF, marker 1/100 (s)" "pending" "grep -c -F $grep_marker" "-"
@@ -129,7 +129,25 @@ first_page() {
   tmux -L "$sock" kill-server 2>/dev/null || true
   echo "$result"
 }
+# S in the real program: from the Enter that confirms the pattern to "Pattern not found".
+search_in_pane() {
+  sock=qs-bench-$$
+  tmux -L "$sock" new-session -d -x 80 -y 25 "$BUILD/qs -q '$1'" 2>/dev/null || { echo "n/a"; return; }
+  waited() { n=0; until tmux -L "$sock" capture-pane -p 2>/dev/null | grep -qF "$1"; do
+    n=$((n + 1)); [ $n -gt 6000 ] && return 1; sleep 0.005; done; }
+  result="n/a"
+  if waited "Top Line = 1"; then
+    tmux -L "$sock" send-keys S; waited "Enter a search pattern" &&
+    tmux -L "$sock" send-keys -l "$2" && tmux -L "$sock" send-keys Enter &&
+    waited "Is this OK" && { t0=$(now); tmux -L "$sock" send-keys Enter
+      waited "Pattern not found" && { t1=$(now); result=$(echo "$t0 $t1" | awk '{ printf "%.3f", ($2 - $1) / 1e9 }'); }; }
+  fi
+  tmux -L "$sock" kill-server 2>/dev/null || true
+  echo "$result"
+}
 if command -v tmux >/dev/null 2>&1 && [ -x "$BUILD/qs" ]; then
+  sp=$(search_in_pane "$LF1G" "$ABSENT")
+  row "[tmux] qs, 1 GiB LF, S absent word: Enter to Pattern not found (s)" "$sp" "grep -c -F $grep_absent" "$(ratio "$sp" "$grep_absent")"
   fp=$(first_page "$LF1G")
   row "[tmux] qs -q, 1 GiB LF, start to first page (s)" "$fp" "wc -l $wc_lf" "$(ratio "$fp" "$wc_lf")"
 else

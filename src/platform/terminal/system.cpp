@@ -90,6 +90,14 @@ void on_winch(int) {
 
 void on_crash(int sig) {
   emergency_restore();
+  // The browsed file is mapped: a read past its end after it was cut short by another program
+  // is the one way to get SIGBUS here. Say so, instead of dying with a core.
+  if (sig == SIGBUS) {
+    static const char kText[] = "ERROR : FATAL: Browsed File Cut Short While Reading\n";
+    if (write(STDOUT_FILENO, kText, sizeof kText - 1) < 0) {
+    }
+    _exit(1);
+  }
   // The handler was reset to the default action on entry: the signal, raised again, ends the
   // process as it would have (core dump included) once the handler returns.
   raise(sig);
