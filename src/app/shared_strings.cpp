@@ -74,7 +74,7 @@ struct HelpReader {
   void end_line() {
     if (first_digit && line_open) {
       file_pages.push_back(page);
-      page = kEmptyPage;
+      page.assign(1, '\n');  // a new page starts with its blank first row
       page_lines = 0;
     } else if (page_lines < kHelpPageLines) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
