@@ -205,6 +205,25 @@ TEST_F(SearchCommandTest, SearchAndMarkWithoutPauseGoesToTheEnd) {
   EXPECT_EQ(text_of(12), "three\n");
 }
 
+TEST_F(SearchCommandTest, SearchAndMarkWithoutPauseOverManyHitsLeavesTheScreenWhole) {
+  std::vector<std::pair<int, std::string>> special;
+  for (int k = 1; k <= 99; ++k) special.push_back({k, "foo " + std::to_string(k) + "\n"});
+  buffer(100, special);
+  window_clear(status_window);
+  con_write("STATUS ROW");
+  EXPECT_TRUE(run(1, "foo<Enter>yn"));
+  EXPECT_EQ(trimmed(0), "Pattern not found - Hit any key to continue");
+  EXPECT_EQ(trimmed(1), "line 100");
+  EXPECT_EQ(trimmed(2), "");
+  EXPECT_EQ(trimmed(23), "STATUS ROW");  // nothing scrolled the whole screen
+  EXPECT_EQ(trimmed(24), "Top Line = 100, Bottom Line = 121");
+  if (!marks_available()) GTEST_SKIP() << "needs the marks module";
+  int64_t marked = 0;
+  for (ListItem it = list_head(main_buffer); it; it = item_next(it)) marked += item_flag(it);
+  EXPECT_EQ(marked, 99);
+  EXPECT_EQ(text_of(99), "_\bf_\bo_\bo 99\n");
+}
+
 TEST_F(SearchCommandTest, SearchAndMarkEndsQuietlyWhenTheLastLineMatches) {
   buffer(40, {{3, "one foo\n"}, {40, "foo\n"}});
   int r = -1;
