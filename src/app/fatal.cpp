@@ -1,19 +1,53 @@
-// The fatal-error exit.
+// The fatal-error exit, and the way out when memory runs out where nothing expects it.
 #include "app/fatal.h"
 
-#include <string>
+#include <cstdlib>
+#include <exception>
+#include <new>
 
 #include "platform/presenter.h"
 #include "platform/system.h"
 #include "screen/console.h"
 
+namespace {
+// Kept for the way out: freed before the last words are written, so restoring the terminal
+// and writing the message find memory even when the program has used up its address space.
+constexpr size_t kReserveBytes = size_t{1} << 20;
+void* reserve = nullptr;
+
+void release_reserve() {
+  std::free(reserve);
+  reserve = nullptr;
+}
+
+// An exception that nothing catches: a bad_alloc is the program running out of memory, and
+// ends it as every other shortage does; anything else aborts (the crash handler restores the
+// terminal).
+[[noreturn]] void on_terminate() {
+  if (std::exception_ptr e = std::current_exception()) {
+    try {
+      std::rethrow_exception(e);
+    } catch (const std::bad_alloc&) {
+      fatal_error("Out of String Space");
+    } catch (...) {
+    }
+  }
+  std::abort();
+}
+}  // namespace
+
+void fatal_install_memory_exit() {
+  if (!reserve) reserve = std::malloc(kReserveBytes);
+  std::set_terminate(on_terminate);
+}
+
 void fatal_error(std::string_view message) {
+  release_reserve();
   clear_screen();
   cursor_home();
   present_close();
-  std::string text = "ERROR : ";
-  text.append(message);
-  text.push_back('\n');
-  stdout_write(text);
+  stdout_write("ERROR : ");
+  stdout_write(message);
+  stdout_write("\n");
   platform_exit(1);
 }

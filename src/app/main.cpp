@@ -1,4 +1,8 @@
 // The browser's entry point.
+#include "app/fatal.h"
 #include "app/startup.h"
 
-int main(int argc, char** argv) { return qs_main(argc, argv); }
+int main(int argc, char** argv) {
+  fatal_install_memory_exit();
+  return qs_main(argc, argv);
+}

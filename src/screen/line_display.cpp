@@ -97,9 +97,15 @@ int window_show_line(Window* w, std::string_view s) {
         break;
       }
       if (s[i] == kLineFeed) {
-        if (collected == 0) pen.place(' ', w->attr);
+        // A blank that takes the row's last cell wraps, and that wrap ends the line: a line
+        // that fits the row takes one row even when it ends in an underlined run.
+        bool wraps = false;
+        if (collected == 0) {
+          wraps = pen.col == w->rect->right;
+          pen.place(' ', w->attr);
+        }
         ++i;
-        line_due = true;
+        line_due = !wraps;
         break;
       }
       pen.place(static_cast<unsigned char>(s[i]), w->attr);

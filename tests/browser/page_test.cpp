@@ -39,6 +39,18 @@ TEST(BrowsePage, FirstPageOfALongFileEndsOnTheBottomRowWithoutScrolling) {
   expect_page(1, 22);
 }
 
+// A marked line of 79 columns whose last character is underlined keeps to its own row: the
+// lines after it stay on their rows and the first line stays on the screen.
+TEST(BrowsePage, FullWidthLineEndingUnderlinedTakesOneRow) {
+  std::vector<std::string> lines;
+  for (int64_t i = 1; i <= 30; ++i) lines.push_back(numbered_line(i));
+  lines[0] = "line 1" + std::string(72, '.') + "_\bZ\n";  // 79 columns
+  browse_lines(lines);
+  browse_keys("");
+  EXPECT_EQ(shown(1), "line 1" + std::string(72, '.') + "Z");
+  for (int r = 2; r <= 22; ++r) EXPECT_EQ(shown(r), "line " + std::to_string(r)) << "row " << r;
+}
+
 TEST(BrowsePage, PageDownMovesTwentyOneLinesAndStopsAtTheEnd) {
   const struct {
     int presses;

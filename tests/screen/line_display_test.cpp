@@ -118,3 +118,24 @@ TEST_F(LineDisplay, SaveAndRestoreRoundTrip) {
   EXPECT_EQ(run_until_end([] { screen_save(0, 0, 80, 24); }).status, 1);
   EXPECT_EQ(headless.out, "ERROR : Window won't fit on Screen\n");
 }
+
+// A line one column narrower than the window whose last character is underlined: the blank the
+// line feed paints takes the row's last cell, and its wrap is the line's end, so the line takes
+// one row like any line that fits (the page display shows one line per row).
+TEST_F(LineDisplay, UnderlinedEndInTheLastColumnButOneTakesOneRow) {
+  window_clear(w);
+  window_show_line(w, "abcd_\be\n");
+  window_show_line(w, "next\n");
+  EXPECT_EQ(cells_text(5, 10, 6), "abcde ");
+  EXPECT_EQ(attr_at(5, 14), 0x06);
+  EXPECT_EQ(attr_at(5, 15), 0x17);
+  EXPECT_EQ(cells_text(6, 10, 4), "next");
+  EXPECT_EQ(w->cursor_row, 2);
+  EXPECT_EQ(w->cursor_col, 0);
+  // On the bottom row it scrolls the window once, as any line feed there does.
+  window_show_line(w, "_\ba_\bb_\bc_\bd_\be\n");
+  EXPECT_EQ(cells_text(5, 10, 4), "next");
+  EXPECT_EQ(cells_text(6, 10, 6), "abcde ");
+  EXPECT_EQ(cells_text(7, 10, 6), "      ");
+  EXPECT_EQ(w->cursor_row, 2);
+}

@@ -1,0 +1,64 @@
+// Fuzz target: the command-line parser. The input split on NUL bytes gives the arguments. A
+// command line the parser takes must give settings inside their ranges, and its file name the
+// status line of exactly 80 columns.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/cmdline.h"
+#include "app/startup.h"
+#include "fuzz_support.h"
+
+namespace {
+
+bool is_alnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view in(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string_view> args;
+  for (size_t i = 0; i <= in.size();) {
+    size_t end = in.find('\0', i);
+    if (end == std::string_view::npos) end = in.size();
+    args.push_back(in.substr(i, end - i));
+    i = end + 1;
+  }
+  CommandLine cl;
+  expect_no_exit("parse_command_line", [&] { cl = parse_command_line(args); });
+  const std::string all(in);
+  switch (cl.status) {
+    case CmdlineStatus::Ok: {
+      FUZZ_CHECK(cl.colour_mode == 0 || cl.colour_mode == 1, all);
+      FUZZ_CHECK(cl.video_segment == 0xB800 || (cl.video_segment == 0xB000 && cl.colour_mode == 0), all);
+      FUZZ_CHECK(cl.seven_bit_mode == 0 || cl.seven_bit_mode == 1, all);
+      FUZZ_CHECK(cl.expand_tabs == 0 || cl.expand_tabs == 1, all);
+      FUZZ_CHECK(cl.chain_on_exit == 0 || cl.chain_on_exit == 1, all);
+      FUZZ_CHECK(cl.quiet_start == 0 || cl.quiet_start == 1, all);
+      FUZZ_CHECK(cl.scroll_delay == 3000 || (cl.scroll_delay % kSpeedUnit == 0 &&
+                                             cl.scroll_delay >= kSpeedMin * kSpeedUnit &&
+                                             cl.scroll_delay <= kSpeedMax * kSpeedUnit), all);
+      FUZZ_CHECK(cl.editor_given == (cl.editor_name.empty() ? 0 : 1), all);
+      if (cl.editor_given) FUZZ_CHECK(is_alnum(cl.editor_name[0]), all);
+      const std::string& f = cl.file_name;
+      FUZZ_CHECK(!f.empty() && (is_alnum(f[0]) || f[0] == '/' || f.starts_with("./") ||
+                                f.starts_with("../")), all);
+      bool found = false;
+      for (std::string_view a : args) found = found || a == f;
+      FUZZ_CHECK(found, all);
+      std::string line;
+      expect_no_exit("make_status_line", [&] { line = make_status_line(f, static_cast<int64_t>(size) * 1000003); });
+      FUZZ_CHECK(line.size() == 80, all);
+      break;
+    }
+    case CmdlineStatus::PlainUsage:
+    case CmdlineStatus::PlainUsageClear:
+    case CmdlineStatus::UsageError:
+    case CmdlineStatus::BadFileName:
+      break;
+    default:
+      fuzz_fail("an unknown status", all);
+  }
+  return 0;
+}

@@ -1,0 +1,205 @@
+// Fuzz target: the loader over arbitrary bytes. The first byte picks seven_bit_mode (bit 0),
+// expand_tabs (bit 1) and the block size of a feed that gives the bytes a few at a time (bits
+// 2-7, 0 for none); the rest is the file. The fast loader (from a file through load_file, from
+// one block and from small moving blocks) must equal the byte-by-byte loader, every line must
+// keep the line rules, and the line display must draw every line on one row.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/loader.h"
+#include "app/loader_bytes.h"
+#include "app/settings.h"
+#include "containers/list.h"
+#include "fuzz_support.h"
+#include "platform/video.h"
+#include "screen/console.h"
+#include "screen/layout.h"
+#include "screen/line_display.h"
+
+namespace {
+
+constexpr int kMaxColumns = 79;
+
+struct Lines {
+  int result = -1;
+  std::vector<std::string> texts;
+  std::vector<int> flags;
+};
+
+Lines lines_of(List* list, int result) {
+  Lines l;
+  l.result = result;
+  LineBuffer buf;
+  int64_t walked = 0;
+  for (ListItem it = list_head(list); it; it = item_next(it)) {
+    l.texts.emplace_back(item_text(it, buf));
+    l.flags.push_back(item_flag(it));
+    ++walked;
+  }
+  FUZZ_CHECK(walked == list->count, "the list's count is not its number of items");
+  return l;
+}
+
+// Gives the bytes a block at a time, each time in a new place (a growing read buffer moves).
+class TrickleFeed : public loader::Feed {
+ public:
+  TrickleFeed(const char* data, size_t size, size_t block) : data_(data), size_(size), block_(block) {
+    complete = false;
+    fill();
+  }
+  bool fill() override {
+    if (given_ >= size_) {
+      complete = true;
+      return false;
+    }
+    given_ += std::min(block_, size_ - given_);
+    auto moved = std::make_unique<unsigned char[]>(given_ ? given_ : 1);
+    std::memcpy(moved.get(), data_, given_);
+    buf_ = std::move(moved);
+    base = buf_.get();
+    avail = given_;
+    return true;
+  }
+
+ private:
+  const char* data_;
+  size_t size_, block_, given_ = 0;
+  std::unique_ptr<unsigned char[]> buf_;
+};
+
+// The columns the line display gives a text: an underline sequence "_" BS X is one column, the
+// final line feed none.
+int display_columns(const std::string& t, bool& underlined) {
+  int cols = 0;
+  underlined = false;
+  for (size_t i = 0; i < t.size();) {
+    if (t[i] == '_' && i + 1 < t.size() && t[i + 1] == '\b') {
+      underlined = true;
+      i += 3;
+    } else if (t[i] == '\n') {
+      break;
+    } else {
+      ++i;
+    }
+    ++cols;
+  }
+  return cols;
+}
+
+bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+void check_line_rules(const Lines& l) {
+  for (size_t n = 0; n < l.texts.size(); ++n) {
+    const std::string& t = l.texts[n];
+    FUZZ_CHECK(!t.empty(), "an empty line");
+    const bool has_lf = t.back() == '\n';
+    if (!has_lf) {
+      // The loader's one exception: a last line of a single character at the end of the file.
+      FUZZ_CHECK(n + 1 == l.texts.size() && t.size() == 1, t);
+    }
+    FUZZ_CHECK(t.find('\r') == std::string::npos, t);
+    FUZZ_CHECK(t.find('\0') == std::string::npos, t);
+    FUZZ_CHECK(t.find('\n') == (has_lf ? t.size() - 1 : std::string::npos), t);
+    if (has_lf && t.size() >= 2) FUZZ_CHECK(!is_white(t[t.size() - 2]), t);
+    for (size_t i = 0; i + 1 < t.size(); ++i)
+      if (t[i] == '_' && t[i + 1] == '\b') FUZZ_CHECK(i + 2 < t.size() && t[i + 2] != '\n', t);
+    bool underlined;
+    FUZZ_CHECK(display_columns(t, underlined) <= kMaxColumns, t);
+    FUZZ_CHECK((underlined ? 1 : 0) == l.flags[n], t);
+  }
+}
+
+void check_same(const Lines& a, const Lines& b, const char* what) {
+  if (a.result != b.result || a.texts != b.texts || a.flags != b.flags) fuzz_fail(what);
+}
+
+// Every line drawn from the text window's first row: it must end on the next row (or, for the
+// last line without a line feed, on the same row), and the line display must not give up.
+void check_display(const Lines& l) {
+  for (const std::string& t : l.texts) {
+    text_window->cursor_row = 0;
+    text_window->cursor_col = 0;
+    expect_no_exit("window_show_line", [&] { window_show_line(text_window, t); });
+    const bool has_lf = t.back() == '\n';
+    FUZZ_CHECK(text_window->cursor_row == (has_lf ? 1 : 0), t);
+  }
+}
+
+// load_file over the bytes as a file: the main buffer, and settings.line_count its count.
+Lines load_through_file(const uint8_t* data, size_t size, bool seven_bit, bool expand_tabs) {
+  int fd = memfd_create("qs-fuzz", MFD_CLOEXEC);
+  if (fd < 0) fuzz_fail("memfd_create failed");
+  for (size_t done = 0; done < size;) {
+    ssize_t n = ::write(fd, data + done, size - done);
+    if (n <= 0) fuzz_fail("writing the memfd failed");
+    done += static_cast<size_t>(n);
+  }
+  settings_reset();
+  loader_reset();
+  settings.seven_bit_mode = seven_bit;
+  settings.expand_tabs = expand_tabs;
+  settings.quiet_start = 1;
+  settings.file_name = "/proc/self/fd/" + std::to_string(fd);
+  Lines l;
+  expect_no_exit("load_file", [&] { l = lines_of(main_buffer, load_file()); });
+  ::close(fd);
+  FUZZ_CHECK(settings.line_count == main_buffer->count, "line_count is not the main buffer's count");
+  return l;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  headless_reset();
+  console_reset();
+  settings_reset();
+  settings.colour_mode = 1;
+  layout_init();
+  window_clear(text_window);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const bool seven_bit = data[0] & 1, expand_tabs = data[0] & 2;
+  const size_t block = data[0] >> 2;
+  const char* bytes = reinterpret_cast<const char*>(data + 1);
+  const size_t n = size - 1;
+  loader::Options opt;
+  opt.seven_bit = seven_bit;
+  opt.expand_tabs = expand_tabs;
+
+  Lines reference, fast, trickled;
+  expect_no_exit("the loaders", [&] {
+    List* list = list_new();
+    loader::BlockFeed ref_feed(bytes, n);
+    reference = lines_of(list, loader::load_reference(ref_feed, list, opt));
+    list_free(list);
+
+    list = list_new();
+    loader::BlockFeed feed(bytes, n);
+    fast = lines_of(list, loader::load_feed(feed, list, opt));
+    list_free(list);
+
+    if (block > 0) {
+      list = list_new();
+      TrickleFeed small(bytes, n, block * 4 - 3);
+      trickled = lines_of(list, loader::load_feed(small, list, opt));
+      list_free(list);
+    }
+  });
+  check_line_rules(reference);
+  check_same(fast, reference, "the fast loader differs from the byte-by-byte loader");
+  if (block > 0) check_same(trickled, reference, "the fast loader over small blocks differs");
+
+  Lines from_file = load_through_file(data + 1, n, seven_bit, expand_tabs);
+  check_same(from_file, reference, "load_file differs from the byte-by-byte loader");
+  if (reference.result == 1) check_display(reference);
+  return 0;
+}
