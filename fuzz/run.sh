@@ -24,6 +24,8 @@ for t in $targets; do
 done
 
 status=0
+passed=0
+failed=0
 set -- $pids
 for t in $targets; do
   pid=$1; shift
@@ -32,10 +34,13 @@ for t in $targets; do
   cov=$(grep -E '^#[0-9]+' "$logs/$t.log" | tail -1 | sed -n 's/.*cov: \([0-9]*\) ft: \([0-9]*\).*/\1 edges, \2 features/p')
   if [ "$rc" -eq 0 ]; then
     printf 'fuzz %-18s ok    %10s runs  %s\n' "$t" "${runs:-?}" "${cov:-?}"
+    passed=$((passed + 1))
   else
     status=1
+    failed=$((failed + 1))
     printf 'fuzz %-18s FAIL  (status %s) see %s\n' "$t" "$rc" "$logs/$t.log"
     grep -E 'ERROR|INVARIANT|ended the program|Test unit written' "$logs/$t.log" | head -5
   fi
 done
+echo "fuzz: $passed passed, $failed failed"
 exit $status
