@@ -11,32 +11,11 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "support/env_guard.h"
 #include "support/harness.h"
 
 namespace {
 
-class EnvSetting {
- public:
-  EnvSetting(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~EnvSetting() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class Interpreter : public ::testing::Test {
  protected:
@@ -57,8 +36,8 @@ TEST_F(Interpreter, RunCommandPicksComspecThenShellThenSh) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
-    EnvSetting comspec("COMSPEC", c.comspec);
-    EnvSetting shell("SHELL", c.shell);
+    EnvGuard comspec("COMSPEC", c.comspec);
+    EnvGuard shell("SHELL", c.shell);
     headless.calls.clear();
     run_command("lp -- 'x'");
     ASSERT_EQ(headless.calls.size(), 1u);
@@ -69,7 +48,7 @@ TEST_F(Interpreter, RunCommandPicksComspecThenShellThenSh) {
 }
 
 TEST_F(Interpreter, RunCommandPassesLongCommandsWholeAndGivesTheStatus) {
-  EnvSetting comspec("COMSPEC", "/bin/sh");
+  EnvGuard comspec("COMSPEC", "/bin/sh");
   std::string command = "echo " + std::string(300, 'x');
   for (int status : {0, 3, -1}) {
     headless.calls.clear();
@@ -81,7 +60,7 @@ TEST_F(Interpreter, RunCommandPassesLongCommandsWholeAndGivesTheStatus) {
 }
 
 TEST_F(Interpreter, RunShellRunsComspecFromStartUpWithNoArguments) {
-  EnvSetting comspec("COMSPEC", "/bin/dash");  // changed since start-up: not used
+  EnvGuard comspec("COMSPEC", "/bin/dash");  // changed since start-up: not used
   settings.comspec_path = "/bin/bash";
   run_shell();
   ASSERT_EQ(headless.calls.size(), 1u);

@@ -14,34 +14,13 @@
 #include <optional>
 
 #include "output/output_support.h"
+#include "support/env_guard.h"
 
 extern char** environ;
 
 namespace {
 
 // Sets an environment variable for one test and puts the old value back.
-class EnvSetting {
- public:
-  EnvSetting(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~EnvSetting() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // What the temporary file was while the print command ran.
 struct SeenAtRun {
@@ -53,7 +32,7 @@ struct SeenAtRun {
 class PrintPrinter : public ::testing::Test {
  protected:
   ScratchDir dir;
-  EnvSetting comspec{"COMSPEC", "/bin/sh"};
+  EnvGuard comspec{"COMSPEC", "/bin/sh"};
   std::optional<SeenAtRun> seen;
 
   void SetUp() override {
@@ -163,7 +142,7 @@ TEST_F(PrintPrinter, ALeftoverFileIsEmptiedAndMadePrivate) {
 }
 
 TEST_F(PrintPrinter, TheInterpreterIsComspecAtTheTimeOfTheCall) {
-  EnvSetting other("COMSPEC", "/bin/dash");
+  EnvGuard other("COMSPEC", "/bin/dash");
   keys("<Enter>");
   EXPECT_EQ(print(), 1);
   ASSERT_EQ(headless.calls.size(), 1u);
@@ -185,10 +164,10 @@ TEST_F(PrintPrinter, AQstWithBlanksAndShellSyntaxIsOneWord) {
              "printf '%s\\n' \"$#\" \"$@\" > \"$LP_CAPTURE.args\"\n"
              "cat \"$2\" > \"$LP_CAPTURE\"\n");
   ::chmod((bin + "/lp").c_str(), 0755);
-  EnvSetting path(
+  EnvGuard path(
       "PATH", (bin + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"))
                   .c_str());
-  EnvSetting capture_env("LP_CAPTURE", capture.c_str());
+  EnvGuard capture_env("LP_CAPTURE", capture.c_str());
   std::string cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir.path);
 
