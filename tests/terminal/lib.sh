@@ -70,6 +70,15 @@ wait_gone() { wait_until screen_lacks "$1"; }
 file_has() { [ -f "$1" ] && grep -qxF -- "$2" "$1"; }
 wait_file_line() { wait_until file_has "$1" "$2"; }
 wait_file() { wait_until test -s "$1"; }
+# File a holds the bytes of file b; if not, both are shown.
+same_file() {
+  cmp -s "$1" "$2" && return 0
+  echo "    got:"; od -c "$1" 2>&1 | sed 's/^/    /'
+  echo "    want:"; od -c "$2" 2>&1 | sed 's/^/    /'
+  return 1
+}
+# Waits until file a holds the bytes of file b (a program may still be writing it).
+wait_same_file() { wait_until cmp -s "$1" "$2" || same_file "$1" "$2"; }
 
 # The SGR parameters in force where text begins on row r, sorted ("41 93" for yellow on red).
 colours_before() {

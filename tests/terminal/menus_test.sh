@@ -1,157 +1,93 @@
 #!/bin/sh
-# The commands that leave the program's screen, in a real terminal: D runs a stand-in shell and
-# comes back to the same page; E runs a stand-in editor through qse and the browser starts again
-# on the file; the main menu's QUIT saves qs.out; -i hands over to a stand-in zu, whose exit
-# status becomes the program's.
-# Usage: menus_test.sh [build-dir]
-set -eu
-BUILD=$(cd "${1:-build}" && pwd)
-QS="$BUILD/qs"
-QSE="$BUILD/qse"
-[ -x "$QS" ] && [ -x "$QSE" ] || { echo "menus_test: no $QS or $QSE"; exit 1; }
-if ! "$QS" 2>/dev/null | grep -q "Usage: qs"; then
-  echo "menus_test: skipped: $QS is not the whole program yet"
-  exit 0
-fi
-
-WORK=$(mktemp -d /tmp/qs-menus.XXXXXX)
-SESSION="qs-menus-$$"
-cleanup() {
-  tmux kill-session -t "$SESSION" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT INT TERM
-
-fail() {
-  echo "menus_test: FAIL: $*"
-  [ -n "${QS_TERM_RESULTS:-}" ] && echo "menus_test 0 1" >>"$QS_TERM_RESULTS"
-  echo "--- screen ---"
-  tmux capture-pane -p -t "$SESSION" 2>/dev/null || true
-  exit 1
-}
-
-# Waits until the screen shows the text (up to 5 s).
-wait_for() {
-  i=0
-  while ! tmux capture-pane -p -t "$SESSION" | grep -F -q -- "$1"; do
-    i=$((i + 1))
-    [ "$i" -le 100 ] || fail "the screen never showed: $1"
-    sleep 0.05
-  done
-}
-
-wait_file() {
-  i=0
-  while [ ! -e "$1" ]; do
-    i=$((i + 1))
-    [ "$i" -le 100 ] || fail "no file $1"
-    sleep 0.05
-  done
-}
-
-wait_end() {
-  i=0
-  while tmux has-session -t "$SESSION" 2>/dev/null && [ ! -e "$WORK/status" ]; do
-    i=$((i + 1))
-    [ "$i" -le 100 ] || fail "the program did not end"
-    sleep 0.05
-  done
-}
-
-# Starts qs in a fresh session with the arguments given; the exit status lands in $WORK/status.
-start() {
-  tmux kill-session -t "$SESSION" 2>/dev/null || true
-  rm -f "$WORK/status"
-  printf '#!/bin/sh\ncd "$1"; shift\n"$@"\necho "$?" > %s/status\nsleep 30\n' "'$WORK'" > "$WORK/run"
-  tmux new-session -d -s "$SESSION" -x 80 -y 25 -c "$WORK" \
-    env PATH="$WORK/bin:$BUILD:$PATH" COMSPEC="$WORK/bin/standin-sh" EDITOR="$WORK/bin/standin-ed -R" \
-    RECORD="$WORK/record" sh "$WORK/run" "$@" \; set-option -t "$SESSION" status off
-}
+# The commands that leave the program's screen, with stand-ins that keep what they were given:
+# D runs the shell in the current directory and comes back to the same page, also from the main
+# menu; E runs the editor (with its own argument) through qse in the file's directory and the
+# browser starts again on the file; the main menu's QUIT saves qs.out; -i hands over to zu with
+# -cq. (The terminal's state on each way out, the shell's and E's return, zu's status:
+# exits_test.)
+. "$(dirname "$0")/lib.sh"
+need_tool qs
+need_tool qse
 
 mkdir "$WORK/bin" "$WORK/my docs"
-i=1
-while [ "$i" -le 100 ]; do
-  echo "line $i"
-  i=$((i + 1))
-done > "$WORK/my docs/it's a file.txt"
 FILE="$WORK/my docs/it's a file.txt"
+seq -f "line %g" 1 100 >"$FILE"
 
-# The stand-in shell: says where it is and waits for a line.
-cat > "$WORK/bin/standin-sh" <<'SH'
+# The stand-in shell: says where it is and keeps the line it reads.
+cat >"$WORK/bin/standin-sh" <<'SH'
 #!/bin/sh
 echo "standin shell in $(pwd)"
 read line
 echo "$line" > "$RECORD.shell"
 SH
 # The stand-in editor: keeps its directory and arguments.
-cat > "$WORK/bin/standin-ed" <<'ED'
+cat >"$WORK/bin/standin-ed" <<'ED'
 #!/bin/sh
 { pwd; for a; do printf '[%s]\n' "$a"; done; } > "$RECORD.editor"
 ED
 # The stand-in zu: keeps its arguments and ends with status 3.
-cat > "$WORK/bin/zu" <<'ZU'
+cat >"$WORK/bin/zu" <<'ZU'
 #!/bin/sh
 printf '[%s]\n' "$@" > "$RECORD.zu"
 exit 3
 ZU
 chmod 755 "$WORK/bin/standin-sh" "$WORK/bin/standin-ed" "$WORK/bin/zu"
+STANDINS="PATH='$WORK/bin:$BUILD':/usr/bin:/bin COMSPEC='$WORK/bin/standin-sh' \
+EDITOR='$WORK/bin/standin-ed -R' RECORD='$WORK/record'"
+
+start_pane 80 25 || exit 1
 
 # D: the shell on the program's screen, then a key, then the same page.
-start "$WORK" "$QS" -q "$FILE"
+run_qs "-q \"$FILE\"" "$STANDINS"
 wait_for "Top Line = 1, Bottom Line = 22"
-tmux send-keys -t "$SESSION" PgDn
+press PgDn
 wait_for "Top Line = 22, Bottom Line = 43"
-tmux send-keys -t "$SESSION" D
+press D
 wait_for "Going to DOS"
-wait_for "standin shell in $WORK"
-tmux send-keys -t "$SESSION" -l "typed in the shell"
-tmux send-keys -t "$SESSION" Enter
+check "D: the shell runs in the current directory" wait_for "standin shell in $WORK"
+check "D: not in the file's directory" screen_lacks "standin shell in $WORK/my docs"
+run_line "typed in the shell"
 wait_for "Press any key to return to Quillscroll"
-[ "$(cat "$WORK/record.shell")" = "typed in the shell" ] || fail "the shell did not get the line"
-tmux send-keys -t "$SESSION" x
+check "D: the shell read the line typed" equals "$(cat "$WORK/record.shell" 2>/dev/null)" "typed in the shell"
+press x
 wait_for "Top Line = 22, Bottom Line = 43"
-wait_for "line 22"
 
 # The main menu's DOS entry does the same and closes the menu.
-tmux send-keys -t "$SESSION" Insert
-wait_for "HELP  PRINT  BROWSE"
-tmux send-keys -t "$SESSION" d
-wait_for "Going to DOS"
-tmux send-keys -t "$SESSION" Enter
-wait_for "Press any key to return to Quillscroll"
-tmux send-keys -t "$SESSION" x
-wait_for "Top Line = 22, Bottom Line = 43"
+press Insert
+check "the main menu" wait_for "HELP  PRINT  BROWSE"
+press d
+check "the main menu's DOS: the shell starts" wait_for "Going to DOS"
+press Enter
+check "the main menu's DOS: back from the shell" wait_for "Press any key to return to Quillscroll"
+press x
+check "the main menu's DOS: the same page, the menu closed" wait_for "Top Line = 22, Bottom Line = 43"
 
 # E: the editor runs on the file in its directory, then the browser starts again on it.
-tmux send-keys -t "$SESSION" E
+press E
+printf '%s\n[-R]\n[%s]\n' "$WORK/my docs" "it's a file.txt" >"$WORK/expected"
 wait_file "$WORK/record.editor"
-printf '%s\n[-R]\n[%s]\n' "$WORK/my docs" "it's a file.txt" > "$WORK/expected"
-cmp -s "$WORK/record.editor" "$WORK/expected" || fail "the editor got: $(cat "$WORK/record.editor")"
-wait_for "Top Line = 1, Bottom Line = 22"
-wait_for "line 1"
-[ ! -e "$WORK/my docs/it'00000.bat" ] || fail "the edit script was left behind"
-[ ! -e "$WORK/status" ] || fail "the program ended instead of starting again"
+check "E: the editor's directory and arguments" wait_same_file "$WORK/record.editor" "$WORK/expected"
+check "E: the browser again on the file" wait_for "Top Line = 1, Bottom Line = 22"
+check "E: its first page" wait_for "line 1"
+check "E: the edit script is gone" test ! -e "$WORK/my docs/it'00000.bat"
+check "E: the program started again instead of ending" screen_lacks "rc="
 
 # The main menu: QUIT, then S saves the buffer to qs.out in the current directory.
-tmux send-keys -t "$SESSION" Insert
+press Insert
 wait_for "HELP  PRINT  BROWSE"
-tmux send-keys -t "$SESSION" q
-wait_for "[ QUIT MENU ]"
-tmux send-keys -t "$SESSION" s
-wait_end
-[ "$(cat "$WORK/status")" = 0 ] || fail "status $(cat "$WORK/status") after QUIT"
-cmp -s "$WORK/qs.out" "$FILE" || fail "qs.out differs from the file"
-wait_for "Quillscroll is finished"
+press q
+check "the main menu's QUIT: the quit menu" wait_for "[ QUIT MENU ]"
+press s
+check "the main menu's QUIT, save: status 0" wait_for "rc=0;"
+check "the main menu's QUIT, save: qs.out is the file" same_file "$WORK/qs.out" "$FILE"
+check "the main menu's QUIT, save: the last words" screen_has "Quillscroll is finished"
 
-# -i: zu takes over after QUIT, with -cq, and its status is the program's.
-start "$WORK" "$QS" -qi "$FILE"
+# -i: zu takes over after QUIT, with the one argument -cq.
+run_qs "-qi \"$FILE\"" "$STANDINS"
 wait_for "Top Line = 1, Bottom Line = 22"
-tmux send-keys -t "$SESSION" Escape
+press Escape
 wait_for "[ QUIT MENU ]"
-tmux send-keys -t "$SESSION" Q
-wait_end
-[ "$(cat "$WORK/status")" = 3 ] || fail "status $(cat "$WORK/status") after zu"
-[ "$(cat "$WORK/record.zu")" = "[-cq]" ] || fail "zu got: $(cat "$WORK/record.zu")"
-
-echo "menus_test: ok"
-[ -n "${QS_TERM_RESULTS:-}" ] && echo "menus_test 1 0" >>"$QS_TERM_RESULTS"
+press Q
+wait_for "rc=3;"
+check "-i: zu's arguments" equals "$(cat "$WORK/record.zu" 2>/dev/null)" "[-cq]"
+finish

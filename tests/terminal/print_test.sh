@@ -2,57 +2,14 @@
 # Printing in a real terminal: P hands the chosen block to a stand-in lp through the command
 # interpreter (the temporary file in a QST directory whose name holds blanks and shell syntax),
 # the screen comes back afterwards, and F writes the block to a file.
-# Usage: print_test.sh [build-dir]
-set -eu
-BUILD=$(cd "${1:-build}" && pwd)
-QS="$BUILD/qs"
-[ -x "$QS" ] || { echo "print_test: no $QS"; exit 1; }
+. "$(dirname "$0")/lib.sh"
+need_tool qs
 
-WORK=$(mktemp -d /tmp/qs-print.XXXXXX)
-SESSION="qs-print-$$"
-cleanup() {
-  tmux kill-session -t "$SESSION" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT INT TERM
-
-fail() {
-  echo "print_test: FAIL: $*"
-  [ -n "${QS_TERM_RESULTS:-}" ] && echo "print_test 0 1" >>"$QS_TERM_RESULTS"
-  echo "--- screen ---"
-  tmux capture-pane -p -t "$SESSION" 2>/dev/null || true
-  exit 1
-}
-
-# Waits until the screen shows the text (up to 5 s).
-wait_for() {
-  i=0
-  while ! tmux capture-pane -p -t "$SESSION" | grep -F -q -- "$1"; do
-    i=$((i + 1))
-    [ "$i" -le 100 ] || fail "the screen never showed: $1"
-    sleep 0.05
-  done
-}
-
-# Waits until the file exists (up to 5 s).
-wait_file() {
-  i=0
-  while [ ! -e "$1" ]; do
-    i=$((i + 1))
-    [ "$i" -le 100 ] || fail "no file $1"
-    sleep 0.05
-  done
-}
-
-i=1
-while [ "$i" -le 40 ]; do
-  echo "line $i"
-  i=$((i + 1))
-done > "$WORK/text.txt"
+seq -f "line %g" 1 40 >"$WORK/text.txt"
 
 # The stand-in printer: keeps its arguments and a copy of the file it is given.
 mkdir "$WORK/bin"
-cat > "$WORK/bin/lp" <<'LP'
+cat >"$WORK/bin/lp" <<'LP'
 #!/bin/sh
 printf '%s\n' "$#" "$@" > "$LP_CAPTURE.args"
 cat "$2" > "$LP_CAPTURE.tmp"
@@ -63,50 +20,37 @@ chmod 755 "$WORK/bin/lp"
 QST="$WORK/q dir;touch pwned \$(touch pwned2)"
 mkdir "$QST"
 
-tmux new-session -d -s "$SESSION" -x 80 -y 25 -c "$WORK" \
-  env PATH="$WORK/bin:$BUILD:$PATH" QST="$QST" COMSPEC=/bin/sh LP_CAPTURE="$WORK/printed" \
-  "$QS" -q "$WORK/text.txt" \; set-option -t "$SESSION" status off
+start_pane 80 25 || exit 1
+run_qs "-q text.txt" "PATH='$WORK/bin:$BUILD':/usr/bin:/bin QST='$QST' COMSPEC=/bin/sh LP_CAPTURE='$WORK/printed'"
 wait_for "line 22"
 wait_for "Top Line = 1, Bottom Line = 22"
 
 # P: three lines to the printer.
-tmux send-keys -t "$SESSION" P
-wait_for "PRINT Mode - Collecting Lines"
-tmux send-keys -t "$SESSION" Down Down Enter
-wait_file "$WORK/printed"
-printf 'line 1\nline 2\nline 3\n\f' > "$WORK/expected"
-cmp -s "$WORK/printed" "$WORK/expected" || fail "the printer got: $(od -c "$WORK/printed")"
-printf '2\n--\n%s\n' "$QST/qst000.t" > "$WORK/expected.args"
-cmp -s "$WORK/printed.args" "$WORK/expected.args" || fail "lp got: $(cat "$WORK/printed.args")"
-[ ! -e "$WORK/pwned" ] && [ ! -e "$WORK/pwned2" ] || fail "the QST name ran as a command"
-wait_for "Top Line = 1, Bottom Line = 22"  # the browse screen is back
-i=0
-while [ -e "$QST/qst000.t" ]; do
-  i=$((i + 1))
-  [ "$i" -le 100 ] || fail "the temporary file was left behind"
-  sleep 0.05
-done
+press P
+check "P: collecting lines" wait_for "PRINT Mode - Collecting Lines"
+press Down Down Enter
+check "P: lp ran" wait_file "$WORK/printed"
+printf 'line 1\nline 2\nline 3\n\f' >"$WORK/expected"
+check "P: the printer got the three lines and a form feed" same_file "$WORK/printed" "$WORK/expected"
+printf '2\n--\n%s\n' "$QST/qst000.t" >"$WORK/expected.args"
+check "P: lp got -- and the temporary file" same_file "$WORK/printed.args" "$WORK/expected.args"
+check "P: the QST name did not run as a command" test ! -e "$WORK/pwned" -a ! -e "$WORK/pwned2"
+check "P: the browse screen is back" wait_for "Top Line = 1, Bottom Line = 22"
+check "P: the temporary file is gone" wait_until test ! -e "$QST/qst000.t"
 
 # F: two lines to a new file.
-tmux send-keys -t "$SESSION" F
-wait_for "Input File Name"
-tmux send-keys -t "$SESSION" -l "$WORK/out.txt"
-tmux send-keys -t "$SESSION" Enter
-wait_for "PRINT Mode - Collecting Lines"
-tmux send-keys -t "$SESSION" Down Enter
-wait_for "Top Line = 1, Bottom Line = 22"
-printf 'line 1\nline 2\n' > "$WORK/expected"
-cmp -s "$WORK/out.txt" "$WORK/expected" || fail "the file got: $(od -c "$WORK/out.txt")"
+press F
+check "F: the file name asked for" wait_for "Input File Name"
+run_line "$WORK/out.txt"
+check "F: collecting lines" wait_for "PRINT Mode - Collecting Lines"
+press Down Enter
+check "F: the browse screen is back" wait_for "Top Line = 1, Bottom Line = 22"
+printf 'line 1\nline 2\n' >"$WORK/expected"
+check "F: the file holds the two lines" wait_same_file "$WORK/out.txt" "$WORK/expected"
 
 # Leave through the quit menu without saving.
-tmux send-keys -t "$SESSION" Escape
-sleep 0.2
-tmux send-keys -t "$SESSION" Q
-i=0
-while tmux has-session -t "$SESSION" 2>/dev/null; do
-  i=$((i + 1))
-  [ "$i" -le 100 ] || fail "the program did not end"
-  sleep 0.05
-done
-echo "print_test: ok"
-[ -n "${QS_TERM_RESULTS:-}" ] && echo "print_test 1 0" >>"$QS_TERM_RESULTS"
+press Escape
+wait_for "QUIT MENU"
+press Q
+check "Q: the program ends" wait_for "rc=0;"
+finish
