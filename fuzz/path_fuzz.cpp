@@ -26,7 +26,7 @@ bool is_normal(const std::string& p) {
   return true;
 }
 
-void check_path(const Path* path, std::string_view spec, const std::string& context) {
+void check_path(const Path* path, std::string_view typed, const std::string& context) {
   FUZZ_CHECK(path != nullptr, context);
   FUZZ_CHECK(path->drive.empty(), context);
   FUZZ_CHECK(path->last.find('/') == std::string::npos, context);
@@ -35,7 +35,7 @@ void check_path(const Path* path, std::string_view spec, const std::string& cont
   FUZZ_CHECK(rebuilt == path->last, context);
   FUZZ_CHECK(path->name.find('.') == std::string::npos, context);
   FUZZ_CHECK(path->dir.empty() || is_normal(path->dir), context + " dir " + path->dir);
-  FUZZ_CHECK(spec.ends_with(path->last), context);
+  FUZZ_CHECK(typed.ends_with(path->last), context);
 }
 
 }  // namespace

@@ -85,16 +85,16 @@ void write_at(int row, int col, int attr, std::string_view text) {
 
 // The selection bar: the cells it covers are kept so that removing it puts them back.
 struct Bar {
-  const PopupSpec& spec;
+  const PopupSpec& menu;
   int attr;
   int selected = 0;
   std::unique_ptr<SavedArea> under;
 
   int row() const { return kFirstChoiceRow + selected; }
   void draw() {
-    under.reset(screen_save(row(), spec.text_col, spec.text_col + kChoiceWidth - 1, row()));
-    write_at(row(), spec.text_col, attr, spec.choices[selected].text);
-    set_cursor(row(), spec.text_col);
+    under.reset(screen_save(row(), menu.text_col, menu.text_col + kChoiceWidth - 1, row()));
+    write_at(row(), menu.text_col, attr, menu.choices[selected].text);
+    set_cursor(row(), menu.text_col);
   }
   void remove() {
     if (under) screen_restore(under.release());
@@ -107,8 +107,8 @@ struct Bar {
 };
 
 // Reads keys until a choice is made; gives the index of the chosen line.
-int choose(const PopupSpec& spec, Bar& bar) {
-  const int last = spec.choice_count - 1;
+int choose(const PopupSpec& menu, Bar& bar) {
+  const int last = menu.choice_count - 1;
   set_echo(0);
   for (;;) {
     KeyCode k = key_upper(read_key());
@@ -123,14 +123,14 @@ int choose(const PopupSpec& spec, Bar& bar) {
       continue;
     }
     int hit = -1;
-    for (int i = 0; i < spec.choice_count; ++i)
-      if (spec.choices[i].key == k) hit = i;
+    for (int i = 0; i < menu.choice_count; ++i)
+      if (menu.choices[i].key == k) hit = i;
     if (hit >= 0) return hit;
     beep();
   }
 }
 
-int run_popup(const PopupSpec& spec) {
+int run_popup(const PopupSpec& menu) {
   const PopupColours& colours = settings.colour_mode == 1 ? kColour : kMono;
   const int frame_attr = attr_byte(&colours.frame);
   const int choice_attr = attr_byte(&colours.choice);
@@ -141,27 +141,27 @@ int run_popup(const PopupSpec& spec) {
   get_cursor(saved_row, saved_col);
   browse.screen_drawn = 1;  // the menu puts back what it covers
   std::unique_ptr<SavedArea> covered(
-      screen_save(spec.save_top, spec.save_left, spec.save_right, spec.save_bottom));
+      screen_save(menu.save_top, menu.save_left, menu.save_right, menu.save_bottom));
   std::unique_ptr<Window, decltype(&window_free)> inner(
-      popup_open(&colours.frame, &colours.choice, spec.top, spec.left, spec.width, spec.height),
+      popup_open(&colours.frame, &colours.choice, menu.top, menu.left, menu.width, menu.height),
       &window_free);
-  write_at(kTitleRow, spec.title_col, frame_attr, spec.title);
-  for (int i = 0; i < spec.choice_count; ++i)
-    write_at(kFirstChoiceRow + i, spec.text_col, choice_attr, spec.choices[i].text);
-  for (int i = 0; i < spec.choice_count; ++i)
-    write_at(kFirstChoiceRow + i, spec.choices[i].label_col, label_attr, spec.choices[i].label);
-  for (int i = 0; i < spec.choice_count; ++i) write_at(kFirstChoiceRow + i, spec.dash_col, frame_attr, "-");
+  write_at(kTitleRow, menu.title_col, frame_attr, menu.title);
+  for (int i = 0; i < menu.choice_count; ++i)
+    write_at(kFirstChoiceRow + i, menu.text_col, choice_attr, menu.choices[i].text);
+  for (int i = 0; i < menu.choice_count; ++i)
+    write_at(kFirstChoiceRow + i, menu.choices[i].label_col, label_attr, menu.choices[i].label);
+  for (int i = 0; i < menu.choice_count; ++i) write_at(kFirstChoiceRow + i, menu.dash_col, frame_attr, "-");
 
-  Bar bar{spec, attr_byte(&colours.bar), 0, nullptr};
+  Bar bar{menu, attr_byte(&colours.bar), 0, nullptr};
   bar.draw();
-  const int chosen = choose(spec, bar);
+  const int chosen = choose(menu, bar);
 
   set_echo(1);
   bar.remove();
   screen_restore(covered.release());
   set_cursor(saved_row, saved_col);
   swap_text_attr(saved_attr);
-  return spec.choices[chosen].value;
+  return menu.choices[chosen].value;
 }
 }  // namespace
 

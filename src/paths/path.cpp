@@ -51,15 +51,15 @@ std::string current_directory() {
   return p.string();
 }
 
-Path* path_parse_in(std::string_view spec, std::string_view cwd) {
+Path* path_parse_in(std::string_view typed, std::string_view cwd) {
   std::string dir;
-  std::string_view last = spec;
-  size_t sep = spec.rfind(kSeparator);
+  std::string_view last = typed;
+  size_t sep = typed.rfind(kSeparator);
   if (sep == std::string_view::npos) {
     dir = cwd.empty() ? std::string() : lexically_normal(cwd);
   } else {
-    std::string_view typed_dir = spec.substr(0, sep);
-    last = spec.substr(sep + 1);
+    std::string_view typed_dir = typed.substr(0, sep);
+    last = typed.substr(sep + 1);
     if (typed_dir.empty() || typed_dir.front() == kSeparator) {
       dir = lexically_normal(typed_dir);  // "/" for the root
     } else if (cwd.empty()) {
@@ -81,10 +81,10 @@ Path* path_parse_in(std::string_view spec, std::string_view cwd) {
   return path;
 }
 
-Path* path_parse(std::string_view spec) {
+Path* path_parse(std::string_view typed) {
   std::string cwd;
-  if (spec.find(kSeparator) == std::string_view::npos || spec.front() != kSeparator) cwd = current_directory();
-  return path_parse_in(spec, cwd);
+  if (typed.find(kSeparator) == std::string_view::npos || typed.front() != kSeparator) cwd = current_directory();
+  return path_parse_in(typed, cwd);
 }
 
 void path_free(Path* path) { delete path; }

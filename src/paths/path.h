@@ -1,4 +1,4 @@
-// Path: a file specification split into drive, directory, name and extension, and the
+// Path: a file name as typed, split into drive, directory, name and extension, and the
 // lexical rules that turn a typed file name into a full one.
 #pragma once
 #include <string>
@@ -12,12 +12,12 @@ struct Path {
   std::string last;   // the last part as typed (name and extension whole)
 };
 
-// Splits spec at its last "/": the part after it is the file name (last), the part before it the
+// Splits typed at its last "/": the part after it is the file name (last), the part before it the
 // directory. Without any "/" the directory is the current directory; a relative directory is
 // joined to it. Ends the program with "Can't instantiate Path" when there is no memory.
-Path* path_parse(std::string_view spec);
+Path* path_parse(std::string_view typed);
 // path_parse with cwd standing for the current directory (cwd begins with "/").
-Path* path_parse_in(std::string_view spec, std::string_view cwd);
+Path* path_parse_in(std::string_view typed, std::string_view cwd);
 void path_free(Path* path);
 
 // The path made lexically normal: absolute, no "." or ".." parts, no repeated or final "/"

@@ -38,9 +38,9 @@ constexpr int kMonoHighlight = 0x70;
 void layout_reset() {
   window_free(screen_window);
   screen_window = nullptr;
-  for (const WindowSpec& spec : kWindows) {
-    window_free(*spec.window);
-    *spec.window = nullptr;
+  for (const WindowSpec& entry : kWindows) {
+    window_free(*entry.window);
+    *entry.window = nullptr;
   }
   highlight_attr = kMonoHighlight;
   menu_highlight_attr = 0x8F;
@@ -50,10 +50,10 @@ void layout_init() {
   layout_reset();
   const bool colour = settings.colour_mode == 1;
   screen_window = window_open(0, 0, 80, 25, 0, 6, 1, 0);
-  for (const WindowSpec& spec : kWindows) {
-    const Attributes& a = colour ? spec.colour : spec.mono;
+  for (const WindowSpec& entry : kWindows) {
+    const Attributes& a = colour ? entry.colour : entry.mono;
     Attributes* attrs = attr_new(a.background, a.foreground, a.bright, a.blink);
-    *spec.window = window_new(rect_new(spec.top, 0, 79, spec.bottom), attrs);
+    *entry.window = window_new(rect_new(entry.top, 0, 79, entry.bottom), attrs);
     attr_free(attrs);
   }
   Attributes* menu = colour ? attr_new(7, 4, 0, 0) : attr_new(0, 7, 1, 1);

@@ -8,7 +8,7 @@
 
 namespace {
 struct ParseCase {
-  const char* spec;
+  const char* typed;
   const char* cwd;
   const char* dir;
   const char* name;
@@ -38,12 +38,12 @@ TEST(PathParse, SplitsAtTheLastSeparator) {
       {"/a b/c d.e f", "/x", "/a b", "c d", "e f", "c d.e f"},
   };
   for (const ParseCase& c : cases) {
-    Path* p = path_parse_in(c.spec, c.cwd);
-    EXPECT_EQ(p->drive, "") << c.spec;
-    EXPECT_EQ(p->dir, c.dir) << c.spec;
-    EXPECT_EQ(p->name, c.name) << c.spec;
-    EXPECT_EQ(p->ext, c.ext) << c.spec;
-    EXPECT_EQ(p->last, c.last) << c.spec;
+    Path* p = path_parse_in(c.typed, c.cwd);
+    EXPECT_EQ(p->drive, "") << c.typed;
+    EXPECT_EQ(p->dir, c.dir) << c.typed;
+    EXPECT_EQ(p->name, c.name) << c.typed;
+    EXPECT_EQ(p->ext, c.ext) << c.typed;
+    EXPECT_EQ(p->last, c.last) << c.typed;
     path_free(p);
   }
 }

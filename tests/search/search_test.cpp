@@ -172,7 +172,7 @@ class BufferMaker {
     };
     struct Line {
       bool view;
-      ViewSpec spec;
+      ViewSpec shape;
       std::string text;
       int flag;
     };
@@ -234,8 +234,8 @@ class BufferMaker {
             out.push_back({true, {back, 2, true, 0}, {}, 0});
             break;
           }
-          if (!out.empty() && out.back().view && out.back().spec.length >= 2 && rng_() % 2) {
-            ViewSpec prev = out.back().spec;
+          if (!out.empty() && out.back().view && out.back().shape.length >= 2 && rng_() % 2) {
+            ViewSpec prev = out.back().shape;
             out.push_back({true, {prev.offset + 1, prev.length - 1, prev.add_lf, 0}, {}, 0});
             break;
           }
@@ -254,7 +254,7 @@ class BufferMaker {
     list_set_source(main_buffer, src_.data());
     for (const Line& l : out) {
       if (l.view)
-        list_append_view(main_buffer, l.spec.offset, l.spec.length, l.spec.add_lf, l.spec.flag);
+        list_append_view(main_buffer, l.shape.offset, l.shape.length, l.shape.add_lf, l.shape.flag);
       else
         list_append(arg_new_str(l.text), l.flag, main_buffer);
     }
