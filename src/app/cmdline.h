@@ -22,19 +22,9 @@ enum class CmdlineStatus {
 constexpr int kSpeedMin = 1, kSpeedMax = 50;
 constexpr int64_t kSpeedUnit = 600;
 
-// What the command line sets; the start values are those of a command line with only a name.
-struct CommandLine {
+// The parser's answer: the settings the command line gives, or the kind of bad command line.
+struct CommandLine : CommandLineSettings {
   CmdlineStatus status = CmdlineStatus::Ok;
-  int colour_mode = kColourUnset;
-  int video_segment = 0xB800;
-  int seven_bit_mode = 0;
-  int expand_tabs = 1;
-  int chain_on_exit = 0;
-  int quiet_start = 0;
-  int editor_given = 0;
-  std::string editor_name;
-  int64_t scroll_delay = 3000;
-  std::string file_name;
 };
 
 // args are the arguments after the program's name.

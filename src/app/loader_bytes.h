@@ -32,6 +32,34 @@ class BlockFeed : public Feed {
   }
 };
 
+// Reads a feed byte by byte for the line rules, asking it for more bytes as they are needed;
+// at_stop tells when the reader has reached stop (a stretch's end).
+class FeedReader {
+ public:
+  explicit FeedReader(Feed& feed, size_t pos = 0, size_t stop = SIZE_MAX)
+      : feed_(feed), pos_(pos), stop_(stop) {}
+  int get() {
+    if (pos_ >= feed_.avail && !more()) return -1;
+    return feed_.base[pos_++];
+  }
+  int peek() {
+    if (pos_ >= feed_.avail && !more()) return -1;
+    return feed_.base[pos_];
+  }
+  size_t pos() const { return pos_; }
+  bool at_stop() const { return pos_ == stop_; }
+
+ private:
+  bool more() {
+    while (pos_ >= feed_.avail)
+      if (feed_.complete || !feed_.fill()) return false;
+    return true;
+  }
+  Feed& feed_;
+  size_t pos_;
+  size_t stop_;
+};
+
 // Told every `every` bytes how many bytes are done (they will not be read again while loading).
 struct Hooks {
   void (*progress)(void* ctx, size_t done) = nullptr;

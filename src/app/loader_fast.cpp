@@ -30,32 +30,6 @@ constexpr int kCutColumns = kColumnBudget - 1;
 // Line records can point at most this far into the source.
 constexpr size_t kMaxViewOffset = size_t{1} << 40;
 
-// Reads the feed for the line rules, asking it for more bytes as they are needed.
-class FeedReader {
- public:
-  FeedReader(Feed& feed, size_t pos, size_t stop) : feed_(feed), pos_(pos), stop_(stop) {}
-  int get() {
-    if (pos_ >= feed_.avail && !more()) return -1;
-    return feed_.base[pos_++];
-  }
-  int peek() {
-    if (pos_ >= feed_.avail && !more()) return -1;
-    return feed_.base[pos_];
-  }
-  size_t pos() const { return pos_; }
-  bool at_stop() const { return pos_ == stop_; }
-
- private:
-  bool more() {
-    while (pos_ >= feed_.avail)
-      if (feed_.complete || !feed_.fill()) return false;
-    return true;
-  }
-  Feed& feed_;
-  size_t pos_;
-  size_t stop_;
-};
-
 template <bool kSeven, bool kExpand>
 inline bool is_special(unsigned c) {
   if (!kExpand && c == kTab) return false;

@@ -13,29 +13,6 @@ namespace loader {
 
 namespace {
 
-class ReferenceReader {
- public:
-  explicit ReferenceReader(Feed& feed) : feed_(feed) {}
-  int get() {
-    if (pos_ >= feed_.avail && !more()) return -1;
-    return feed_.base[pos_++];
-  }
-  int peek() {
-    if (pos_ >= feed_.avail && !more()) return -1;
-    return feed_.base[pos_];
-  }
-  bool at_stop() const { return false; }
-
- private:
-  bool more() {
-    while (pos_ >= feed_.avail)
-      if (feed_.complete || !feed_.fill()) return false;
-    return true;
-  }
-  Feed& feed_;
-  size_t pos_ = 0;
-};
-
 // Reads a descriptor in blocks; keeps only the current block.
 class FdReader {
  public:
@@ -91,7 +68,7 @@ int load_all(Reader& in, List* list, const Options& opt) {
 }  // namespace
 
 int load_reference(Feed& feed, List* list, const Options& opt) {
-  ReferenceReader in(feed);
+  FeedReader in(feed);
   int ok = load_all(in, list, opt);
   return feed.failed ? 0 : ok;
 }

@@ -8,8 +8,8 @@ struct LocalStack;
 
 constexpr int kColourUnset = 2;
 
-// Written by the command line and start-up (and the loader for the counts); read everywhere.
-struct Settings {
+// What the command line sets; the start values are those of a command line with only a name.
+struct CommandLineSettings {
   int colour_mode = kColourUnset;  // 1 colour, 0 black-and-white or monochrome
   int video_segment = 0xB800;
   int seven_bit_mode = 0;
@@ -19,10 +19,14 @@ struct Settings {
   int editor_given = 0;
   std::string editor_name;
   int64_t scroll_delay = 3000;
+  std::string file_name;
+};
+
+// Written by the command line and start-up (and the loader for the counts); read everywhere.
+struct Settings : CommandLineSettings {
   int file_loaded = 0;
   int short_file = 0;
   int64_t line_count = 0;
-  std::string file_name;
   std::string comspec_path;
   std::string help_file;
   std::string temp_file;

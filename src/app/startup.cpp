@@ -54,16 +54,7 @@ std::string program_directory() {
 }
 
 void apply_command_line(const CommandLine& cl) {
-  settings.colour_mode = cl.colour_mode;
-  settings.video_segment = cl.video_segment;
-  settings.seven_bit_mode = cl.seven_bit_mode;
-  settings.expand_tabs = cl.expand_tabs;
-  settings.chain_on_exit = cl.chain_on_exit;
-  settings.quiet_start = cl.quiet_start;
-  settings.editor_given = cl.editor_given;
-  settings.editor_name = cl.editor_name;
-  settings.scroll_delay = cl.scroll_delay;
-  settings.file_name = cl.file_name;
+  static_cast<CommandLineSettings&>(settings) = cl;
 }
 
 void read_command_line(int argc, char** argv) {

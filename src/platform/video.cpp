@@ -33,6 +33,12 @@ void video_put_attr(int row, int col, uint8_t attr) {
   video.drawn = true;
 }
 
+void video_put_cell(int row, int col, const Cell& cell) {
+  if (!on_screen(row, col)) return;
+  video.cells[row][col] = cell;
+  video.drawn = true;
+}
+
 Cell video_get(int row, int col) {
   if (!on_screen(row, col)) return Cell{U' ', 0};
   return video.cells[row][col];

@@ -38,6 +38,8 @@ uint8_t cp437_byte(char32_t g);
 
 void video_put(int row, int col, uint8_t ch, uint8_t attr);
 void video_put_attr(int row, int col, uint8_t attr);
+// Puts a cell back as it was read (screen restore).
+void video_put_cell(int row, int col, const Cell& cell);
 Cell video_get(int row, int col);
 uint8_t video_get_byte(int row, int col);
 // Scrolls the inclusive rectangle; lines > 0 up, < 0 down, 0 blanks it. Freed rows get attr.

@@ -1,11 +1,11 @@
 // The help box: a fixed table of the browse keys drawn over rows 2-19, then taken away again.
 #include "screen/help_box.h"
 
-#include <cinttypes>
 #include <memory>
 #include <string>
 
 #include "app/settings.h"
+#include "browser/frame.h"
 #include "browser/state.h"
 #include "screen/console.h"
 #include "screen/layout.h"
@@ -140,8 +140,6 @@ int help_screen() {
   set_echo(echo);
 
   screen_restore(saved.release());
-  window_clear(message_window);
-  con_printf("Top Line = %" PRId64 ", Bottom Line = %" PRId64, browse.top_line,
-             browse.top_line + browse.page_rows - 1);
+  position_report();
   return 1;
 }

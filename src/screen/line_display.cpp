@@ -65,8 +65,7 @@ void screen_restore(SavedArea* area) {
   size_t i = 0;
   for (int r = area->top; r <= area->bottom; ++r)
     for (int c = area->left; c <= area->right; ++c) {
-      const Cell& cell = area->cells[i++];
-      video_put(r, c, cp437_byte(cell.glyph), cell.attr);
+      video_put_cell(r, c, area->cells[i++]);
     }
   delete area;
 }

@@ -4,6 +4,7 @@
 
 #include "app/settings.h"
 #include "app/shared_strings.h"
+#include "browser/frame.h"
 #include "browser/page.h"
 #include "browser/state.h"
 #include "containers/list.h"
@@ -16,7 +17,6 @@
 
 namespace {
 constexpr std::string_view kBannerStart = "== SEARCH Mode Active ";
-constexpr int kHeaderWidth = 80;
 constexpr int kFirstTextRow = 1;
 
 std::string joined_blocks(const BlockList& blocks) {
@@ -128,12 +128,6 @@ void highlight_found_line() {
   LineBuffer buf;
   con_write(item_text(browse.top_item, buf));
 }
-
-void write_position_report() {
-  window_clear(message_window);
-  con_printf("Top Line = %lld, Bottom Line = %lld", static_cast<long long>(browse.top_line),
-             static_cast<long long>(browse.top_line + browse.page_rows - 1));
-}
 }  // namespace
 
 int search_command(int mark) {
@@ -141,10 +135,7 @@ int search_command(int mark) {
     beep();
     return 0;
   }
-  window_clear(header_window);
-  std::string banner(kBannerStart);
-  banner.resize(kHeaderWidth, '=');
-  con_write(banner);
+  write_header(mode_banner(kBannerStart));
 
   BlockList blocks;
   for (;;) {
@@ -182,7 +173,7 @@ int search_command(int mark) {
         highlight_found_line();
       }
     }
-    write_position_report();
+    position_report();
     window_clear(header_window);
     if (!found) {
       con_printf("Pattern not found - Hit any key to continue");
