@@ -261,8 +261,10 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
 using TakePlain = size_t (*)(const unsigned char*, size_t, size_t, size_t, bool, State&, List*,
                             bool&);
 
+// Bytes with bit 7 set leave the plain run for the line rules when bit 7 is cleared or UTF-8
+// is read.
 TakePlain take_plain_for(const Options& opt) {
-  if (opt.seven_bit) return opt.expand_tabs ? take_plain<true, true> : take_plain<true, false>;
+  if (opt.seven_bit || opt.utf8) return opt.expand_tabs ? take_plain<true, true> : take_plain<true, false>;
   return opt.expand_tabs ? take_plain<false, true> : take_plain<false, false>;
 }
 
@@ -338,5 +340,6 @@ int load_bytes(const char* data, size_t size, List* list) {
   loader::Options opt;
   opt.seven_bit = settings.seven_bit_mode != 0;
   opt.expand_tabs = settings.expand_tabs != 0;
+  opt.utf8 = utf8_text();
   return loader::load_feed(feed, list, opt);
 }
