@@ -46,7 +46,7 @@ std::optional<std::string> line_prompt(const LinePrompt& p, std::string& last) {
       if (k == Key::CtrlR && entry.empty()) {
         if (!last.empty()) {
           entry = last.substr(0, p.max_length);
-          con_write(entry);
+          con_write_text(entry);
           get_cursor(row, col);
           last.clear();
         } else {

@@ -3,6 +3,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <array>
 
 namespace text {
@@ -132,6 +133,23 @@ std::string_view suffix_columns(std::string_view s, size_t cols, bool utf8) {
     i += static_cast<size_t>(c.len);
   }
   return s.substr(i);
+}
+
+std::vector<size_t> cluster_starts(std::string_view s, bool utf8) {
+  std::vector<size_t> starts;
+  bool base_seen = false;
+  for (size_t i = 0; i < s.size();) {
+    const Char c = char_at(s, i, utf8);
+    if (starts.empty() || (c.width > 0 && base_seen)) starts.push_back(i);
+    if (c.width > 0) base_seen = true;
+    i += static_cast<size_t>(c.len);
+  }
+  return starts;
+}
+
+size_t cluster_index(const std::vector<size_t>& starts, size_t i) {
+  const auto it = std::upper_bound(starts.begin(), starts.end(), i);
+  return it == starts.begin() ? 0 : static_cast<size_t>(it - starts.begin()) - 1;
 }
 
 size_t offset_of_char(std::string_view s, size_t n, bool utf8) {

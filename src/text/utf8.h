@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace text {
 
@@ -71,6 +72,13 @@ size_t columns(std::string_view s, bool utf8);
 std::string_view prefix_columns(std::string_view s, size_t cols, bool utf8);
 // The longest end of s that takes at most cols columns (no character cut).
 std::string_view suffix_columns(std::string_view s, size_t cols, bool utf8);
+// Where each character of s begins, counting a character of no width as part of the one
+// before it (those at the very start, of the first): the units that marks and search hits
+// count. Each byte is a unit of its own when UTF-8 is not read.
+std::vector<size_t> cluster_starts(std::string_view s, bool utf8);
+// The unit of cluster_starts that holds byte i.
+size_t cluster_index(const std::vector<size_t>& starts, size_t i);
+
 // The byte offset of character n of s (s.size() when s has fewer).
 size_t offset_of_char(std::string_view s, size_t n, bool utf8);
 

@@ -50,7 +50,9 @@ void cells_setup();
 // Draws a cell of the video buffer at terminal row trow in stdscr. (Cell is only declared:
 // terminfo.cpp includes term.h, whose macros clash with names in video.h.)
 struct Cell;
-void cells_draw(int trow, int col, const Cell& c);
+// Draws the cell at col of a screen row on terminal row trow: a wide character whose right half
+// follows takes two cells, half of one alone shows as a blank. Returns the cells drawn.
+int cells_draw(int trow, int col, const Cell* line);
 
 // Takes the terminal for the program (opens it on first use). False when there is none.
 bool present_take();
