@@ -121,6 +121,7 @@ int get_echo() { return console.echo; }
 void beep() { stdout_write("\a"); }
 
 KeyCode map_bios_key(int word) {
+  if (word >= kTypedCharWord) return word;
   int ch = word & 0xFF;
   int sc = (word >> 8) & 0xFF;
   if (ch != 0) return ch;
