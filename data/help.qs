@@ -144,7 +144,8 @@
  Start it as   qs [-color] [-opt] [speed] [editor] filename
    color    c colour screen (the default), b black-and-white, m monochrome
    opt      q no title screen, e an editor name follows, s a speed follows,
-            t keep tabs, w seven-bit text, i run zu at quit
+            t keep tabs, w seven-bit text, i run zu at quit,
+            a every byte one glyph (no UTF-8)
    speed    1 to 50, the pause of continuous scrolling
    editor   the editor that E runs
 
