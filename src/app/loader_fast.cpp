@@ -105,6 +105,8 @@ bool expand_piece(const unsigned char* s, int rest, NextSpecial next, unsigned c
   for (;;) {
     // The plain run up to the next special byte, as far as the column limit lets it go.
     const int run = std::min(next(i), rest - i);
+    // A byte with bit 7 right after the cut may be a mark that stays with the line: the rules.
+    if (run == kCutColumns - len && i + run < rest && s[i + run] >= kBit7) return false;
     if (run >= kCutColumns - len) {
       std::memcpy(out + len, s + i, static_cast<size_t>(kCutColumns - len));
       i += kCutColumns - len;
@@ -131,6 +133,7 @@ bool expand_piece(const unsigned char* s, int rest, NextSpecial next, unsigned c
     out[len++] = static_cast<unsigned char>(kBlank);
     for (int k = (len - 1) % 8; k < 7 && len < kColumnBudget; ++k) out[len++] = static_cast<unsigned char>(kBlank);
     if (len >= kCutColumns) {
+      if (i < rest && s[i] >= kBit7) return false;
       by_cut = true;
       break;
     }
@@ -156,6 +159,8 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
   const unsigned char* s = base + p;
   const int was_cut = tk.rebuilding ? 1 : tk.cut;
   if (n >= kCutColumns) {
+    // A byte with bit 7 right after the cut may be a mark that stays with the line: the rules.
+    if (n == kCutColumns && n < rest && s[n] >= kBit7) return 0;
     const int m = strip<kExpand>(s, kCutColumns);
     if (m == 0 && was_cut) {  // a blank remainder of a cut line is dropped
       tk.cut = 0;
