@@ -273,6 +273,14 @@ TakePlain take_plain_for(const Options& opt) {
   return opt.expand_tabs ? take_plain<false, true> : take_plain<false, false>;
 }
 
+// A byte with bit 7 set among the next piece's bytes.
+bool high_byte_ahead(const Feed& feed, size_t p) {
+  const size_t end = std::min(feed.avail, p + kWindow);
+  for (size_t i = p; i < end; ++i)
+    if (feed.base[i] >= kBit7) return true;
+  return false;
+}
+
 void report(const Hooks* hooks, size_t done, size_t& next_report) {
   hooks->progress(hooks->ctx, done);
   next_report = done + hooks->every;
@@ -305,7 +313,19 @@ RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, c
     if (p >= to) return RangeEnd::kBoundary;
     while (!feed.complete && feed.avail < p + kWindow)
       if (!feed.fill()) break;
-    if (!st.underline_mode && p + kWindow < kMaxViewOffset) {
+    // Pieces of UTF-8 text are taken by characters; a piece with a byte of bit 7 in it that
+    // is not plain goes to the line rules (the plain run would stop at once).
+    if (opt.utf8 && p + kWindow < kMaxViewOffset) {
+      for (size_t q; p < to && p < next_report && high_byte_ahead(feed, p) &&
+                     (q = take_utf8_piece(feed, p, st, list)) != 0;)
+        p = q;
+      if (p >= to) continue;
+      if (p >= next_report) {
+        report(hooks, p, next_report);
+        continue;
+      }
+    }
+    if (!st.underline_mode && p + kWindow < kMaxViewOffset && !(opt.utf8 && high_byte_ahead(feed, p))) {
       bool blocked = false;
       p = take(feed.base, p, std::min(next_report, to), feed.avail, feed.complete, st, list, blocked);
       if (!blocked) {

@@ -35,12 +35,6 @@ const LeadRule kLeadRules[256] = {
 #undef R
 };
 
-char32_t decode(const unsigned char* s, int len) {
-  char32_t cp = s[0] & (0xFF >> (len + 1));
-  for (int k = 1; k < len; ++k) cp = (cp << 6) | (s[k] & 0x3F);
-  return cp;
-}
-
 void append_utf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
@@ -59,10 +53,28 @@ void append_utf8(std::string& out, char32_t cp) {
   }
 }
 
-int char_width(char32_t cp) {
+namespace {
+int width_from_library(char32_t cp) {
   const int w = utf8proc_charwidth(static_cast<utf8proc_int32_t>(cp));
   return w < 0 ? 0 : (w > 2 ? 2 : w);
 }
+
+// The widths of the Basic Multilingual Plane, asked of the library once: the loader asks for
+// every character of a file.
+struct BmpWidths {
+  uint8_t w[0x10000];
+  BmpWidths() {
+    for (char32_t cp = 0; cp < 0x10000; ++cp) w[cp] = static_cast<uint8_t>(width_from_library(cp));
+  }
+};
+}  // namespace
+
+const uint8_t* bmp_widths() {
+  static const BmpWidths bmp;
+  return bmp.w;
+}
+
+int char_width(char32_t cp) { return cp < 0x10000 ? bmp_widths()[cp] : width_from_library(cp); }
 
 bool is_mark(char32_t cp) {
   const utf8proc_category_t c = utf8proc_category(static_cast<utf8proc_int32_t>(cp));

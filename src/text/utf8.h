@@ -43,13 +43,19 @@ inline int sequence_length_at(std::string_view s, size_t i) {
 }
 
 // The code point of a valid sequence of len bytes.
-char32_t decode(const unsigned char* s, int len);
+inline char32_t decode(const unsigned char* s, int len) {
+  char32_t cp = s[0] & (0xFF >> (len + 1));
+  for (int k = 1; k < len; ++k) cp = (cp << 6) | (s[k] & 0x3F);
+  return cp;
+}
 // The UTF-8 bytes of a code point.
 void append_utf8(std::string& out, char32_t cp);
 
 // Columns a character outside ASCII takes: 2 for East Asian wide and emoji, 0 for combining
 // marks and other characters of no width, else 1.
 int char_width(char32_t cp);
+// The same for each code point below U+10000, as a table (for loops over whole files).
+const uint8_t* bmp_widths();
 // A character of no width that is drawn over the character before it (a combining mark).
 bool is_mark(char32_t cp);
 // A letter, a digit or a mark of one (Unicode categories L*, N*, M*).
