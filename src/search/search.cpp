@@ -16,18 +16,32 @@
 #include "browser/state.h"
 #include "containers/list.h"
 #include "search/matcher.h"
+#include "search/scan_line.h"
 
 SearchState search_state;
 
+bool match_item(const PreparedPattern& pattern, ListItem item, int64_t line, size_t first_at,
+                LineBuffer& buf, std::string& copy) {
+  std::string_view text = item_text(item, buf);
+  if (item_flag(item)) {
+    copy_without_underlining(text, copy);
+    text = copy;
+  }
+  LineMatch r = match_line(pattern, text, first_at);
+  if (!r.first_found) return false;
+  if (!r.matched) {
+    search_state.hit_start = 0;
+    search_state.hit_length = 1;
+    return false;
+  }
+  search_state.hit_start = r.start;
+  search_state.hit_length = r.length;
+  browse.top_item = item;
+  browse.top_line = line;
+  return true;
+}
+
 namespace {
-// Lines gathered into one span of bytes. The first span of a search is short, so that a hit
-// close to the top line (search-and-mark goes from hit to hit) costs little; each later span is
-// twice as long, up to a length at which the cost per span vanishes.
-constexpr int64_t kFirstRunLines = 32;
-constexpr int64_t kRunLines = 4096;
-
-bool is_plain_view(ListItem item) { return item_is_view(item) && !item_flag(item); }
-
 class BufferScan {
  public:
   explicit BufferScan(const BlockList& blocks) {
@@ -81,23 +95,7 @@ class BufferScan {
   // Matches one line by the method; true on a full match, which is then reported. first_at
   // is where the first block's leftmost occurrence begins, when the span scan knows it.
   bool try_line(ListItem item, int64_t line, size_t first_at = kNoPosition) {
-    std::string_view text = item_text(item, buf_);
-    if (item_flag(item)) {
-      copy_without_underlining(text, copy_);
-      text = copy_;
-    }
-    LineMatch r = match_line(pattern_, text, first_at);
-    if (!r.first_found) return false;
-    if (!r.matched) {
-      search_state.hit_start = 0;
-      search_state.hit_length = 1;
-      return false;
-    }
-    search_state.hit_start = r.start;
-    search_state.hit_length = r.length;
-    browse.top_item = item;
-    browse.top_line = line;
-    return true;
+    return match_item(pattern_, item, line, first_at, buf_, copy_);
   }
 
   // Looks for the first block in the bytes of the k lines of a run. An occurrence inside one
