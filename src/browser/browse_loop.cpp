@@ -109,13 +109,11 @@ void dispatch(KeyCode key, int64_t& scroll_count) {
 
 void browse_loop() {
   int64_t scroll_count = 1;
-  // n and N leave their report on the header or message row until the next key.
-  bool report_left = false;
   hide_cursor();
   for (;;) {
     if (video_take_height_change()) fit_screen_height();
     if (browse.screen_drawn == 0) {
-      report_left = false;
+      browse.report_left = false;
       draw_screen_frame();
       browse.screen_drawn = 1;
       if (settings.file_loaded == 1) draw_page();
@@ -127,14 +125,14 @@ void browse_loop() {
     if (waiting == Key::Break) break_exit();
     if (waiting == Key::None) continue;
     const KeyCode key = read_key_quiet();
-    if (report_left) {
+    if (browse.report_left) {
       restore_header();
-      report_left = false;
+      browse.report_left = false;
     }
     switch (key) {
       case 'q': quit_at_once(); break;
-      case 'n': report_left = search_again(true) != SearchAgain::Refused; break;
-      case 'N': report_left = search_again(false) != SearchAgain::Refused; break;
+      case 'n': browse.report_left = search_again(true) != SearchAgain::Refused; break;
+      case 'N': browse.report_left = search_again(false) != SearchAgain::Refused; break;
       default: dispatch(key_upper(pager_key(key)), scroll_count); break;
     }
   }

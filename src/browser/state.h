@@ -15,6 +15,9 @@ struct BrowseState {
   ListItem top_item;     // the item holding line top_line
   int page_rows = kPageRows;  // the text window's height; follows the screen's height
   int screen_drawn = 0;  // 0: repaint everything before the next key
+  // The browse loop's: n or N left its report on the header or message row, to be put back
+  // when the next key comes.
+  bool report_left = false;
 };
 extern BrowseState browse;
 

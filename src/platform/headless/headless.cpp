@@ -36,22 +36,29 @@ void headless_set_terminal_rows(int rows) {
 
 namespace {
 // Resizes at the head of the script happen once their time has come; a read of a key waits
-// for them (the virtual clock moves on).
-void take_resizes(bool waiting) {
+// for them (the virtual clock moves on). True when one happened.
+bool take_resizes(bool waiting) {
+  bool taken = false;
   while (!headless.keys.empty() && headless.keys.front().resize_rows > 0) {
     const ScriptedKey& k = headless.keys.front();
     if (k.at_micros > headless.now_micros) {
-      if (waiting) return;
+      if (waiting) return taken;
       headless.now_micros = k.at_micros;
     }
     headless.terminal_rows = k.resize_rows;
     headless.keys.pop_front();
+    taken = true;
   }
+  return taken;
 }
 }  // namespace
 
 int bios_key_waiting() {
-  take_resizes(true);
+  // A poll that sees the terminal resized sees no key yet, as on the terminal.
+  if (take_resizes(true)) {
+    present_flush();
+    return -1;
+  }
   present_flush();
   if (headless.keys.empty()) throw HeadlessExit{-1, true};
   const ScriptedKey& k = headless.keys.front();
