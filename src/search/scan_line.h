@@ -17,6 +17,11 @@ constexpr int64_t kRunLines = 4096;
 // A line whose text is the file's bytes and holds no underlining.
 inline bool is_plain_view(ListItem item) { return item_is_view(item) && !item_flag(item); }
 
+// Prepares the pattern and, when the lines can be searched through the file's bytes (source
+// is set), the first block's needle; gives whether they can.
+bool prepare_scan(const BlockList& blocks, PreparedPattern& pattern, SpanNeedle& needle,
+                  const char*& source);
+
 // Matches line number `line` (held by item) by the method; on a full match the hit is reported
 // (hit_start, hit_length, top_line, top_item) and true given. A line that has the first block
 // but fails puts hit_start and hit_length back to 0 and 1. first_at is where the first block's

@@ -20,6 +20,18 @@
 
 SearchState search_state;
 
+bool prepare_scan(const BlockList& blocks, PreparedPattern& pattern, SpanNeedle& needle,
+                  const char*& source) {
+  pattern_prepare(pattern, blocks);
+  const std::string& first = blocks.blocks[0];
+  source = main_buffer->source;
+  // A block with a line feed could take in the line feed a view line adds; such blocks
+  // (never made by the prompt) are matched line by line.
+  const bool spans = source && !first.empty() && first.find('\n') == std::string::npos;
+  if (spans) span_needle_prepare(needle, first);
+  return spans;
+}
+
 bool match_item(const PreparedPattern& pattern, ListItem item, int64_t line, size_t first_at,
                 LineBuffer& buf, std::string& copy) {
   std::string_view text = item_text(item, buf);
@@ -44,14 +56,8 @@ bool match_item(const PreparedPattern& pattern, ListItem item, int64_t line, siz
 namespace {
 class BufferScan {
  public:
-  explicit BufferScan(const BlockList& blocks) {
-    pattern_prepare(pattern_, blocks);
-    const std::string& first = blocks.blocks[0];
-    source_ = main_buffer->source;
-    // A block with a line feed could take in the line feed a view line adds; such blocks
-    // (never made by the prompt) are matched line by line.
-    spans_ = source_ && !first.empty() && first.find('\n') == std::string::npos;
-    if (spans_) span_needle_prepare(needle_, first);
+  explicit BufferScan(const BlockList& blocks)
+      : spans_(prepare_scan(blocks, pattern_, needle_, source_)) {
     copy_.reserve(sizeof(LineBuffer));
   }
 

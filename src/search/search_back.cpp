@@ -20,12 +20,8 @@
 namespace {
 class BackwardScan {
  public:
-  explicit BackwardScan(const BlockList& blocks) {
-    pattern_prepare(pattern_, blocks);
-    const std::string& first = blocks.blocks[0];
-    source_ = main_buffer->source;
-    spans_ = source_ && !first.empty() && first.find('\n') == std::string::npos;
-    if (spans_) span_needle_prepare(needle_, first);
+  explicit BackwardScan(const BlockList& blocks)
+      : spans_(prepare_scan(blocks, pattern_, needle_, source_)) {
     copy_.reserve(sizeof(LineBuffer));
   }
 

@@ -65,20 +65,27 @@ TEST(FindBlock, AgreesWithAPlainSearch) {
   }
 }
 
+// Up to 200 bytes of a small alphabet and a block: often a piece of the data (at its end, or
+// at its start when at_start), else random.
+std::pair<std::string, std::string> data_and_block(std::mt19937& rng, int round, bool at_start) {
+  static const std::string kAlphabets[] = {"ab", "abcd ", "aaaaab"};
+  const std::string& alpha = kAlphabets[round % 3];
+  std::string data = random_text(rng, alpha, rng() % 200);
+  std::string block;
+  if (!data.empty() && rng() % 2) {
+    size_t len = 1 + rng() % std::min<size_t>(data.size(), 40);
+    size_t at = (rng() % 3 == 0) ? (at_start ? 0 : data.size() - len) : rng() % (data.size() - len + 1);
+    block = data.substr(at, len);
+  } else {
+    block = random_text(rng, alpha, 1 + rng() % 12);
+  }
+  return {data, block};
+}
+
 TEST(SpanFind, AgreesWithAPlainSearchAcrossVectorWidths) {
   std::mt19937 rng(11);
-  const std::string kAlphabets[] = {"ab", "abcd ", "aaaaab"};
   for (int round = 0; round < 30000; ++round) {
-    const std::string& alpha = kAlphabets[round % 3];
-    std::string data = random_text(rng, alpha, rng() % 200);
-    std::string block;
-    if (!data.empty() && rng() % 2) {
-      size_t len = 1 + rng() % std::min<size_t>(data.size(), 40);
-      size_t at = (rng() % 3 == 0) ? data.size() - len : rng() % (data.size() - len + 1);
-      block = data.substr(at, len);
-    } else {
-      block = random_text(rng, alpha, 1 + rng() % 12);
-    }
+    auto [data, block] = data_and_block(rng, round, false);
     size_t from = data.empty() ? 0 : rng() % (data.size() + 1);
     SpanNeedle n;
     span_needle_prepare(n, block);
@@ -101,18 +108,8 @@ struct LineCase {
 
 TEST(SpanRfind, AgreesWithAPlainSearchFromTheEndAcrossVectorWidths) {
   std::mt19937 rng(12);
-  const std::string kAlphabets[] = {"ab", "abcd ", "aaaaab"};
   for (int round = 0; round < 30000; ++round) {
-    const std::string& alpha = kAlphabets[round % 3];
-    std::string data = random_text(rng, alpha, rng() % 200);
-    std::string block;
-    if (!data.empty() && rng() % 2) {
-      size_t len = 1 + rng() % std::min<size_t>(data.size(), 40);
-      size_t at = (rng() % 3 == 0) ? 0 : rng() % (data.size() - len + 1);
-      block = data.substr(at, len);
-    } else {
-      block = random_text(rng, alpha, 1 + rng() % 12);
-    }
+    auto [data, block] = data_and_block(rng, round, true);
     size_t to = data.empty() ? 0 : rng() % (data.size() + 1);
     if (rng() % 3 == 0) to = data.size();
     size_t from = to == 0 ? 0 : rng() % (to + 1);

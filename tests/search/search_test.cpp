@@ -296,18 +296,22 @@ class BufferMaker {
   std::string src_;
 };
 
-TEST_F(SearchLinesTest, SpanScanFindsWhatTheLineByLineMethodFinds) {
+// Random buffers and patterns, the scan against the line-by-line method: forward from a top
+// line, or backward from one (the line after the last one too: the whole buffer is searched).
+void compare_with_the_method(bool backward) {
   for (uint32_t seed = 1; seed <= 300; ++seed) {
     program_reset(1);
     BufferMaker maker(seed);
     maker.make(1 + static_cast<int>(maker.rng()() % 120));
     for (int round = 0; round < 40; ++round) {
       Blocks blocks = maker.pattern();
-      int64_t top =
-          1 + static_cast<int64_t>(maker.rng()() % static_cast<uint32_t>(settings.line_count));
+      const uint32_t tops = static_cast<uint32_t>(settings.line_count + (backward ? 1 : 0));
+      int64_t top = 1 + static_cast<int64_t>(maker.rng()() % tops);
       SearchState before{static_cast<int64_t>(maker.rng()() % 7), 3};
-      Outcome want = reference_search(blocks, top, before);
-      Outcome got = fast_search(blocks, top, before);
+      Outcome want = backward ? reference_search(blocks, top - 1, before, -1)
+                              : reference_search(blocks, top, before);
+      if (!want.found) want.top_line = top;
+      Outcome got = fast_search(blocks, top, before, backward);
       std::string shown;
       for (const std::string& b : blocks) shown += "[" + b + "]";
       ASSERT_EQ(got, want) << "seed " << seed << " blocks " << shown << " top " << top;
@@ -315,25 +319,10 @@ TEST_F(SearchLinesTest, SpanScanFindsWhatTheLineByLineMethodFinds) {
   }
 }
 
+TEST_F(SearchLinesTest, SpanScanFindsWhatTheLineByLineMethodFinds) { compare_with_the_method(false); }
+
 TEST_F(SearchLinesTest, TheBackwardScanFindsWhatTheLineByLineMethodFindsAboveTheTopLine) {
-  for (uint32_t seed = 1; seed <= 300; ++seed) {
-    program_reset(1);
-    BufferMaker maker(seed);
-    maker.make(1 + static_cast<int>(maker.rng()() % 120));
-    for (int round = 0; round < 40; ++round) {
-      Blocks blocks = maker.pattern();
-      // From the line after the last one too: the whole buffer is searched.
-      int64_t top =
-          1 + static_cast<int64_t>(maker.rng()() % static_cast<uint32_t>(settings.line_count + 1));
-      SearchState before{static_cast<int64_t>(maker.rng()() % 7), 3};
-      Outcome want = reference_search(blocks, top - 1, before, -1);
-      if (!want.found) want.top_line = top;
-      Outcome got = fast_search(blocks, top, before, true);
-      std::string shown;
-      for (const std::string& b : blocks) shown += "[" + b + "]";
-      ASSERT_EQ(got, want) << "seed " << seed << " blocks " << shown << " top " << top;
-    }
-  }
+  compare_with_the_method(true);
 }
 
 TEST_F(SearchLinesTest, LongRunsOfViewsAcrossTheRunLimit) {
