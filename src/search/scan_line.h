@@ -1,9 +1,11 @@
 // The parts the forward and the backward scan of the main buffer share: which lines are matched
 // through their file bytes, and the match of one line by the method.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "containers/list.h"
 #include "search/matcher.h"
@@ -16,6 +18,19 @@ constexpr int64_t kRunLines = 4096;
 
 // A line whose text is the file's bytes and holds no underlining.
 inline bool is_plain_view(ListItem item) { return item_is_view(item) && !item_flag(item); }
+
+// The last entry of a run, from entry j on, whose bytes begin at or before at (offsets rise
+// with the entry; there are k). Hits tend to be near each other, so a few entries are stepped
+// over before a binary search.
+inline int64_t run_entry_holding(const std::vector<int64_t>& offset, int64_t k, int64_t at,
+                                 int64_t j) {
+  constexpr int kSteps = 8;
+  for (int s = 0; s < kSteps; ++s) {
+    if (j + 1 >= k || offset[j + 1] > at) return j;
+    ++j;
+  }
+  return std::upper_bound(offset.begin() + j, offset.begin() + k, at) - offset.begin() - 1;
+}
 
 // Prepares the pattern and, when the lines can be searched through the file's bytes (source
 // is set), the first block's needle; gives whether they can.

@@ -129,15 +129,9 @@ class BufferScan {
     }
   }
 
-  // The last line of the run, from line j on, whose bytes begin at or before at. Hits tend to
-  // be near each other, so a few lines are stepped over before a binary search.
+  // The last line of the run, from line j on, whose bytes begin at or before at.
   int64_t line_holding(int64_t at, int64_t j, int64_t k) const {
-    constexpr int kSteps = 8;
-    for (int s = 0; s < kSteps; ++s) {
-      if (j + 1 >= k || offset_[j + 1] > at) return j;
-      ++j;
-    }
-    return std::upper_bound(offset_.begin() + j, offset_.begin() + k, at) - offset_.begin() - 1;
+    return run_entry_holding(offset_, k, at, j);
   }
 
   PreparedPattern pattern_;

@@ -2,11 +2,10 @@
 // matches a pattern.
 //
 // Each line is judged exactly as the forward scan judges it; only the order of the lines is
-// reversed. Runs of lines that are views of the file's bytes are searched as one span from its
-// end, for the rightmost occurrence of the first block: the line that holds it is matched by
-// the method, and the span search goes on below that line when the line fails.
+// reversed. Runs of lines that are views of the file's bytes are taken from the top line
+// upward, each run searched as one span of bytes in file order, as the forward scan searches
+// it, keeping its last matching line: the cost per byte is the forward scan's.
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,49 +53,50 @@ class BackwardScan {
         ++k;
         item = item_prev(item);
       }
-      if (int64_t found = scan_run(k, i, top_number)) return found;
+      // In file order: entry e is line i - k + 1 + e.
+      std::reverse(offset_.begin(), offset_.begin() + k);
+      std::reverse(end_.begin(), end_.begin() + k);
+      if (int64_t found = scan_run(k, i - k + 1, top_number - k + 1)) return found;
       i -= k;
     }
     return 0;
   }
 
  private:
-  // Looks for the first block in the bytes of the k lines of a run whose top line is `top`
-  // (item number top_number), from the end. An occurrence inside one line's text makes that line a candidate; one that
-  // runs over a line's end belongs to no line, but the line may hold another further left.
-  int64_t scan_run(int64_t k, int64_t top, int64_t top_number) {
+  // The last line of a run of k lines (the first is line `first`, item number first_number)
+  // that matches, or 0. The run's bytes are scanned forward as the forward scan does, at the
+  // same cost per byte; each matching line replaces the one before it.
+  int64_t scan_run(int64_t k, int64_t first, int64_t first_number) {
     const size_t m = needle_.block.size();
-    const size_t from = static_cast<size_t>(offset_[k - 1]);
-    size_t to = static_cast<size_t>(end_[0]);
-    int64_t j = 0;  // the run entry that holds the occurrence; they come in falling order
+    const size_t span_end = static_cast<size_t>(end_[k - 1]);
+    size_t pos = static_cast<size_t>(offset_[0]);
+    int64_t j = 0;  // the entry that holds pos; occurrences come in increasing order
+    int64_t found = 0;
+    ListItem found_item;
+    SearchState found_state;
     for (;;) {
-      const size_t h = span_rfind(needle_, source_, from, to);
-      if (h == kNoPosition) return 0;
+      const size_t h = span_find(needle_, source_, span_end, pos);
+      if (h == kNoPosition) break;
       const int64_t at = static_cast<int64_t>(h);
-      j = entry_holding(at, j, k);
-      if (at + static_cast<int64_t>(m) > end_[j]) {
-        to = static_cast<size_t>(end_[j]);
-        continue;
+      j = run_entry_holding(offset_, k, at, j);
+      // The leftmost occurrence from the line's first byte; one that runs over the line's end
+      // means every later one in the line does too.
+      if (at + static_cast<int64_t>(m) <= end_[j] &&
+          match_item(pattern_, list_item_at(main_buffer, first_number + j), first + j,
+                     static_cast<size_t>(at - offset_[j]), buf_, copy_)) {
+        found = first + j;
+        found_item = browse.top_item;
+        found_state = search_state;
       }
-      if (match_item(pattern_, list_item_at(main_buffer, top_number - j), top - j, kNoPosition,
-                     buf_, copy_))
-        return top - j;
-      if (j + 1 >= k) return 0;
-      ++j;
-      to = static_cast<size_t>(end_[j]);
+      if (j + 1 >= k) break;
+      pos = static_cast<size_t>(offset_[j + 1]);
     }
-  }
-
-  // The first run entry from j on whose bytes begin at or before at. Offsets fall with the
-  // entry; a few entries are stepped over before a binary search.
-  int64_t entry_holding(int64_t at, int64_t j, int64_t k) const {
-    constexpr int kSteps = 8;
-    for (int s = 0; s < kSteps; ++s) {
-      if (offset_[j] <= at || j + 1 >= k) return j;
-      ++j;
+    if (found) {
+      browse.top_line = found;
+      browse.top_item = found_item;
+      search_state = found_state;
     }
-    return std::lower_bound(offset_.begin() + j, offset_.begin() + k, at, std::greater<int64_t>()) -
-           offset_.begin();
+    return found;
   }
 
   PreparedPattern pattern_;
