@@ -107,20 +107,6 @@ size_t find_scalar(const SpanNeedle& n, const char* data, size_t size, size_t fr
   return kNoPosition;
 }
 
-// Candidate starts lie in [from, end); the rightmost that matches is given.
-size_t rfind_scalar(const SpanNeedle& n, const char* data, size_t from, size_t end) {
-  const size_t m = n.block.size();
-  const char* b = n.block.data();
-  while (end > from) {
-    const void* hit = memrchr(data + from, b[0], end - from);
-    if (!hit) return kNoPosition;
-    const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - data);
-    if (data[at + n.probe] == b[n.probe] && same_bytes(data + at, b, m)) return at;
-    end = at;
-  }
-  return kNoPosition;
-}
-
 #ifdef QS_X86_VECTORS
 // Candidates are the places where both the first byte and the probe byte agree; each is then
 // compared whole. Loads stay inside data[0, size).
@@ -169,53 +155,6 @@ size_t find_sse2(const SpanNeedle& n, const char* data, size_t size, size_t from
   return i <= last_start ? find_scalar(n, data, size, i) : kNoPosition;
 }
 
-// The same from the end: 32 or 16 candidate starts at a time, the highest first. Candidate
-// starts lie in [from, end), and every load stays below end - 1 + m.
-__attribute__((target("avx2"))) size_t rfind_avx2(const SpanNeedle& n, const char* data,
-                                                   size_t from, size_t end) {
-  const size_t m = n.block.size();
-  const char* b = n.block.data();
-  const __m256i first = _mm256_set1_epi8(b[0]);
-  const __m256i probe = _mm256_set1_epi8(b[n.probe]);
-  while (end >= from + 32) {
-    const size_t i = end - 32;
-    __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
-    __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + n.probe));
-    uint32_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(
-        _mm256_and_si256(_mm256_cmpeq_epi8(x, first), _mm256_cmpeq_epi8(y, probe))));
-    while (mask) {
-      const int bit = 31 - __builtin_clz(mask);
-      const size_t at = i + static_cast<size_t>(bit);
-      if (same_bytes(data + at, b, m)) return at;
-      mask &= ~(1u << bit);
-    }
-    end = i;
-  }
-  return rfind_scalar(n, data, from, end);
-}
-
-size_t rfind_sse2(const SpanNeedle& n, const char* data, size_t from, size_t end) {
-  const size_t m = n.block.size();
-  const char* b = n.block.data();
-  const __m128i first = _mm_set1_epi8(b[0]);
-  const __m128i probe = _mm_set1_epi8(b[n.probe]);
-  while (end >= from + 16) {
-    const size_t i = end - 16;
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + n.probe));
-    uint32_t mask = static_cast<uint32_t>(
-        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(x, first), _mm_cmpeq_epi8(y, probe))));
-    while (mask) {
-      const int bit = 31 - __builtin_clz(mask);
-      const size_t at = i + static_cast<size_t>(bit);
-      if (same_bytes(data + at, b, m)) return at;
-      mask &= ~(1u << bit);
-    }
-    end = i;
-  }
-  return rfind_scalar(n, data, from, end);
-}
-
 bool have_avx2() {
   static const bool have = [] {
     __builtin_cpu_init();
@@ -238,21 +177,5 @@ size_t span_find(const SpanNeedle& n, const char* data, size_t size, size_t from
   return have_avx2() ? find_avx2(n, data, size, from) : find_sse2(n, data, size, from);
 #else
   return find_scalar(n, data, size, from);
-#endif
-}
-
-size_t span_rfind(const SpanNeedle& n, const char* data, size_t from, size_t to) {
-  const size_t m = n.block.size();
-  if (m == 0) return from <= to ? to : kNoPosition;
-  if (to < from || to - from < m) return kNoPosition;
-  const size_t end = to - m + 1;  // candidate starts lie in [from, end)
-  if (m == 1) {
-    const void* hit = memrchr(data + from, n.block[0], to - from);
-    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - data) : kNoPosition;
-  }
-#ifdef QS_X86_VECTORS
-  return have_avx2() ? rfind_avx2(n, data, from, end) : rfind_sse2(n, data, from, end);
-#else
-  return rfind_scalar(n, data, from, end);
 #endif
 }

@@ -50,6 +50,3 @@ struct SpanNeedle {
 void span_needle_prepare(SpanNeedle& n, std::string_view block);
 // The start of the leftmost occurrence of the needle in data[from, size), or kNoPosition.
 size_t span_find(const SpanNeedle& n, const char* data, size_t size, size_t from);
-// The start of the rightmost occurrence of the needle that lies whole in data[from, to), or
-// kNoPosition; as fast per byte as span_find.
-size_t span_rfind(const SpanNeedle& n, const char* data, size_t from, size_t to);

@@ -65,27 +65,20 @@ TEST(FindBlock, AgreesWithAPlainSearch) {
   }
 }
 
-// Up to 200 bytes of a small alphabet and a block: often a piece of the data (at its end, or
-// at its start when at_start), else random.
-std::pair<std::string, std::string> data_and_block(std::mt19937& rng, int round, bool at_start) {
-  static const std::string kAlphabets[] = {"ab", "abcd ", "aaaaab"};
-  const std::string& alpha = kAlphabets[round % 3];
-  std::string data = random_text(rng, alpha, rng() % 200);
-  std::string block;
-  if (!data.empty() && rng() % 2) {
-    size_t len = 1 + rng() % std::min<size_t>(data.size(), 40);
-    size_t at = (rng() % 3 == 0) ? (at_start ? 0 : data.size() - len) : rng() % (data.size() - len + 1);
-    block = data.substr(at, len);
-  } else {
-    block = random_text(rng, alpha, 1 + rng() % 12);
-  }
-  return {data, block};
-}
-
 TEST(SpanFind, AgreesWithAPlainSearchAcrossVectorWidths) {
   std::mt19937 rng(11);
+  const std::string kAlphabets[] = {"ab", "abcd ", "aaaaab"};
   for (int round = 0; round < 30000; ++round) {
-    auto [data, block] = data_and_block(rng, round, false);
+    const std::string& alpha = kAlphabets[round % 3];
+    std::string data = random_text(rng, alpha, rng() % 200);
+    std::string block;
+    if (!data.empty() && rng() % 2) {
+      size_t len = 1 + rng() % std::min<size_t>(data.size(), 40);
+      size_t at = (rng() % 3 == 0) ? data.size() - len : rng() % (data.size() - len + 1);
+      block = data.substr(at, len);
+    } else {
+      block = random_text(rng, alpha, 1 + rng() % 12);
+    }
     size_t from = data.empty() ? 0 : rng() % (data.size() + 1);
     SpanNeedle n;
     span_needle_prepare(n, block);
@@ -105,25 +98,6 @@ struct LineCase {
   bool matched;
   int64_t start, length;
 };
-
-TEST(SpanRfind, AgreesWithAPlainSearchFromTheEndAcrossVectorWidths) {
-  std::mt19937 rng(12);
-  for (int round = 0; round < 30000; ++round) {
-    auto [data, block] = data_and_block(rng, round, true);
-    size_t to = data.empty() ? 0 : rng() % (data.size() + 1);
-    if (rng() % 3 == 0) to = data.size();
-    size_t from = to == 0 ? 0 : rng() % (to + 1);
-    SpanNeedle n;
-    span_needle_prepare(n, block);
-    size_t want = std::string_view(data).substr(0, to).rfind(block);
-    if (want == std::string_view::npos || want < from) want = kNoPosition;
-    // The data is copied to a buffer of its exact size so that a read outside it is caught.
-    std::unique_ptr<char[]> exact(new char[std::max<size_t>(data.size(), 1)]);
-    std::memcpy(exact.get(), data.data(), data.size());
-    ASSERT_EQ(span_rfind(n, exact.get(), from, to), want)
-        << "data [" << data << "] block [" << block << "] from " << from << " to " << to;
-  }
-}
 
 TEST(MatchLine, BlocksInPatternOrder) {
   const std::vector<std::string> kFooBar = {"foo", "*", "bar"};
