@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "app/cmdline.h"
+#include "app/settings.h"
 #include "app/startup.h"
 #include "fuzz_support.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -49,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(found, all);
       std::string line;
       expect_no_exit("make_status_line", [&] { line = make_status_line(f, static_cast<int64_t>(size) * 1000003); });
-      FUZZ_CHECK(line.size() == 80, all);
+      FUZZ_CHECK(text::columns(line, utf8_text()) == 80, all);  // columns: a UTF-8 name counts characters
       break;
     }
     case CmdlineStatus::PlainUsage:

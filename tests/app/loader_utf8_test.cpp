@@ -21,16 +21,18 @@ std::string times(const std::string& s, int n) {
   return out;
 }
 
+// Bytes and the lines they load as.
+struct Case {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
 LoadedLines load_utf8(const std::string& bytes, bool reference = false) {
   return load_with(bytes, load_options(false, true, true), reference);
 }
 
 TEST(LoaderUtf8, TheColumnLimitCountsCharacters) {
-  struct Case {
-    const char* what;
-    std::string bytes;
-    std::vector<std::string> lines;
-  };
   const std::vector<Case> table = {
       {"100 two-byte characters", times(kE, 100) + "\n", {times(kE, 79) + "\n", times(kE, 21) + "\n"}},
       {"exactly 79 box characters", times(kBox, 79) + "\n", {times(kBox, 79) + "\n"}},
@@ -60,11 +62,6 @@ TEST(LoaderUtf8, TheColumnLimitCountsCharacters) {
 }
 
 TEST(LoaderUtf8, BadSequencesAreGlyphsOfOneColumn) {
-  struct Case {
-    const char* what;
-    std::string bytes;
-    std::vector<std::string> lines;
-  };
   const std::vector<Case> table = {
       {"a lead byte followed by a letter", "R\xC3my\n", {"R\xC3my\n"}},
       {"a sequence cut by a line end", "\xE2\x94\n\x80x\n", {"\xE2\x94\n", "\x80x\n"}},
@@ -84,32 +81,30 @@ TEST(LoaderUtf8, BadSequencesAreGlyphsOfOneColumn) {
 }
 
 TEST(LoaderUtf8, UnderliningAndOverstrikeTakeWholeCharacters) {
-  struct Case {
+  struct Underlined {
     const char* what;
     std::string bytes;
     std::string line;
     int flag;
   };
-  const std::vector<Case> table = {
+  const std::vector<Underlined> table = {
       {"_ BS before a character", "_\b" + kE + "x\n", "_\b" + kE + "x\n", 1},
       {"underline mode", "\x13" + kE + kWide + "\x13\n", "_\b" + kE + "_\b" + kWide + "\n", 1},
       {"bold: a character struck over itself", kE + "\b" + kE + "\n", kE + "\n", 0},
       {"a wide character struck over by a letter", kWide + "\bx\n", "x\n", 0},
       {"a letter struck over by a wide character", "x\b" + kWide + "\n", kWide + "\n", 0},
   };
-  for (const Case& c : table) {
+  for (const Underlined& c : table) {
     SCOPED_TRACE(c.what);
     LoadedLines l = load_utf8(c.bytes);
     ASSERT_EQ(l.texts.size(), 1u);
     EXPECT_EQ(shown(l.texts[0]), shown(c.line));
     EXPECT_EQ(l.flags[0], c.flag);
   }
-  // 79 columns of underlined wide... characters of four bytes: well over 240 bytes.
-  const std::string emoji = "\xF0\x9F\x98\x80";
+  // 79 underlined characters of four bytes: well over 240 bytes.
   LoadedLines l = load_utf8("\x13" + times("\xF0\x90\x8C\xB0", 100) + "\x13\n");  // Gothic letters
   ASSERT_EQ(l.texts.size(), 2u);
   EXPECT_EQ(l.texts[0], times("_\b\xF0\x90\x8C\xB0", 79) + "\n");
-  (void)emoji;
 }
 
 TEST(LoaderUtf8, ThousandsOfMarksAndLongWideLinesStayBounded) {
