@@ -60,7 +60,7 @@ void apply_command_line(const CommandLine& cl) {
 void read_command_line(int argc, char** argv) {
   std::vector<std::string_view> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  CommandLine cl = parse_command_line(args);
+  CommandLine cl = parse_command_line(args, stdin_kind() == StdinKind::kTerminal);
   switch (cl.status) {
     case CmdlineStatus::Ok:
       break;
@@ -80,7 +80,12 @@ void read_command_line(int argc, char** argv) {
 }
 
 void check_environment() {
-  if (!file_exists(settings.file_name)) fatal_error("Cannot open " + settings.file_name);
+  if (settings.read_stdin) {
+    if (stdin_kind() == StdinKind::kClosed)
+      fatal_error(std::string(kStdinName) + " is closed: no text to read");
+  } else if (!file_exists(settings.file_name)) {
+    fatal_error("Cannot open " + settings.file_name);
+  }
   std::string comspec;
   if (!copy_env(comspec, "COMSPEC") && !copy_env(comspec, "SHELL"))
     fatal_error("No COMSPEC Variable in DOS Environment");
@@ -158,6 +163,9 @@ int qs_main(int argc, char** argv) {
   platform_install_signals();
   read_command_line(argc, argv);
   check_environment();
+  // Text typed at the terminal is read as the terminal is (lines, Ctrl-D at the end) before
+  // the screen is drawn.
+  if (settings.read_stdin && stdin_kind() == StdinKind::kTerminal) settings.quiet_start = 1;
   if (!present_available()) fatal_error("Cannot open the terminal");
   if (!settings.quiet_start) title_screen();
   settings.help_file = find_help_file();
@@ -166,8 +174,11 @@ int qs_main(int argc, char** argv) {
   if (!main_buffer) main_buffer = list_new();
   if (!scratch_stack) scratch_stack = stack_new();
   if (!block_stack) block_stack = stack_new();
-  complete_file_name();
-  if (!settings.quiet_start) loading_box();
+  if (!settings.read_stdin) complete_file_name();
+  if (!settings.quiet_start) {
+    loading_box();
+    present_flush();  // shown now, however long the input takes to come
+  }
   if (!load_file()) {
     swap_text_attr(kPlainAttr);
     clear_screen();
@@ -175,6 +186,7 @@ int qs_main(int argc, char** argv) {
     fatal_error(settings.file_name + " is not a legal file");
   }
   settings.file_loaded = 1;
+  if (settings.read_stdin) stdin_from_terminal();
   settings.short_file = main_buffer->count < kShortFileLines ? 1 : 0;
   settings.status_line = make_status_line(settings.file_name, settings.line_count);
   layout_init();

@@ -81,3 +81,5 @@ void stdout_write(std::string_view text) { headless.out.append(text); }
 void platform_exit(int status) { throw HeadlessExit{status, false}; }
 void platform_install_signals() {}
 void platform_ignore_interrupt() { ++headless.sigint_ignored; }
+StdinKind stdin_kind() { return headless.stdin; }
+void stdin_from_terminal() { ++headless.stdin_replaced; }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system.h"
 #include "platform/video.h"
 
 // Thrown by platform_exit (and by the keyboard when the script has run out), so a test can
@@ -46,6 +47,8 @@ struct HeadlessState {
   bool terminal = true;            // present_available answers this
   int flushes = 0;
   int sigint_ignored = 0;
+  StdinKind stdin = StdinKind::kTerminal;  // what stdin_kind answers
+  int stdin_replaced = 0;                  // stdin_from_terminal calls
   bool record_screens = false;     // keep a Screenshot at every key read
   std::vector<Screenshot> screens;  // one per key read, oldest first
 };

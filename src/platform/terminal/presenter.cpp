@@ -224,7 +224,10 @@ bool present_take() {
     if (!pres.screen) return false;
     set_term(pres.screen);
     set_escdelay(static_cast<int>(kEscDelayMicros / 1000));
-    raw();
+    if (tty.signal_keys)
+      cbreak();
+    else
+      raw();
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
@@ -251,6 +254,16 @@ bool present_take() {
 }
 
 void present_note_resize() { resize_pending = 1; }
+
+void present_signal_keys(bool on) {
+  tty.signal_keys = on;
+  if (pres.screen && tty.active && !tty.suspended) {
+    if (on)
+      cbreak();
+    else
+      raw();
+  }
+}
 
 bool present_flush() {
   check_ending_signal();

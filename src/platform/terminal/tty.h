@@ -13,6 +13,7 @@ struct TtyState {
   bool active = false;     // the program holds the terminal: raw mode on the alternate screen
   bool suspended = false;  // handed to a child in cooked mode, alternate screen kept
   bool utf8 = false;       // the locale's characters are UTF-8 (keys are read as such)
+  bool signal_keys = true; // until the browse loop starts, Ctrl-C raises SIGINT (cbreak mode)
 };
 extern TtyState tty;
 
@@ -52,6 +53,9 @@ void cells_setup();
 struct Cell;
 void cells_draw(int trow, int col, const Cell& c);
 
+// The terminal's signal keys (Ctrl-C, Ctrl-\, Ctrl-Z) stay on while the program is taken
+// (cbreak instead of raw mode) until this is called with false; then raw mode, for good.
+void present_signal_keys(bool on);
 // Takes the terminal for the program (opens it on first use). False when there is none.
 bool present_take();
 // The terminal changed size (KEY_RESIZE): the next flush measures it and redraws everything.
