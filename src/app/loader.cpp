@@ -3,7 +3,8 @@
 // A regular file is mapped and stays mapped for the whole run: most lines are views of its
 // bytes, and the pages already read are given back as the load goes on (they come back from
 // the page cache when a line is shown). Anything that cannot be mapped (a pipe, a device, an
-// empty or a /proc file) is read in blocks into a buffer that is kept the same way.
+// empty or a /proc file) is read in blocks into a buffer that is kept the same way (a reader of
+// its own, stream_feed.cpp).
 #include "app/loader.h"
 
 #include <fcntl.h>
@@ -48,11 +49,11 @@ constexpr uint8_t kBarGlyph = 219;
 constexpr int64_t kBarDelayMicros = 333'000;     // a quicker load shows no bar
 constexpr int64_t kBarIntervalMicros = 250'000;  // at most four updates a second
 
-// What the main buffer's lines point into: mappings and read buffers, kept until reset.
+// What the main buffer's lines point into: the mapped file or the buffer the input was read
+// into, kept until reset.
 struct Kept {
   void* map = nullptr;
   size_t map_size = 0;
-  unsigned char* buffer = nullptr;
 };
 std::vector<Kept> kept;
 
@@ -126,7 +127,7 @@ int load_mapped(int fd, size_t size, const loader::Options& opt, Progress& pr, b
   void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   mapped = map != MAP_FAILED;
   if (!mapped) return 0;
-  kept.push_back(Kept{map, size, nullptr});
+  kept.push_back(Kept{map, size});
   madvise(map, size, MADV_SEQUENTIAL);
   pr.map = static_cast<const unsigned char*>(map);
   long page = sysconf(_SC_PAGESIZE);
@@ -159,7 +160,8 @@ int load_read(int fd, bool strip_colours, const loader::Options& opt, Progress& 
   StreamFeed feed(fd, strip_colours, waiting, &pr);
   loader::Hooks hooks{on_progress, &pr, loader::report_every};
   int ok = loader::load_feed(feed, main_buffer, opt, &hooks);
-  kept.push_back(Kept{nullptr, 0, feed.release()});
+  const size_t size = feed.reserved();
+  if (void* b = feed.release()) kept.push_back(Kept{b, size});
   return ok;
 }
 
@@ -222,7 +224,6 @@ int load_file() {
 void loader_reset() {
   for (Kept& k : kept) {
     if (k.map) munmap(k.map, k.map_size);
-    std::free(k.buffer);
   }
   kept.clear();
   loader::copies_until_failure = -1;
