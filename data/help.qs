@@ -147,7 +147,7 @@
             t keep tabs, w seven-bit text, i run zu at quit
    speed    1 to 50, the pause of continuous scrolling
    editor   the editor that E runs
- or as a pager  command | qs [-color] [-opt]   (or qs - to read standard input):
+ As a pager    command | qs [-color] [-opt]   (qs - reads standard input too);
  colour codes are taken out of piped text, and E needs a file to edit.
 
  The help pages come from help.qs, looked for along PATH, then beside qs.

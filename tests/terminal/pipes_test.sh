@@ -8,15 +8,6 @@ need_tool qs
 start_pane 80 25 || exit 1
 STDIN_STATUS="File : (standard input) == Lines :"
 row_matches() { row "$1" | grep -qE -- "$2"; }
-
-# Ends what still runs in the pane: the quit menu's Q, else Ctrl-C, else a kill.
-end_case() {
-  if ! screen_has "rc="; then
-    press C-c
-    WAIT_SECONDS=2 wait_for "rc=" || { [ -s "$WORK/pid" ] && kill -s KILL "$(qs_pid)" 2>/dev/null; }
-  fi
-  wait_for "<modes"
-}
 # Esc, then Q in the quit menu: status 0 and the terminal given back.
 quits() {
   press Escape
