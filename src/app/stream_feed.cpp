@@ -5,7 +5,9 @@
 #include "app/stream_feed.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/fatal.h"
@@ -16,9 +18,21 @@
 namespace {
 constexpr size_t kReadBlock = size_t{1} << 20;
 constexpr size_t kCommitStep = size_t{64} << 20;
-// The address space asked for; less is taken when the system will not give that much.
+// The address space asked for: as much as the machine has memory (more could only end in the
+// system killing the program, the terminal not given back), less when the system will not
+// give that much.
 constexpr size_t kReserveMost = size_t{1} << 40;
 constexpr size_t kReserveLeast = size_t{1} << 30;
+// The reader keeps at most this far ahead of the lines made (the load may stop early, at a
+// byte that ends the text or makes it not legal).
+constexpr size_t kMostAhead = size_t{64} << 20;
+
+size_t reserve_size() {
+  const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page <= 0) return kReserveMost;
+  const size_t memory = static_cast<size_t>(pages) * static_cast<size_t>(page);
+  return memory < kReserveMost ? std::max(memory, kReserveLeast) : kReserveMost;
+}
 constexpr int kStopCheckMillis = 100;  // how soon the reader sees it is no longer wanted
 constexpr int64_t kMicrosPerMilli = 1000;
 }  // namespace
@@ -27,7 +41,7 @@ StreamFeed::StreamFeed(int fd, bool strip_colours, void (*wait)(void*), void* ct
     : fd_(fd), strip_(strip_colours), wait_(wait), ctx_(ctx), wait_ms_(wait_ms) {
   complete = false;
   next_wait_ = clock_micros() + wait_ms_ * kMicrosPerMilli;
-  for (size_t size = kReserveMost; size >= kReserveLeast; size /= 2) {
+  for (size_t size = reserve_size(); size >= kReserveLeast; size /= 2) {
     void* b = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (b == MAP_FAILED) continue;
     buffer_ = static_cast<unsigned char*>(b);
@@ -40,7 +54,11 @@ StreamFeed::StreamFeed(int fd, bool strip_colours, void (*wait)(void*), void* ct
 }
 
 StreamFeed::~StreamFeed() {
-  stop_ = true;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    stop_ = true;
+  }
+  room_.notify_one();
   if (reader_.joinable()) reader_.join();
   if (buffer_) munmap(buffer_, reserved_);
 }
@@ -67,6 +85,10 @@ void StreamFeed::read_all() {
   size_t kept = 0, tail = 0;  // bytes handed over; after them, bytes that may start a sequence
   bool read_error = false, no_memory = false;
   for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mu_);
+      room_.wait(lock, [&] { return stop_ || kept < taken_ + kMostAhead; });
+    }
     if (stop_) break;
     if (!make_room(kept + tail + kReadBlock)) {
       no_memory = true;
@@ -111,6 +133,8 @@ bool StreamFeed::fill() {
                    [this] { return ready_ != avail || done_; });
     const bool more = ready_ > avail;
     avail = ready_;
+    taken_ = avail;
+    room_.notify_one();
     if (done_ && avail == ready_) {
       complete = true;
       failed = read_failed_;

@@ -5,15 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/cmdline.h"
 #include "app/loader.h"
 #include "app/loader_internal.h"
 #include "app/settings.h"
 #include "app/startup.h"
+#include "containers/list.h"
 #include "support/env_guard.h"
 #include "support/harness.h"
 
@@ -193,4 +197,25 @@ TEST_F(Stdin, TheEditorKeySaysItNeedsAFileUntilTheNextKey) {
   e = run_qs({"qs", "-q"});
   EXPECT_TRUE(e.script_ended);
   EXPECT_EQ(row_text(24).substr(0, 31), "Top Line = 10, Bottom Line = 31");
+}
+
+TEST_F(Stdin, AColourSequenceSplitAcrossWritesIsStillRemoved) {
+  ASSERT_EQ(0, ::pipe(fds));
+  loader::stdin_fd = fds[0];
+  settings.read_stdin = 1;
+  std::thread writer([w = fds[1]] {
+    for (const char* part : {"\x1b[3", "3mred\x1b", "[mtext\n\x1b", "[1", "mbold\n"}) {
+      if (::write(w, part, std::strlen(part)) < 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::close(w);
+  });
+  const int ok = load_file();
+  writer.join();
+  fds[1] = -1;
+  ASSERT_EQ(1, ok);
+  LineBuffer buf;
+  ASSERT_EQ(main_buffer->count, 2);
+  EXPECT_EQ(item_text(list_head(main_buffer), buf), "redtext\n");
+  EXPECT_EQ(item_text(list_tail(main_buffer), buf), "bold\n");
 }
