@@ -85,7 +85,7 @@ ours=$(load_s "$LF100M"); row "load 100 MiB LF, open to first page (s)" "$ours" 
 # pipeline timed against cat | wc -l.
 cat_wc=$(timed sh -c "cat '$LF1G' | wc -l")
 ours=$(timed sh -c "cat '$LF1G' | '$BUILD/load_file_tool' -")
-row "load 1 GiB LF from a pipe, cat | qs (s)" "$ours" "cat | wc -l $cat_wc" "$(ratio "$ours" "$cat_wc")"
+row "load 1 GiB LF from a pipe: cat into qs (s)" "$ours" "cat into wc -l $cat_wc" "$(ratio "$ours" "$cat_wc")"
 
 size_mib=$(( $(stat -c %s "$LF1G") / 1048576 ))
 rss=$(cat "$LF1G" | peak_mib "$BUILD/load_file_tool" -); row "peak RSS, 1 GiB LF from a pipe (MiB)" "$rss" "read $size_mib" "$(ratio "$rss" "$size_mib")"
