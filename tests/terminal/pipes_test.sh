@@ -112,6 +112,14 @@ check_ended "Ctrl-C during an endless pipe" 130
 writer_gone() { ! kill -0 "$(cat "$WORK/writer.pid")" 2>/dev/null; }
 check "an endless pipe: the writer ended (SIGPIPE)" wait_until writer_gone
 end_case
+# With -q nothing is drawn while loading: the terminal is the shell's, and Ctrl-C works as ever.
+rm -f "$WORK/writer.pid"
+run_line "clear; cd '$WORK'; trap : INT; sh endless.sh | COMSPEC=/bin/sh $QS -q; echo \"rc=\$?;\"; trap - INT; $MODES_LINE"
+check "an endless pipe, -q: the writer runs" wait_file "$WORK/writer.pid"
+press C-c
+check_ended "Ctrl-C during an endless pipe, -q" 130
+check "an endless pipe, -q: the writer ended" wait_until writer_gone
+end_case
 
 # A FIFO whose writer waits before it writes: the box is there at once, the text after.
 mkfifo "$WORK/fifo"
