@@ -70,6 +70,7 @@ void read_command_line(int argc, char** argv) {
     case CmdlineStatus::PlainUsage:
       present_close();
       stdout_write(usage_text);
+      stdout_write("\n");
       platform_exit(1);
     case CmdlineStatus::UsageError:
       fatal_error(usage_text);
@@ -103,6 +104,12 @@ void complete_file_name() {
   fil_path = path_parse_in(settings.file_name, cwd);
 }
 
+// The terminal is asked for just before the screen is first drawn, so that every error before
+// that is written whatever the terminal, and with none at all.
+void check_terminal() {
+  const std::string problem = present_problem();
+  if (!problem.empty()) fatal_error(problem);
+}
 }  // namespace
 
 void loading_box() {
@@ -158,8 +165,10 @@ int qs_main(int argc, char** argv) {
   platform_install_signals();
   read_command_line(argc, argv);
   check_environment();
-  if (!present_available()) fatal_error("Cannot open the terminal");
-  if (!settings.quiet_start) title_screen();
+  if (!settings.quiet_start) {
+    check_terminal();
+    title_screen();
+  }
   settings.help_file = find_help_file();
   settings.temp_file = temp_file_name();
   build_shared_strings();
@@ -174,6 +183,7 @@ int qs_main(int argc, char** argv) {
     cursor_home();
     fatal_error(settings.file_name + " is not a legal file");
   }
+  if (settings.quiet_start) check_terminal();
   settings.file_loaded = 1;
   settings.short_file = main_buffer->count < kShortFileLines ? 1 : 0;
   settings.status_line = make_status_line(settings.file_name, settings.line_count);

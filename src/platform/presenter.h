@@ -4,17 +4,23 @@
 // row 24 shows on the last row; on a smaller one a notice asks for a larger terminal, and the
 // screen comes back whole when the terminal grows.
 #pragma once
+#include <string>
 
 // Sends the cells changed since the last flush, in one batch, with the buffer's scrolls
 // replayed as terminal scrolls. Takes the terminal on the first flush after something was
 // drawn; until then nothing touches it. Returns false when there is no terminal to show the
 // screen on.
 bool present_flush();
-// True when a terminal can be opened (the program checks this before its first drawing).
-bool present_available();
+// Why no terminal can be shown on: "" when one can, else the message the program ends with
+// ("Cannot open the terminal", with the reason where TERM is at fault). The program asks just
+// before it first draws.
+std::string present_problem();
 // Puts the terminal back as it was found (cooked mode, normal screen, cursor visible).
 // Does nothing when the terminal was never taken.
 void present_close();
+// Forgets what the terminal shows (something else may have written to it): the next flush
+// clears it and sends every cell.
+void present_repaint();
 // The terminal is handed to a child (cooked mode, cursor visible, alternate screen kept, the
 // child writing from where the program's cursor is) and taken back afterwards (raw mode);
 // the next flush redraws every cell.

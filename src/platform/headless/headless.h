@@ -43,8 +43,10 @@ struct HeadlessState {
   // the files the child is given).
   std::function<void(const ProcessCall&)> on_run;
   bool exec_fails = true;          // process_exec returns (as when the program is missing)
-  bool terminal = true;            // present_available answers this
+  bool terminal = true;            // present_problem answers "" (else "Cannot open the terminal")
   int flushes = 0;
+  std::function<void()> on_flush;  // called at every flush (tests look at what it shows)
+  int repaints = 0;                // present_repaint calls
   int sigint_ignored = 0;
   bool record_screens = false;     // keep a Screenshot at every key read
   std::vector<Screenshot> screens;  // one per key read, oldest first
