@@ -15,6 +15,8 @@ bool present_flush();
 // ("Cannot open the terminal", with the reason where TERM is at fault). The program asks just
 // before it first draws.
 std::string present_problem();
+// True when a terminal can be shown on (the tools ask this).
+inline bool present_available() { return present_problem().empty(); }
 // Puts the terminal back as it was found (cooked mode, normal screen, cursor visible).
 // Does nothing when the terminal was never taken.
 void present_close();

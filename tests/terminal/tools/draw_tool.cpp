@@ -69,7 +69,7 @@ int next_key(bool poll) {
 
 int main(int argc, char** argv) {
   platform_install_signals();
-  if (!present_problem().empty()) {
+  if (!present_available()) {
     stdout_write("no terminal\n");
     return 2;
   }

@@ -13,7 +13,7 @@
 
 int main(int argc, char** argv) {
   platform_install_signals();
-  if (!present_problem().empty()) return 2;
+  if (!present_available()) return 2;
   video_reset();
   const char* text = "key tool ready";
   for (int i = 0; text[i]; ++i) video_put(0, i, static_cast<uint8_t>(text[i]), 0x07);

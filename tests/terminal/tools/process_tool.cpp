@@ -35,7 +35,7 @@ void draw(const std::string& status) {
 
 int main(int argc, char** argv) {
   platform_install_signals();
-  if (!present_problem().empty()) return 2;
+  if (!present_available()) return 2;
   video_reset();
   draw("waiting");
   present_flush();

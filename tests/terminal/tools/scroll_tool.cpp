@@ -33,7 +33,7 @@ void mark(const char* step) {
 
 int main() {
   platform_install_signals();
-  if (!present_problem().empty()) return 2;
+  if (!present_available()) return 2;
   video_reset();
   video_set_cursor_shape(0xFF, 0xFF);
   for (int r = kTop; r <= kBottom; ++r) put_line(r, r);
