@@ -41,7 +41,8 @@ int word_of_alt(int byte);
 // The BIOS word of a decoded key.
 int word_of_term_key(TermKey key);
 
-// The most bytes an escape sequence may have after its Esc; a longer one is dropped there.
+// The most bytes of an escape sequence the decoder keeps after its Esc; a longer one is still
+// swallowed whole, up to its final byte, as no key.
 constexpr size_t kMaxSequence = 32;
 
 // What the decoder holds between inputs: an Esc or the start of a UTF-8 character that may
