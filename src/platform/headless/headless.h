@@ -19,11 +19,12 @@ struct HeadlessExit {
 struct ScriptedKey {
   int word;          // BIOS keyboard word
   int64_t at_micros;  // the key arrives at this virtual time
+  int resize_rows = 0;  // not a key: the terminal takes this height (rows) at that time
 };
 
 // The screen as it was when the program read a key (kept when record_screens is set).
 struct Screenshot {
-  Cell cells[kScreenRows][kScreenCols];
+  std::vector<CellRow> cells;
   int cursor_row, cursor_col, cursor_start, cursor_end;
 };
 
@@ -44,6 +45,7 @@ struct HeadlessState {
   std::function<void(const ProcessCall&)> on_run;
   bool exec_fails = true;          // process_exec returns (as when the program is missing)
   bool terminal = true;            // present_problem answers "" (else "Cannot open the terminal")
+  int terminal_rows = kScreenRows;  // the height the presenter measures
   int flushes = 0;
   std::function<void()> on_flush;  // called at every flush (tests look at what it shows)
   int repaints = 0;                // present_repaint calls
@@ -56,3 +58,7 @@ extern HeadlessState headless;
 void headless_reset();
 // Queues a key word that arrives delay_micros after the previous queued key (or now).
 void headless_push_word(int word, int64_t delay_micros = 0);
+// Queues a change of the terminal's height, in its place among the keys.
+void headless_push_resize(int rows, int64_t delay_micros = 0);
+// The terminal has this height from now on, measured at once (as before the first draw).
+void headless_set_terminal_rows(int rows);
