@@ -117,7 +117,8 @@
  then starts Quillscroll again on the file with the same options, so you go
  on browsing the edited text from its first line.
 
- Marks are not kept: the file is read afresh. The script stays behind.
+ Marks are not kept: the file is read afresh. Once it has run, the script
+ is deleted.
 6 end of the EDIT page
  (This page of the file is not shown.)
 7 end of the unused page

@@ -70,6 +70,7 @@ void read_command_line(int argc, char** argv) {
     case CmdlineStatus::PlainUsage:
       present_close();
       stdout_write(usage_text);
+      stdout_write("\n");
       platform_exit(1);
     case CmdlineStatus::UsageError:
       fatal_error(usage_text);
@@ -108,6 +109,12 @@ void complete_file_name() {
   fil_path = path_parse_in(settings.file_name, cwd);
 }
 
+// The terminal is asked for just before the screen is first drawn, so that every error before
+// that is written whatever the terminal, and with none at all.
+void check_terminal() {
+  const std::string problem = present_problem();
+  if (!problem.empty()) fatal_error(problem);
+}
 }  // namespace
 
 void loading_box() {
@@ -166,10 +173,12 @@ int qs_main(int argc, char** argv) {
   // Text typed at the terminal is read as the terminal is (lines, Ctrl-D at the end) before
   // the screen is drawn.
   if (settings.read_stdin && stdin_kind() == StdinKind::kTerminal) settings.quiet_start = 1;
-  if (!present_available()) fatal_error("Cannot open the terminal");
   video_set_fixed_height(settings.fixed_height == 1);
   present_measure();
-  if (!settings.quiet_start) title_screen();
+  if (!settings.quiet_start) {
+    check_terminal();
+    title_screen();
+  }
   settings.help_file = find_help_file();
   settings.temp_file = temp_file_name();
   build_shared_strings();
@@ -187,6 +196,7 @@ int qs_main(int argc, char** argv) {
     cursor_home();
     fatal_error(settings.file_name + " is not a legal file");
   }
+  if (settings.quiet_start) check_terminal();
   settings.file_loaded = 1;
   if (settings.read_stdin) stdin_from_terminal();
   settings.status_line = make_status_line(settings.file_name, settings.line_count);

@@ -88,11 +88,13 @@ int bios_read_key() {
 bool present_flush() {
   ++headless.flushes;
   video_fit_terminal(headless.terminal_rows);
+  if (headless.on_flush) headless.on_flush();
   video.scrolls.clear();
   return true;
 }
 void present_measure() { video_fit_terminal(headless.terminal_rows); }
-bool present_available() { return headless.terminal; }
+std::string present_problem() { return headless.terminal ? "" : "Cannot open the terminal"; }
+void present_repaint() { ++headless.repaints; }
 void present_close() {}
 void present_suspend() {}
 void present_resume() {}

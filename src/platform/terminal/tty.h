@@ -36,8 +36,10 @@ void check_ending_signal();
 // Ends the program as the signal does: terminal restored, status 128 + sig.
 [[noreturn]] void end_by_signal(int sig);
 
-// True when TERM names a terminal that can place the cursor (terminfo.cpp).
-bool terminfo_usable(int fd);
+// Chooses the terminal description (terminfo.cpp): TERM's own when terminfo has it, else for
+// a TERM it does not know a built-in choice of an xterm or ANSI one, left in type ("" for
+// TERM's own). Returns "" when one will do, else why not ("TERM=dumb cannot move the cursor").
+std::string terminfo_choose(int fd, std::string& type);
 // Appends a terminfo string with its padding worked out (terminfo.cpp).
 void terminfo_append(std::string& s, const char* text);
 // Appends what sets plain attributes and the terminal's own colours.
