@@ -111,7 +111,6 @@ class OutputFile {
 };
 
 std::string program_in(const std::string& dir, const char* name) {
-  if (dir.empty()) return std::string("./") + name;
   if (dir.back() == '/') return dir + name;
   return dir + "/" + name;
 }
@@ -131,11 +130,12 @@ int quit_command() {
     discard_buffer();
   clear_for_exit();
   if (settings.chain_on_exit) {
+    // Only along PATH: a zu in the current directory is never run.
     std::string dir;
-    const std::string program =
-        find_on_path(dir, kChainProgram) ? program_in(dir, kChainProgram) : program_in("", kChainProgram);
-    const std::vector<std::string> args = {kChainProgram, settings.colour_mode == 1 ? "-cq" : "-mq"};
-    process_exec(program, args);  // comes back only when zu cannot be started
+    if (find_program_on_path(dir, kChainProgram)) {
+      const std::vector<std::string> args = {kChainProgram, settings.colour_mode == 1 ? "-cq" : "-mq"};
+      process_exec(program_in(dir, kChainProgram), args);  // comes back only when zu cannot be started
+    }
   }
   present_close();
   stdout_write("Quillscroll is finished\n");
