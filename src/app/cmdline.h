@@ -27,5 +27,9 @@ struct CommandLine : CommandLineSettings {
   CmdlineStatus status = CmdlineStatus::Ok;
 };
 
+// An editor name begins with a letter or digit, or, as a file name may on this host, with "/",
+// "./" or "../" (an editor named by its path, as EDITOR often holds it).
+bool editor_name_ok(std::string_view name);
+
 // args are the arguments after the program's name.
 CommandLine parse_command_line(const std::vector<std::string_view>& args);
