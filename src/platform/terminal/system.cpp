@@ -16,6 +16,7 @@
 volatile sig_atomic_t resize_pending = 0;
 volatile sig_atomic_t ending_signal = 0;
 volatile sig_atomic_t waited_child = 0;
+volatile sig_atomic_t continue_pending = 0;
 
 namespace {
 // An ending signal the main flow has not acted on within this time ends the program from the
@@ -68,10 +69,12 @@ void wake() {
 void on_ending(int sig) {
   const int saved = errno;
   if (emergency_current < 0) _exit(128 + sig);  // nothing to put back
-  if (ending_signal == 0) ending_signal = sig;
+  // The first ending signal starts the deadline; later ones must not move it further away.
+  const bool first = ending_signal == 0;
+  if (first) ending_signal = sig;
   hang_up_child();
   wake();
-  alarm(kEndGraceSeconds);
+  if (first) alarm(kEndGraceSeconds);
   errno = saved;
 }
 
@@ -84,6 +87,13 @@ void on_alarm(int) {
 void on_winch(int) {
   const int saved = errno;
   resize_pending = 1;
+  wake();
+  errno = saved;
+}
+
+void on_continue(int) {
+  const int saved = errno;
+  continue_pending = 1;
   wake();
   errno = saved;
 }
@@ -196,6 +206,7 @@ void platform_install_signals() {
   for (int s : kEndingSignals) handle(s, on_ending, SA_RESTART);
   handle(SIGALRM, on_alarm, SA_RESTART);
   handle(SIGWINCH, on_winch, SA_RESTART);
+  handle(SIGCONT, on_continue, SA_RESTART);
   stack_t st{};
   st.ss_sp = crash_stack;
   st.ss_size = sizeof crash_stack;
