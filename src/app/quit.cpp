@@ -14,7 +14,6 @@
 
 #include "app/fatal.h"
 #include "app/settings.h"
-#include "containers/argument.h"
 #include "containers/list.h"
 #include "menus/popup.h"
 #include "paths/find_on_path.h"
@@ -142,28 +141,28 @@ int quit_command() {
   platform_exit(0);
 }
 
+// The lines are written as they stand and the buffer is emptied at once afterwards: taking them
+// off one at a time would cost seconds on a buffer of many millions of lines, and the program
+// ends right after.
 int save_buffer() {
   const int64_t lines = main_buffer->count;
   if (lines == 0) return 1;
   OutputFile out;
   if (!out.open()) fatal_error(kIoError);
   please_wait();
-  for (int64_t i = 0; i < lines; ++i) {
-    if (main_buffer->count <= 0) out.fail(kCorrupt);
-    Argument* line = list_remove_head(main_buffer);
-    out.write(line->text);
-    arg_free(line);
+  LineBuffer buf;
+  ListItem item = list_head(main_buffer);
+  for (int64_t i = 0; i < lines; ++i, item = item_next(item)) {
+    if (!item) out.fail(kCorrupt);
+    out.write(item_text(item, buf));
   }
   out.commit();
+  list_clear(main_buffer);
   return 0;
 }
 
 int discard_buffer() {
-  const int64_t lines = main_buffer->count;
   please_wait();
-  for (int64_t i = 0; i < lines; ++i) {
-    if (main_buffer->count <= 0) fatal_error(kCorrupt);
-    arg_free(list_remove_head(main_buffer));
-  }
+  list_clear(main_buffer);
   return -1;
 }

@@ -164,6 +164,8 @@ void list_splice_part(const ListSplice& plan, size_t i) {
   std::copy(src->numbers.begin(), src->numbers.end(), dst->numbers.begin() + static_cast<std::ptrdiff_t>(numbers_base));
 }
 
+void list_clear(List* list) { list_free_items(list); }
+
 void list_splice_end(ListSplice& plan) {
   for (List* src : plan.srcs) list_free_items(src);
   plan.srcs.clear();

@@ -70,6 +70,9 @@ struct ListSplice {
 ListSplice list_splice_begin(List* dst, std::vector<List*> srcs);
 void list_splice_part(const ListSplice& plan, size_t i);
 void list_splice_end(ListSplice& plan);
+// Drops every item at once, their storage given back in large pieces, never one item at a time:
+// the list is empty afterwards (its source stays).
+void list_clear(List* list);
 // Unlinks the first item and returns its Argument to the caller; the list must not be empty.
 Argument* list_remove_head(List* list);
 
