@@ -141,9 +141,9 @@ int quit_command() {
   platform_exit(0);
 }
 
-// The lines are written as they stand and the buffer is emptied at once afterwards: taking them
-// off one at a time would cost seconds on a buffer of many millions of lines, and the program
-// ends right after.
+// The lines are written as they stand and the buffer is emptied at once afterwards, its memory
+// left to the system: taking the lines off one at a time, or even freeing them, would cost
+// seconds on a buffer of many millions of lines, and the program ends right after.
 int save_buffer() {
   const int64_t lines = main_buffer->count;
   if (lines == 0) return 1;
@@ -157,12 +157,12 @@ int save_buffer() {
     out.write(item_text(item, buf));
   }
   out.commit();
-  list_clear(main_buffer);
+  list_abandon(main_buffer);
   return 0;
 }
 
 int discard_buffer() {
   please_wait();
-  list_clear(main_buffer);
+  list_abandon(main_buffer);
   return -1;
 }
