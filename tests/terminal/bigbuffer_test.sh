@@ -53,4 +53,13 @@ for key in Q S; do
   [ "$key" = Q ] && check "Q on 50 M lines: ended within 1 s" test $((t1 - t0)) -lt 1000
 done
 check "S on 50 M lines: qs.out holds every line" cmp -s "$WORK/qs.out" "$WORK/lf50m"
+# Every other end is as quick: here SIGTERM.
+run_qs_pid "-q lf50m"
+WAIT_SECONDS=60 wait_for "Top Line = 1, Bottom Line = 22" && wait_file "$WORK/pid"
+t0=$(ms_now)
+kill -s TERM "$(qs_pid)"
+WAIT_SECONDS=60 wait_for "rc=143;"
+t1=$(ms_now)
+check_ended "SIGTERM on 50 M lines" 143
+check "SIGTERM on 50 M lines: ended within 1 s" test $((t1 - t0)) -lt 1000
 finish
