@@ -146,35 +146,36 @@ first_page() {
   tmux -L "$sock" kill-server 2>/dev/null || true
   echo "$result"
 }
+# The program in a private 80 x 25 tmux pane; waited TEXT waits (at most 30 s) for TEXT on it.
+pane_sock=qs-bench-$$
+pane_start() { tmux -L "$pane_sock" new-session -d -x 80 -y 25 "$BUILD/qs -q '$1'" 2>/dev/null; }
+pane_stop() { tmux -L "$pane_sock" kill-server 2>/dev/null || true; }
+waited() { n=0; until tmux -L "$pane_sock" capture-pane -p 2>/dev/null | grep -qF "$1"; do
+  n=$((n + 1)); [ $n -gt 6000 ] && return 1; sleep 0.005; done; }
+seconds_between() { echo "$1 $2" | awk '{ printf "%.3f", ($2 - $1) / 1e9 }'; }
 # S in the real program: from the Enter that confirms the pattern to "Pattern not found".
 search_in_pane() {
-  sock=qs-bench-$$
-  tmux -L "$sock" new-session -d -x 80 -y 25 "$BUILD/qs -q '$1'" 2>/dev/null || { echo "n/a"; return; }
-  waited() { n=0; until tmux -L "$sock" capture-pane -p 2>/dev/null | grep -qF "$1"; do
-    n=$((n + 1)); [ $n -gt 6000 ] && return 1; sleep 0.005; done; }
+  pane_start "$1" || { echo "n/a"; return; }
   result="n/a"
   if waited "Top Line = 1"; then
-    tmux -L "$sock" send-keys S; waited "Enter a search pattern" &&
-    tmux -L "$sock" send-keys -l "$2" && tmux -L "$sock" send-keys Enter &&
-    waited "Is this OK" && { t0=$(now); tmux -L "$sock" send-keys Enter
-      waited "Pattern not found" && { t1=$(now); result=$(echo "$t0 $t1" | awk '{ printf "%.3f", ($2 - $1) / 1e9 }'); }; }
+    tmux -L "$pane_sock" send-keys S; waited "Enter a search pattern" &&
+    tmux -L "$pane_sock" send-keys -l "$2" && tmux -L "$pane_sock" send-keys Enter &&
+    waited "Is this OK" && { t0=$(now); tmux -L "$pane_sock" send-keys Enter
+      waited "Pattern not found" && { t1=$(now); result=$(seconds_between "$t0" "$t1"); }; }
   fi
-  tmux -L "$sock" kill-server 2>/dev/null || true
+  pane_stop
   echo "$result"
 }
-# Q in the real program on 50 M empty lines: from the key to the end of the process.
+# Q in the real program: from the key to the end of the process.
 quit_in_pane() {
-  sock=qs-bench-$$
-  tmux -L "$sock" new-session -d -x 80 -y 25 "$BUILD/qs -q '$1'" 2>/dev/null || { echo "n/a"; return; }
-  waited() { n=0; until tmux -L "$sock" capture-pane -p 2>/dev/null | grep -qF "$1"; do
-    n=$((n + 1)); [ $n -gt 6000 ] && return 1; sleep 0.005; done; }
+  pane_start "$1" || { echo "n/a"; return; }
   result="n/a"
   if waited "Top Line = 1"; then
-    tmux -L "$sock" send-keys Escape; waited "QUIT MENU" && { t0=$(now); tmux -L "$sock" send-keys Q
-      n=0; while tmux -L "$sock" has-session 2>/dev/null && [ $n -lt 6000 ]; do n=$((n + 1)); sleep 0.002; done
-      t1=$(now); result=$(echo "$t0 $t1" | awk '{ printf "%.3f", ($2 - $1) / 1e9 }'); }
+    tmux -L "$pane_sock" send-keys Escape; waited "QUIT MENU" && { t0=$(now); tmux -L "$pane_sock" send-keys Q
+      n=0; while tmux -L "$pane_sock" has-session 2>/dev/null && [ $n -lt 6000 ]; do n=$((n + 1)); sleep 0.002; done
+      t1=$(now); result=$(seconds_between "$t0" "$t1"); }
   fi
-  tmux -L "$sock" kill-server 2>/dev/null || true
+  pane_stop
   echo "$result"
 }
 if command -v tmux >/dev/null 2>&1 && [ -x "$BUILD/qs" ]; then

@@ -6,9 +6,9 @@
 need_tool qs
 need_tool qse
 
+start_pane 80 25 || exit 1
 seq -f "line %g" 1 100 >"$WORK/f100.txt"
 mkdir "$WORK/bin"
-start_pane 80 25 || exit 1
 
 # A name that would set the window's title, clear the screen and draw a fake prompt.
 cat >"$WORK/hostile" <<EOF

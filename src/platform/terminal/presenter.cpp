@@ -252,12 +252,7 @@ bool present_take() {
     typeahead(-1);  // every update goes out whole, even with keys waiting
     cells_setup();
   } else {
-    // Taken again after it was given back (an overlay program that could not be started).
-    reset_prog_mode();
-    std::string s;
-    add_cap(s, "smcup");
-    send(s);
-    terminfo_forget_attributes();
+    retake();  // taken again after it was given back (an overlay program that could not start)
   }
   tty.active = true;
   pres.redraw_all = true;
