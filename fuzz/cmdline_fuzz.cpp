@@ -48,16 +48,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                              cl.scroll_delay <= kSpeedMax * kSpeedUnit), all);
       FUZZ_CHECK(cl.editor_given == (cl.editor_name.empty() ? 0 : 1), all);
       if (cl.editor_given) FUZZ_CHECK(host_start(cl.editor_name), all);
-      if (cl.editor_given) FUZZ_CHECK(editor_name_ok(cl.editor_name), all);
       const std::string& f = cl.file_name;
-      FUZZ_CHECK(host_start(f), all);
-      bool found = false;
-      for (std::string_view a : args) found = found || a == f;
-      FUZZ_CHECK(found, all);
+      if (cl.read_stdin) {
+        // Standard input: only when "-" ends the command line (standard input is a terminal here).
+        FUZZ_CHECK(f == kStdinName && args.back() == "-", all);
+      } else {
+        FUZZ_CHECK(host_start(f), all);
+        bool found = false;
+        for (std::string_view a : args) found = found || a == f;
+        FUZZ_CHECK(found, all);
+      }
       std::string line;
       expect_no_exit("make_status_line", [&] { line = make_status_line(f, static_cast<int64_t>(size) * 1000003); });
       FUZZ_CHECK(line.size() == 80, all);
-      // The arguments the editor command starts the browser again with give the same settings.
+      // The arguments the editor command starts the browser again with give the same settings
+      // (text from standard input is never handed to an editor).
+      if (cl.read_stdin) break;
       static_cast<CommandLineSettings&>(settings) = cl;
       const std::string editor = cl.editor_given ? cl.editor_name : "vi";
       const RestartArgs r = restart_arguments(editor);

@@ -14,6 +14,7 @@
 #include "app/settings.h"
 #include "app/shared_strings.h"
 #include "app/startup.h"
+#include "browser/frame.h"
 #include "external/interpreter.h"
 #include "paths/find_on_path.h"
 #include "platform/process.h"
@@ -26,6 +27,7 @@ namespace {
 constexpr const char* kDefaultEditor = "vi";
 constexpr const char* kLauncher = "qse";
 constexpr const char* kBrowser = "qs";
+constexpr std::string_view kNeedsFileText = "The editor needs a file: this text came from a pipe";
 
 std::string restart_options() {
   std::string o = "-";
@@ -133,6 +135,16 @@ std::string write_edit_batch() {
 }
 
 void edit_file() {
+  if (settings.read_stdin) {
+    // There is no file to hand over: the text came from standard input.
+    beep();
+    window_clear(message_window);
+    con_write(kNeedsFileText);
+    while (key_waiting() == Key::None) {
+    }
+    position_report();
+    return;
+  }
   std::string launcher, browser;
   if (!find_programs(launcher, browser)) fatal_error("Failed to Execute Batch File");
   const std::string batch = write_edit_batch();

@@ -27,14 +27,25 @@ press C-c
 run_line "echo \"rc=\$?;\"; $MODES_LINE"
 check_ended "CONT, then Ctrl-C" 1
 
-# A stream of SIGTERM while the program is held away from its key loop (loading from a FIFO
-# whose writer writes nothing): the first signal's deadline ends it while the stream goes on.
-mkfifo "$WORK/fifo"
-sleep 300 >"$WORK/fifo" &
-writer=$!
-run_qs_pid "fifo"
-reading_pipe() { grep -q pipe "/proc/$(qs_pid)/wchan" 2>/dev/null; }
-if wait_until pane_is alternate_on 1 && wait_file "$WORK/pid" && wait_until reading_pipe; then
+# A stream of SIGTERM while the program is held away from its key loop: its standard output is
+# a full pipe nobody reads, so the bell for a wrong key (a letter at the count prompt of "+")
+# waits in write(). The first signal's deadline ends it while the stream goes on.
+cat >"$WORK/fill.py" <<'EOF'
+import fcntl, os
+flags = fcntl.fcntl(1, fcntl.F_GETFL)
+fcntl.fcntl(1, fcntl.F_SETFL, flags | os.O_NONBLOCK)
+for size in (4096, 1):
+    try:
+        while True:
+            os.write(1, b"x" * size)
+    except BlockingIOError:
+        pass
+fcntl.fcntl(1, fcntl.F_SETFL, flags)
+EOF
+rm -f "$WORK/pid" "$WORK/reader"
+run_line "clear; cd '$WORK'; { python3 fill.py; COMSPEC=/bin/sh /bin/sh -c 'echo \$\$ >pid; exec \"\$0\" \"\$@\"' $QS -q f100.txt; echo \"rc=\$?;\" >/dev/tty; } | /bin/sh -c 'echo \$\$ >reader; exec sleep 300'"
+writing() { grep -q pipe "/proc/$(qs_pid)/wchan" 2>/dev/null; }
+if wait_for "Top Line = 1, Bottom Line = 22" && wait_file "$WORK/pid" && press + && press x && wait_until writing; then
   pid=$(qs_pid)
   sent=0
   while [ "$sent" -lt 40 ] && kill -s TERM "$pid" 2>/dev/null; do
@@ -42,9 +53,14 @@ if wait_until pane_is alternate_on 1 && wait_file "$WORK/pid" && wait_until read
     sleep 0.3
   done
   check "SIGTERM stream: ended while the signals kept coming" test "$sent" -lt 40
-  check_ended "SIGTERM stream" 143
+  check "SIGTERM stream: status 143" wait_for "rc=143;"
+  kill "$(cat "$WORK/reader")" 2>/dev/null
+  run_line "$MODES_LINE"
+  check "SIGTERM stream: cooked mode" wait_for "icanon echo <modes"
+  check "SIGTERM stream: normal screen" pane_is alternate_on 0
+  check "SIGTERM stream: cursor shown" pane_is cursor_flag 1
 else
-  check "SIGTERM stream: the program starts" false
+  check "SIGTERM stream: the program is held in its write" false
+  [ -f "$WORK/reader" ] && kill "$(cat "$WORK/reader")" 2>/dev/null
 fi
-kill "$writer" 2>/dev/null
 finish
