@@ -94,6 +94,12 @@ bool is_word_char(char32_t cp) {
   }
 }
 
+bool is_letter_or_digit(char32_t cp) {
+  const utf8proc_category_t c = utf8proc_category(static_cast<utf8proc_int32_t>(cp));
+  return is_word_char(cp) && c != UTF8PROC_CATEGORY_MN && c != UTF8PROC_CATEGORY_MC &&
+         c != UTF8PROC_CATEGORY_ME;
+}
+
 Char char_at(std::string_view s, size_t i, bool utf8) {
   const unsigned char b = static_cast<unsigned char>(s[i]);
   if (b < 0x80 || !utf8) return Char{b, 1, 1, false};

@@ -60,6 +60,8 @@ const uint8_t* bmp_widths();
 bool is_mark(char32_t cp);
 // A letter, a digit or a mark of one (Unicode categories L*, N*, M*).
 bool is_word_char(char32_t cp);
+// A letter or a digit (Unicode categories L*, N*).
+bool is_letter_or_digit(char32_t cp);
 
 // One character of a text: a valid multi-byte character (when UTF-8 is read), or one byte.
 struct Char {
