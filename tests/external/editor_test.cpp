@@ -116,6 +116,9 @@ TEST_F(EditorTest, ScriptNames) {
       {"/d/DOCS", "README", "/d/DOCS/REA00000.bat"}, {"/d/DOCS", "AB", "/d/DOCS/AB000000.bat"},
       {"/d/DOCS", "X", "/d/DOCS/X0000000.bat"},      {"/", "A", "/A0000000.bat"},
       {"/d", "", "/d/00000000.bat"},                 {"/d/my docs", "a b c", "/d/my docs/a b00000.bat"},
+      // UTF-8 characters are whole characters of the name; other bytes one each.
+      {"/d", "\u00E9\u00E9x", "/d/\u00E9\u00E9x00000.bat"},  {"/d", "\u4E2D", "/d/\u4E2D0000000.bat"},
+      {"/d", "\xE9\xE9xy", "/d/\xE9\xE9x00000.bat"},
   };
   for (const Case& c : table) {
     browse_file(c.dir, c.name, "TXT", std::string(c.name) + ".TXT");
