@@ -6,6 +6,7 @@
 #include "app/shared_strings.h"
 #include "browser/counted.h"
 #include "browser/frame.h"
+#include "browser/lost_lines.h"
 #include "browser/page.h"
 #include "browser/state.h"
 #include "external/editor.h"
@@ -93,6 +94,7 @@ void dispatch(KeyCode key, int64_t& scroll_count) {
 
 void browse_loop() {
   int64_t scroll_count = 1;
+  bool notice_shown = false;  // the message row tells of lost lines until the next key
   hide_cursor();
   for (;;) {
     if (browse.screen_drawn == 0) {
@@ -101,11 +103,16 @@ void browse_loop() {
       if (settings.file_loaded == 1) draw_page();
       position_report();
     }
+    if (tell_lost_lines()) notice_shown = true;
     // The key is looked at before it is taken, so Ctrl-Break is seen here before any
     // command can read it. key_waiting itself rests a little on each idle poll.
     KeyCode waiting = key_waiting();
     if (waiting == Key::Break) break_exit();
     if (waiting == Key::None) continue;
+    if (notice_shown) {
+      notice_shown = false;
+      position_report();
+    }
     dispatch(key_upper(read_key_quiet()), scroll_count);
   }
 }

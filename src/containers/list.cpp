@@ -8,6 +8,7 @@
 #include <new>
 
 #include "app/fatal.h"
+#include "platform/mapping.h"
 
 namespace {
 constexpr int kChunkBits = 16;
@@ -64,6 +65,10 @@ uint64_t record_of(List* list, Argument* arg, int flag) {
   arg_free(arg);
   return r;
 }
+// A view whose bytes were lost (the file was cut short under the mapping, which then reads as
+// zeros; a stored line never holds a NUL byte) stands for an empty line.
+bool lost_view(std::string_view v) { return mapping_lost() && std::memchr(v.data(), 0, v.size()) != nullptr; }
+
 // Back to an empty list with nothing allocated (the source stays).
 void list_free_items(List* list) {
   list->chunks.clear();
@@ -243,6 +248,10 @@ std::string_view item_text_raw(ListItem item, bool& has_lf) {
     return has_lf ? std::string_view(s).substr(0, s.size() - 1) : std::string_view(s);
   }
   std::string_view v(item.list->source + (r & kValueMask), (r >> kLengthShift) & 0xFF);
+  if (lost_view(v)) {
+    has_lf = true;
+    return {};
+  }
   if (r & kAddLf) {
     has_lf = true;
     return v;
@@ -256,6 +265,7 @@ std::string_view item_text(ListItem item, LineBuffer& buf) {
   if (r & kNumber) return {};
   if (r & kOwned) return item.list->owned[r & kValueMask];
   std::string_view v(item.list->source + (r & kValueMask), (r >> kLengthShift) & 0xFF);
+  if (lost_view(v)) return "\n";
   if (!(r & kAddLf)) return v;
   std::memcpy(buf.bytes, v.data(), v.size());
   buf.bytes[v.size()] = '\n';
@@ -266,6 +276,10 @@ bool item_is_view(ListItem item) { return !(record(item.list, item.id) & (kOwned
 
 int64_t item_view_offset(ListItem item) {
   return static_cast<int64_t>(record(item.list, item.id) & kValueMask);
+}
+
+int item_view_length(ListItem item) {
+  return static_cast<int>((record(item.list, item.id) >> kLengthShift) & 0xFF);
 }
 
 int item_flag(ListItem item) { return (record(item.list, item.id) & kFlag) ? 1 : 0; }
