@@ -4,6 +4,7 @@
 
 #include <cinttypes>
 
+#include "app/settings.h"
 #include "containers/list.h"
 #include "platform/mapping.h"
 #include "screen/console.h"
@@ -24,6 +25,7 @@ int64_t last_whole_line(size_t cut) {
 }
 
 bool tell_lost_lines() {
+  mapping_check();
   if (!mapping_lost()) return false;
   const size_t cut = mapping_cut_size();
   const uint64_t failures = mapping_read_failures();

@@ -8,7 +8,6 @@
 #include <new>
 
 #include "app/fatal.h"
-#include "platform/mapping.h"
 
 namespace {
 constexpr int kChunkBits = 16;
@@ -65,9 +64,10 @@ uint64_t record_of(List* list, Argument* arg, int flag) {
   arg_free(arg);
   return r;
 }
-// A view whose bytes were lost (the file was cut short under the mapping, which then reads as
-// zeros; a stored line never holds a NUL byte) stands for an empty line.
-bool lost_view(std::string_view v) { return mapping_lost() && std::memchr(v.data(), 0, v.size()) != nullptr; }
+// A view whose bytes were lost stands for an empty line: the file was cut short under the
+// mapping, which then reads as zeros from the cut on. A stored line never holds a NUL byte, and
+// a line that lost any of its bytes lost its last one.
+bool lost_view(std::string_view v) { return !v.empty() && v.back() == '\0'; }
 
 // Back to an empty list with nothing allocated (the source stays).
 void list_free_items(List* list) {
@@ -248,10 +248,6 @@ std::string_view item_text_raw(ListItem item, bool& has_lf) {
     return has_lf ? std::string_view(s).substr(0, s.size() - 1) : std::string_view(s);
   }
   std::string_view v(item.list->source + (r & kValueMask), (r >> kLengthShift) & 0xFF);
-  if (lost_view(v)) {
-    has_lf = true;
-    return {};
-  }
   if (r & kAddLf) {
     has_lf = true;
     return v;

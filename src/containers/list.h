@@ -87,7 +87,8 @@ int64_t item_number(ListItem item);
 // were lost with the mapped file (they read as zeros) is an empty line, a lone line feed.
 std::string_view item_text(ListItem item, LineBuffer& buf);
 // The text without the line feed added by a view record (no copy); has_lf tells whether the
-// full text ends with a line feed.
+// full text ends with a line feed. The bytes as the source holds them: a lost view is not told
+// apart here.
 std::string_view item_text_raw(ListItem item, bool& has_lf);
 // True when the item's text is the source bytes unchanged (or with a line feed added).
 bool item_is_view(ListItem item);

@@ -92,6 +92,14 @@ void mapping_forget() {
   read_failures.store(0);
 }
 
+void mapping_check() {
+  const int fd = watched_fd.load();
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || static_cast<size_t>(st.st_size) >= watched_size.load()) return;
+  lower_cut_size(static_cast<size_t>(st.st_size));
+  lost.store(true);
+}
+
 bool mapping_lost() { return lost.load(std::memory_order_relaxed); }
 size_t mapping_cut_size() { return cut_size.load(); }
 uint64_t mapping_read_failures() { return read_failures.load(); }

@@ -15,7 +15,10 @@ void mapping_watch(const void* base, size_t size, int fd);
 // The mapping is gone (unmapped); faults in it are crashes again. Clears what was recorded.
 void mapping_forget();
 
-// True once any page of the mapping has been replaced by zeros.
+// Looks at the file's size now: a file shorter than the mapping was cut (its last page reads
+// as zeros past the cut without any fault).
+void mapping_check();
+// True once the file was found cut or a page of the mapping was replaced by zeros.
 bool mapping_lost();
 // The size the file was cut to (the smallest seen), or SIZE_MAX when it was never cut.
 size_t mapping_cut_size();
