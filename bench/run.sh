@@ -111,6 +111,24 @@ else
   row "[hook: search module] search 1 GiB LF, marker 1/100 (s)" "pending" "grep -c -F $grep_marker" "-"
 fi
 
+# Resident memory after each step of a session (open, End, a search, a search-and-mark, a page
+# redraw), and the peak: the pages a search has read go back behind it. QS_BENCH_8G=1 adds the
+# same on an 8 GiB file (made once, 8 GiB more in the data directory).
+memory_rows() {  # memory_rows FILE LABEL
+  [ -x "$BUILD/memory_steps_tool" ] || return 0
+  m=$("$BUILD/memory_steps_tool" "$1" "$ABSENT" "$MARKER")
+  fmib=$(( $(stat -c %s "$1") / 1048576 ))
+  for step in open end search mark redraw peak; do
+    v=$(echo "$m" | awk -v k="${step}_mib" '{ for (i = 1; i < NF; ++i) if ($i == k) print $(i + 1) }')
+    row "RSS after $step, $2 (MiB)" "$v" "file $fmib" "$(ratio "$v" "$fmib")"
+  done
+}
+memory_rows "$LF1G" "1 GiB LF"
+if [ "${QS_BENCH_8G:-0}" = 1 ]; then
+  gen 8g-lf.log 8G --marker=$MARKER
+  memory_rows "$DATA/8g-lf.log" "8 GiB LF"
+fi
+
 # The whole program in a real terminal: qs -q FILE in an 80 x 25 tmux pane, from the start
 # until the position report "Top Line = 1" is on the screen.
 first_page() {
@@ -164,4 +182,5 @@ printf '%s' "$ROWS" | awk -F'|' '
     printf fmt, "figure", "ours", "reference", "ratio"
     for (i = 1; i <= NR; ++i) printf fmt, f[i], o[i], r[i], q[i]
   }'
-echo "(targets, 1 GiB LF: load at most 3x wc -l, goal 2x; peak RSS at most 1.0x the file, goal 0.5x)"
+echo "(targets, 1 GiB LF: load at most 3x wc -l, goal 2x; peak RSS at most 1.0x the file, goal 0.5x;"
+echo " RSS after each step of a session at most 0.3x the file)"

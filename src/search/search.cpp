@@ -16,6 +16,7 @@
 #include "browser/state.h"
 #include "containers/list.h"
 #include "search/matcher.h"
+#include "search/passed_pages.h"
 
 SearchState search_state;
 
@@ -30,7 +31,7 @@ bool is_plain_view(ListItem item) { return item_is_view(item) && !item_flag(item
 
 class BufferScan {
  public:
-  explicit BufferScan(const BlockList& blocks) {
+  explicit BufferScan(const BlockList& blocks) : passed_(main_buffer->source) {
     pattern_prepare(pattern_, blocks);
     const std::string& first = blocks.blocks[0];
     source_ = main_buffer->source;
@@ -71,6 +72,7 @@ class BufferScan {
         item = item_next(item);
       }
       int64_t found = scan_run(k, run_line, run_number);
+      passed_.passed(source_ + end_[k - 1]);
       if (found) return found;
       i = run_line + k;
     }
@@ -144,6 +146,7 @@ class BufferScan {
   std::vector<int64_t> offset_, end_;  // per line of a run: its first byte, its end
   std::string copy_;                   // the searched copy of a marked line
   LineBuffer buf_;
+  PassedPages passed_;                 // the file's pages behind the scan go back
 };
 }  // namespace
 
