@@ -2,6 +2,8 @@
 // a new file and leaves the mapped bytes alone, and when another program cuts it short the lost
 // lines read as empty lines and everything goes on. Real files, the headless platform.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -176,6 +178,37 @@ TEST_F(BrowsedFile, CutAndWrittenAgain) {
   EXPECT_TRUE(tell_lost_lines());
   EXPECT_EQ(mapping_cut_size(), rows(1, 10).size());
   EXPECT_EQ(last_whole_line(mapping_cut_size()), 10);
+}
+
+// A page the file still holds that cannot be read (an I/O error of a network or FUSE file
+// system): that page alone reads as zeros, the pages after it are read as before, and the
+// message row says the file cannot be read. The fault is made by reading past the end of a
+// short file whose mapping is watched with the descriptor of a longer one.
+TEST_F(BrowsedFile, APageThatCannotBeRead) {
+  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  const std::string shorter = dir / "short.bin", longer = dir / "long.bin";
+  write_text(shorter, std::string(page, 'a'));
+  write_text(longer, std::string(4 * page, 'b'));
+  const int fd = ::open(shorter.c_str(), O_RDONLY), other = ::open(longer.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_GE(other, 0);
+  void* map = ::mmap(nullptr, 3 * page, PROT_READ, MAP_PRIVATE, fd, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  mapping_watch(map, 3 * page, other);
+  const volatile char* bytes = static_cast<const char*>(map);
+  EXPECT_EQ(bytes[0], 'a');
+  EXPECT_EQ(bytes[page + 5], 0);
+  EXPECT_EQ(mapping_read_failures(), 1u);
+  EXPECT_EQ(bytes[2 * page], 0);
+  EXPECT_EQ(mapping_read_failures(), 2u) << "one page at a time";
+  EXPECT_EQ(mapping_cut_size(), SIZE_MAX);
+  EXPECT_TRUE(tell_lost_lines());
+  EXPECT_EQ(row_text(24).substr(0, 29), "Cannot read the browsed file ");
+  EXPECT_FALSE(tell_lost_lines());
+  mapping_forget();
+  ::munmap(map, 3 * page);
+  ::close(fd);
+  ::close(other);
 }
 
 // Pages given back behind a read come back from the file unchanged.
