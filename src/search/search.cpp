@@ -31,7 +31,7 @@ bool is_plain_view(ListItem item) { return item_is_view(item) && !item_flag(item
 
 class BufferScan {
  public:
-  explicit BufferScan(const BlockList& blocks) : passed_(main_buffer->source) {
+  explicit BufferScan(const BlockList& blocks) {
     pattern_prepare(pattern_, blocks);
     const std::string& first = blocks.blocks[0];
     source_ = main_buffer->source;
@@ -72,7 +72,7 @@ class BufferScan {
         item = item_next(item);
       }
       int64_t found = scan_run(k, run_line, run_number);
-      passed_.passed(source_ + end_[k - 1]);
+      scan_passed(source_ + offset_[0], source_ + end_[k - 1]);
       if (found) return found;
       i = run_line + k;
     }
@@ -146,7 +146,6 @@ class BufferScan {
   std::vector<int64_t> offset_, end_;  // per line of a run: its first byte, its end
   std::string copy_;                   // the searched copy of a marked line
   LineBuffer buf_;
-  PassedPages passed_;                 // the file's pages behind the scan go back
 };
 }  // namespace
 
@@ -166,4 +165,7 @@ std::optional<size_t> find_block(std::string_view text, std::string_view block) 
   return p;
 }
 
-void search_reset() { search_state = SearchState{}; }
+void search_reset() {
+  search_state = SearchState{};
+  scan_passed_reset();
+}
