@@ -63,7 +63,10 @@ void on_bus_error(int sig, siginfo_t* info, void* context) {
 }
 
 void install() {
-  if (installed) return;
+  struct sigaction now {};
+  if (installed && sigaction(SIGBUS, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) &&
+      now.sa_sigaction == on_bus_error)
+    return;
   struct sigaction sa {};
   sa.sa_sigaction = on_bus_error;
   sa.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
@@ -80,6 +83,10 @@ void mapping_watch(const void* base, size_t size, int fd) {
   watched_size.store(size);
   watched_base.store(static_cast<char*>(const_cast<void*>(base)));
   install();
+}
+
+void mapping_keep_handler() {
+  if (installed) install();
 }
 
 void mapping_forget() {

@@ -14,6 +14,9 @@
 void mapping_watch(const void* base, size_t size, int fd);
 // The mapping is gone (unmapped); faults in it are crashes again. Clears what was recorded.
 void mapping_forget();
+// Puts the bus-error handler back in front when another was installed after mapping_watch (the
+// one found there then takes the faults outside the mapping).
+void mapping_keep_handler();
 
 // Looks at the file's size now: a file shorter than the mapping was cut (its last page reads
 // as zeros past the cut without any fault).

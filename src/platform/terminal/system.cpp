@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/mapping.h"
 #include "platform/presenter.h"
 #include "platform/system.h"
 #include "platform/terminal/tty.h"
@@ -202,6 +203,7 @@ void platform_install_signals() {
   st.ss_size = sizeof crash_stack;
   sigaltstack(&st, nullptr);
   for (int s : kCrashSignals) handle(s, on_crash, SA_RESETHAND | SA_ONSTACK);
+  mapping_keep_handler();  // a browsed file already mapped keeps its handler for lost pages
   // A reader of standard output that went away must not end the program with the terminal
   // still taken; the write fails instead.
   signal(SIGPIPE, SIG_IGN);
