@@ -120,7 +120,12 @@ memory_rows() {  # memory_rows FILE LABEL
   fmib=$(( $(stat -c %s "$1") / 1048576 ))
   for step in open end search mark redraw peak; do
     v=$(echo "$m" | awk -v k="${step}_mib" '{ for (i = 1; i < NF; ++i) if ($i == k) print $(i + 1) }')
-    row "RSS after $step, $2 (MiB)" "$v" "file $fmib" "$(ratio "$v" "$fmib")"
+    case $step in
+      peak) what="peak RSS over the session" ;;
+      mark) what="RSS after search-and-mark" ;;
+      *) what="RSS after $step" ;;
+    esac
+    row "$what, $2 (MiB)" "$v" "file $fmib" "$(ratio "$v" "$fmib")"
   done
 }
 memory_rows "$LF1G" "1 GiB LF"

@@ -8,15 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/loader.h"
-#include "app/settings.h"
-#include "app/shared_strings.h"
 #include "browser/page.h"
-#include "browser/state.h"
-#include "containers/list.h"
-#include "platform/headless/headless.h"
-#include "screen/layout.h"
-#include "search/search.h"
+#include "session.h"
 
 namespace {
 // A field of /proc/self/status ("VmRSS", "VmHWM") in MiB.
@@ -29,18 +22,6 @@ long status_mib(const char* field) {
   return -1;
 }
 
-void type_search(const char* word, bool mark) {
-  for (const char* p = word; *p; ++p) headless_push_word(static_cast<unsigned char>(*p));
-  headless_push_word(13);             // Enter: the pattern
-  headless_push_word(13);             // Enter: "Is this OK? [Y/n]"
-  if (mark) headless_push_word('N');  // "Pause between Hits? [Y/n]": no
-  for (int i = 0; i < 4; ++i) headless_push_word(' ');
-  try {
-    search_command(mark ? 1 : 0);
-  } catch (const HeadlessExit&) {
-  }
-  headless.keys.clear();
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,19 +29,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: memory_steps_tool FILE ABSENT MARKER\n");
     return 2;
   }
-  headless_reset();
-  settings_reset();
-  loader_reset();
-  settings.file_name = argv[1];
-  settings.quiet_start = 1;
-  settings.colour_mode = 1;
-  if (!load_file()) return 1;
-  settings.file_loaded = 1;
-  settings.short_file = main_buffer->count < 23;
-  shared.hint_line = std::string(80, '=');
-  layout_init();
-  browse.top_line = 1;
-  browse.top_item = list_head(main_buffer);
+  if (!load_session(argv[1])) return 1;
   draw_page();
   const long open = status_mib("VmRSS");
 
@@ -69,12 +38,12 @@ int main(int argc, char** argv) {
 
   browse.top_line = 1;
   browse.top_item = list_head(main_buffer);
-  type_search(argv[2], false);
+  run_search(argv[2], false);
   const long search = status_mib("VmRSS");
 
   browse.top_line = 1;
   browse.top_item = list_head(main_buffer);
-  type_search(argv[3], true);
+  run_search(argv[3], true);
   const long mark = status_mib("VmRSS");
 
   window_clear(text_window);
