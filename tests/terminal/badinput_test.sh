@@ -11,15 +11,6 @@ seq -f "line %g" 1 100 >"$WORK/f100.txt"
 seq -f "line %g" 1 5000 >"$WORK/f5k.txt"
 mkdir "$WORK/bin" "$WORK/adir"
 
-# Whatever still runs in the pane after a case is ended: Ctrl-C, else a kill.
-end_case() {
-  if ! screen_has "rc="; then
-    press C-c
-    WAIT_SECONDS=2 wait_for "rc=" || { [ -s "$WORK/pid" ] && kill -s KILL "$(qs_pid)" 2>/dev/null; }
-  fi
-  wait_for "<modes"
-}
-
 # The program browses the file: the first page, with the text wanted on the screen; Ctrl-C then
 # ends it with status 1 and the terminal given back.
 browses() {

@@ -10,14 +10,6 @@ need_tool qse
 start_pane 80 25 || exit 1
 mkdir "$WORK/bin" "$WORK/tmp"
 
-# Whatever still runs in the pane after a case is ended: Ctrl-C, else a kill.
-end_case() {
-  if ! screen_has "rc="; then
-    press C-c
-    WAIT_SECONDS=2 wait_for "rc=" || { [ -s "$WORK/pid" ] && kill -s KILL "$(qs_pid)" 2>/dev/null; }
-  fi
-  wait_for "<modes"
-}
 # The directory holds exactly these names (sorted, one line).
 dir_is() { equals "$(ls -A "$1" | tr '\n' ' ')" "$2"; }
 
