@@ -17,28 +17,48 @@
 #include "containers/list.h"
 #include "search/matcher.h"
 #include "search/passed_pages.h"
+#include "search/scan_line.h"
 
 SearchState search_state;
 
+bool prepare_scan(const BlockList& blocks, PreparedPattern& pattern, SpanNeedle& needle,
+                  const char*& source) {
+  pattern_prepare(pattern, blocks);
+  const std::string& first = blocks.blocks[0];
+  source = main_buffer->source;
+  // A block with a line feed could take in the line feed a view line adds; such blocks
+  // (never made by the prompt) are matched line by line.
+  const bool spans = source && !first.empty() && first.find('\n') == std::string::npos;
+  if (spans) span_needle_prepare(needle, first);
+  return spans;
+}
+
+bool match_item(const PreparedPattern& pattern, ListItem item, int64_t line, size_t first_at,
+                LineBuffer& buf, std::string& copy) {
+  std::string_view text = item_text(item, buf);
+  if (item_flag(item)) {
+    copy_without_underlining(text, copy);
+    text = copy;
+  }
+  LineMatch r = match_line(pattern, text, first_at);
+  if (!r.first_found) return false;
+  if (!r.matched) {
+    search_state.hit_start = 0;
+    search_state.hit_length = 1;
+    return false;
+  }
+  search_state.hit_start = r.start;
+  search_state.hit_length = r.length;
+  browse.top_item = item;
+  browse.top_line = line;
+  return true;
+}
+
 namespace {
-// Lines gathered into one span of bytes. The first span of a search is short, so that a hit
-// close to the top line (search-and-mark goes from hit to hit) costs little; each later span is
-// twice as long, up to a length at which the cost per span vanishes.
-constexpr int64_t kFirstRunLines = 32;
-constexpr int64_t kRunLines = 4096;
-
-bool is_plain_view(ListItem item) { return item_is_view(item) && !item_flag(item); }
-
 class BufferScan {
  public:
-  explicit BufferScan(const BlockList& blocks) {
-    pattern_prepare(pattern_, blocks);
-    const std::string& first = blocks.blocks[0];
-    source_ = main_buffer->source;
-    // A block with a line feed could take in the line feed a view line adds; such blocks
-    // (never made by the prompt) are matched line by line.
-    spans_ = source_ && !first.empty() && first.find('\n') == std::string::npos;
-    if (spans_) span_needle_prepare(needle_, first);
+  explicit BufferScan(const BlockList& blocks)
+      : spans_(prepare_scan(blocks, pattern_, needle_, source_)) {
     copy_.reserve(sizeof(LineBuffer));
   }
 
@@ -83,23 +103,7 @@ class BufferScan {
   // Matches one line by the method; true on a full match, which is then reported. first_at
   // is where the first block's leftmost occurrence begins, when the span scan knows it.
   bool try_line(ListItem item, int64_t line, size_t first_at = kNoPosition) {
-    std::string_view text = item_text(item, buf_);
-    if (item_flag(item)) {
-      copy_without_underlining(text, copy_);
-      text = copy_;
-    }
-    LineMatch r = match_line(pattern_, text, first_at);
-    if (!r.first_found) return false;
-    if (!r.matched) {
-      search_state.hit_start = 0;
-      search_state.hit_length = 1;
-      return false;
-    }
-    search_state.hit_start = r.start;
-    search_state.hit_length = r.length;
-    browse.top_item = item;
-    browse.top_line = line;
-    return true;
+    return match_item(pattern_, item, line, first_at, buf_, copy_);
   }
 
   // Looks for the first block in the bytes of the k lines of a run. An occurrence inside one
@@ -127,15 +131,9 @@ class BufferScan {
     }
   }
 
-  // The last line of the run, from line j on, whose bytes begin at or before at. Hits tend to
-  // be near each other, so a few lines are stepped over before a binary search.
+  // The last line of the run, from line j on, whose bytes begin at or before at.
   int64_t line_holding(int64_t at, int64_t j, int64_t k) const {
-    constexpr int kSteps = 8;
-    for (int s = 0; s < kSteps; ++s) {
-      if (j + 1 >= k || offset_[j + 1] > at) return j;
-      ++j;
-    }
-    return std::upper_bound(offset_.begin() + j, offset_.begin() + k, at) - offset_.begin() - 1;
+    return run_entry_holding(offset_, k, at, j);
   }
 
   PreparedPattern pattern_;

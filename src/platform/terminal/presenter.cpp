@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/key_decoder.h"
 #include "platform/presenter.h"
@@ -34,7 +35,7 @@ struct Presenter {
   FILE* file = nullptr;
   SCREEN* screen = nullptr;
   int rows = 0, cols = 0;
-  Cell shown[kScreenRows][kScreenCols];  // what stdscr holds of the video buffer
+  std::vector<CellRow> shown;  // what stdscr holds of the video buffer, row for row
   bool redraw_all = true;
   bool notice_up = false;
   int cursor_row = -1, cursor_col = -1;
@@ -78,7 +79,7 @@ bool open_tty() {
 
 // The terminal row that shows screen row r, or -1 when it is left out.
 int term_row(int r) {
-  if (r < 0 || r >= kScreenRows) return -1;
+  if (r < 0 || r >= video.rows) return -1;
   if (pres.rows >= kScreenRows) return r;
   if (r == kStatusRow) return -1;
   return r < kStatusRow ? r : r - 1;
@@ -87,8 +88,9 @@ int term_row(int r) {
 bool too_small() { return pres.cols < kMinCols || pres.rows < kMinRows; }
 
 void forget_mirror() {
-  for (auto& row : pres.shown)
-    for (auto& c : row) c = Cell{kUnknownGlyph, 0};
+  CellRow unknown;
+  unknown.fill(Cell{kUnknownGlyph, 0});
+  pres.shown.assign(static_cast<size_t>(video.rows), unknown);
 }
 
 // The emergency text for the size now: plain attributes, cursor shown and in its usual shape,
@@ -114,6 +116,7 @@ void measure() {
     pres.cols = COLS;
     update_emergency();
   }
+  video_fit_terminal(pres.rows);
 }
 
 // BIOS cursor lines (start, end) to a shape; bit 5 of start hides the cursor.
@@ -250,6 +253,14 @@ bool present_take() {
   return true;
 }
 
+void present_measure() {
+  const int fd = tty.fd >= 0 ? tty.fd : open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  winsize ws{};
+  if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) video_fit_terminal(ws.ws_row);
+  if (fd != tty.fd) close(fd);
+}
+
 void present_note_resize() { resize_pending = 1; }
 
 bool present_flush() {
@@ -277,6 +288,7 @@ bool present_flush() {
     return true;
   }
   bool changed = false;
+  if (pres.shown.size() != static_cast<size_t>(video.rows)) pres.redraw_all = true;
   if (pres.redraw_all) {
     werase(stdscr);
     clearok(curscr, TRUE);
@@ -290,7 +302,7 @@ bool present_flush() {
   }
   video.scrolls.clear();
 
-  for (int r = 0; r < kScreenRows; ++r) {
+  for (int r = 0; r < video.rows; ++r) {
     const int tr = term_row(r);
     if (tr < 0) continue;
     for (int c = 0; c < kScreenCols; ++c) {
