@@ -32,10 +32,9 @@
     (A)ppend, (O)verwrite (asked again) or (C)ancel. A name that cannot be
     opened shows ILLEGAL FILE NAME ! and the name is asked for again. The
     file is changed only once the block is chosen.
- P  Print to Lineprinter: the block goes to a new temporary file qst000.t
-    (qst001.t ... when taken; in the directory QST names, else here), is
-    printed with lp, and the file is removed. LPDEST or PRINTER choose the
-    printer.
+ P  Print to Lineprinter: the block goes to a new temporary file (in the
+    directory QST names, else here; qst001.t ... when qst000.t is taken),
+    is printed with lp, and removed. LPDEST or PRINTER choose the printer.
  Lines go out as the buffer holds them, marks (underlining) included.
 1 end of the PRINT page
  BROWSE - moving through the file
