@@ -81,7 +81,14 @@ ours=$(load_s "$LF1G" -7); row "  seven_bit_mode (s)" "$ours" "wc -l $wc_lf" "$(
 ours=$(load_s "$CRLF1G"); row "load 1 GiB CR LF, open to first page (s)" "$ours" "wc -l $wc_crlf" "$(ratio "$ours" "$wc_crlf")"
 ours=$(load_s "$LF100M"); row "load 100 MiB LF, open to first page (s)" "$ours" "wc -l $wc_100" "$(ratio "$ours" "$wc_100")"
 
+# The same text through a pipe (nothing to map: the bytes are read and held), the whole
+# pipeline timed against cat | wc -l.
+cat_wc=$(timed sh -c "cat '$LF1G' | wc -l")
+ours=$(timed sh -c "cat '$LF1G' | '$BUILD/load_file_tool' -")
+row "load 1 GiB LF from a pipe: cat into qs (s)" "$ours" "cat into wc -l $cat_wc" "$(ratio "$ours" "$cat_wc")"
+
 size_mib=$(( $(stat -c %s "$LF1G") / 1048576 ))
+rss=$(cat "$LF1G" | peak_mib "$BUILD/load_file_tool" -); row "peak RSS, 1 GiB LF from a pipe (MiB)" "$rss" "read $size_mib" "$(ratio "$rss" "$size_mib")"
 rss=$(peak_mib "$BUILD/load_file_tool" "$LF1G"); row "peak RSS, load 1 GiB LF (MiB)" "$rss" "file $size_mib" "$(ratio "$rss" "$size_mib")"
 rss=$(peak_mib "$BUILD/load_file_tool" "$CRLF1G"); row "peak RSS, load 1 GiB CR LF (MiB)" "$rss" "file $size_mib" "$(ratio "$rss" "$size_mib")"
 rss=$(peak_mib "$BUILD/load_file_tool" "$LF1G" -j1); row "peak RSS, 1 GiB LF on 1 thread (MiB)" "$rss" "file $size_mib" "$(ratio "$rss" "$size_mib")"
@@ -198,4 +205,5 @@ printf '%s' "$ROWS" | awk -F'|' '
     for (i = 1; i <= NR; ++i) printf fmt, f[i], o[i], r[i], q[i]
   }'
 echo "(targets, 1 GiB LF: load at most 3x wc -l, goal 2x; peak RSS at most 1.0x the file, goal 0.5x;"
+echo " from a pipe: at most 2x cat | wc -l, peak RSS at most 1.3x the bytes read;"
 echo " RSS after each step of a session at most 0.3x the file)"

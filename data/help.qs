@@ -152,6 +152,8 @@
             80 x 25 screen on a taller terminal
    speed    1 to 50, the pause of continuous scrolling
    editor   the editor that E runs
+ As a pager    command | qs [-color] [-opt]   (qs - reads standard input too);
+ colour codes are taken out of piped text, and E needs a file to edit.
 
  The help pages come from help.qs, looked for along PATH, then beside qs.
 9 end of the INFO page

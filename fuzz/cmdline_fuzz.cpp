@@ -42,11 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(cl.editor_given == (cl.editor_name.empty() ? 0 : 1), all);
       if (cl.editor_given) FUZZ_CHECK(is_alnum(cl.editor_name[0]), all);
       const std::string& f = cl.file_name;
-      FUZZ_CHECK(!f.empty() && (is_alnum(f[0]) || f[0] == '/' || f.starts_with("./") ||
-                                f.starts_with("../")), all);
-      bool found = false;
-      for (std::string_view a : args) found = found || a == f;
-      FUZZ_CHECK(found, all);
+      if (cl.read_stdin) {
+        // Standard input: only when "-" ends the command line (standard input is a terminal here).
+        FUZZ_CHECK(f == kStdinName && args.back() == "-", all);
+      } else {
+        FUZZ_CHECK(!f.empty() && (is_alnum(f[0]) || f[0] == '/' || f.starts_with("./") ||
+                                  f.starts_with("../")), all);
+        bool found = false;
+        for (std::string_view a : args) found = found || a == f;
+        FUZZ_CHECK(found, all);
+      }
       std::string line;
       expect_no_exit("make_status_line", [&] { line = make_status_line(f, static_cast<int64_t>(size) * 1000003); });
       FUZZ_CHECK(line.size() == 80, all);

@@ -120,13 +120,21 @@ struct Parser {
 };
 }  // namespace
 
-CommandLine parse_command_line(const std::vector<std::string_view>& args) {
+CommandLine parse_command_line(const std::vector<std::string_view>& args,
+                               bool stdin_is_terminal) {
   Parser p;
   for (std::string_view arg : args)
     if (!p.argument(arg)) return p.out;
   if (p.out.colour_mode == kColourUnset) p.out.colour_mode = 1;
   p.out.editor_given = p.editor_state == kRead ? 1 : 0;
   if (!p.out.editor_given) p.out.editor_name.clear();
-  if (!p.have_file) p.out.status = CmdlineStatus::PlainUsageClear;
+  if (!p.have_file) {
+    if (!stdin_is_terminal || (!args.empty() && args.back() == "-")) {
+      p.out.read_stdin = 1;
+      p.out.file_name.assign(kStdinName);
+    } else {
+      p.out.status = CmdlineStatus::PlainUsageClear;
+    }
+  }
   return p.out;
 }

@@ -35,6 +35,7 @@ constexpr size_t kWriteChunk = 64 * 1024;
 void please_wait() {
   window_clear(message_window);
   con_write("Please Wait - Processing Command");
+  present_flush();  // shown before a long write begins
 }
 
 // The new qs.out, written beside the old one under a name of its own and renamed over it at the

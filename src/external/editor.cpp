@@ -15,6 +15,7 @@
 #include "app/settings.h"
 #include "app/shared_strings.h"
 #include "app/startup.h"
+#include "browser/frame.h"
 #include "external/interpreter.h"
 #include "paths/find_on_path.h"
 #include "platform/files.h"
@@ -29,6 +30,7 @@ constexpr const char* kDefaultEditor = "vi";
 constexpr const char* kLauncher = "qse";
 constexpr const char* kBrowser = "qs";
 constexpr int kSpeedUnit = 600;  // scroll_delay per step of the speed argument
+constexpr std::string_view kNeedsFileText = "The editor needs a file: this text came from a pipe";
 
 // The editor command: the one named on the command line, else EDITOR, else vi. An EDITOR of
 // blanks only names no command and counts as unset.
@@ -139,6 +141,16 @@ std::string write_edit_batch() {
 }
 
 void edit_file() {
+  if (settings.read_stdin) {
+    // There is no file to hand over: the text came from standard input.
+    beep();
+    window_clear(message_window);
+    con_write(kNeedsFileText);
+    while (key_waiting() == Key::None) {
+    }
+    position_report();
+    return;
+  }
   std::string launcher, browser;
   find_programs(launcher, browser);
   const std::string batch = write_edit_batch();

@@ -11,6 +11,8 @@ std::string edit_batch_name();
 // and gives the script's full name. Nothing is made beside the browsed file.
 std::string write_edit_batch();
 // Does not return: the launcher replaces the program, or the program ends with a fatal error.
+// For text read from standard input it rings the bell, says on the message row that the editor
+// needs a file until a key comes (the key is left for the caller) and returns.
 void edit_file();
 
 // The arguments the browser is started again with; built by write_edit_batch.

@@ -108,6 +108,21 @@ TEST_F(QuitTest, SaveWritesEveryLineAsTheBufferHoldsIt) {
   EXPECT_EQ(video.cursor_end, 7);
 }
 
+TEST_F(QuitTest, TheWaitTextReachesTheTerminalBeforeTheSave) {
+  add_lines(kLines);
+  bool shown_before = false;
+  headless.on_flush = [&] {
+    bool on_screen = false;
+    for (int r = 0; r < 25; ++r)
+      on_screen |= row_text(r).find("Please Wait - Processing Command") != std::string::npos;
+    if (on_screen && !fs::exists("qs.out")) shown_before = true;
+  };
+  keys("S");
+  run_until_end(quit_command);
+  EXPECT_TRUE(shown_before);
+  EXPECT_EQ(read("qs.out"), joined(kLines));
+}
+
 TEST_F(QuitTest, TheNewQsOutKeepsTheOldOnesPermissions) {
   add_lines(kLines);
   write("qs.out", "old\n");

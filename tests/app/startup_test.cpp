@@ -126,7 +126,7 @@ TEST_F(QsMain, AloneWritesThePlainUsageOnAClearedScreen) {
   con_write("x");
   HeadlessExit e = run_qs({"qs"});
   EXPECT_EQ(e.status, 1);
-  EXPECT_EQ(headless.out, usage_text);
+  EXPECT_EQ(headless.out, std::string(usage_text) + "\n");
   EXPECT_EQ(cells_text(3, 3, 1), " ");
 }
 
@@ -135,7 +135,7 @@ TEST_F(QsMain, UnknownLetterWritesThePlainUsageWithoutClearing) {
   con_write("x");
   HeadlessExit e = run_qs({"qs", "-x", "a.txt"});
   EXPECT_EQ(e.status, 1);
-  EXPECT_EQ(headless.out, usage_text);
+  EXPECT_EQ(headless.out, std::string(usage_text) + "\n");
   EXPECT_EQ(cells_text(3, 3, 1), "x");
 }
 
@@ -192,6 +192,16 @@ TEST_F(QsMain, TheInterpreterIsComspecElseShell) {
 TEST_F(QsMain, NoTerminalEndsTheProgramBeforeAnythingIsShown) {
   headless.terminal = false;
   HeadlessExit e = run_qs({"qs", "sub"});
+  EXPECT_EQ(e.status, 1);
+  EXPECT_EQ(headless.out, error("Cannot open the terminal"));
+  EXPECT_EQ(headless.flushes, 0);
+  // With -q the screen is first drawn after the load: errors before it need no terminal.
+  headless.out.clear();
+  run_qs({"qs", "-q", "sub"});
+  EXPECT_EQ(headless.out, error(work + "/sub is not a legal file"));
+  std::ofstream(work + "/a.txt") << "one line\n";
+  headless.out.clear();
+  e = run_qs({"qs", "-q", "a.txt"});
   EXPECT_EQ(e.status, 1);
   EXPECT_EQ(headless.out, error("Cannot open the terminal"));
   EXPECT_EQ(headless.flushes, 0);

@@ -143,7 +143,8 @@ run_qs_pid() {
   run_line "clear; cd '$WORK'; ${2:-$QS_ENV_DEFAULT} /bin/sh -c 'echo \$\$ >pid; exec \"\$0\" \"\$@\"' $QS $1; echo \"rc=\$?;\"; $MODES_LINE"
 }
 qs_pid() { cat "$WORK/pid"; }
-# Whatever still runs in the pane after a case is ended: Ctrl-C, else a kill.
+# Whatever still runs in the pane after a case is ended: Ctrl-C, else a kill (of the program
+# run_qs_pid started); then the shell's report of the tty modes.
 end_case() {
   if ! screen_has "rc="; then
     press C-c

@@ -28,6 +28,7 @@ constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
 
 int wake_pipe[2] = {-1, -1};
+StdinKind stdin_found = StdinKind::kOther;
 
 // Two buffers, so the text can be replaced while a handler may be reading the other one.
 char emergency_text[2][kEmergencyMax];
@@ -85,6 +86,13 @@ void on_alarm(int) {
   temp_remove_all();
   emergency_restore();
   _exit(128 + ending_signal);
+}
+
+// Before the browse loop: Ctrl-C ends the program the default way, with the terminal put back.
+void on_interrupt(int sig) {
+  emergency_restore();
+  signal(sig, SIG_DFL);
+  raise(sig);
 }
 
 void on_winch(int) {
@@ -193,11 +201,20 @@ void platform_exit(int status) {
 }
 
 void platform_install_signals() {
+  // Before any descriptor is opened: a closed standard input would be taken by the next one.
+  if (fcntl(STDIN_FILENO, F_GETFD) < 0)
+    stdin_found = StdinKind::kClosed;
+  else
+    stdin_found = isatty(STDIN_FILENO) ? StdinKind::kTerminal : StdinKind::kOther;
   if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
     wake_pipe[0] = wake_pipe[1] = -1;
   for (int s : kEndingSignals) handle(s, on_ending, SA_RESTART);
   handle(SIGALRM, on_alarm, SA_RESTART);
   handle(SIGWINCH, on_winch, SA_RESTART);
+  // An interrupt ignored by whoever started the program (a job run in the background) stays so.
+  struct sigaction found_int {};
+  if (sigaction(SIGINT, nullptr, &found_int) == 0 && found_int.sa_handler != SIG_IGN)
+    handle(SIGINT, on_interrupt, 0);
   stack_t st{};
   st.ss_sp = crash_stack;
   st.ss_size = sizeof crash_stack;
@@ -209,4 +226,20 @@ void platform_install_signals() {
   signal(SIGPIPE, SIG_IGN);
 }
 
-void platform_ignore_interrupt() { signal(SIGINT, SIG_IGN); }
+void platform_ignore_interrupt() {
+  signal(SIGINT, SIG_IGN);
+  present_signal_keys(false);
+}
+
+StdinKind stdin_kind() { return stdin_found; }
+
+void stdin_from_terminal() {
+  const int fd = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  if (fd != STDIN_FILENO) {
+    dup2(fd, STDIN_FILENO);  // dup2 leaves close-on-exec off: children get the terminal
+    close(fd);
+  } else {
+    fcntl(fd, F_SETFD, 0);
+  }
+}

@@ -13,6 +13,7 @@ struct TtyState {
   bool active = false;     // the program holds the terminal: raw mode on the alternate screen
   bool suspended = false;  // handed to a child in cooked mode, alternate screen kept
   bool utf8 = false;       // the locale's characters are UTF-8 (keys are read as such)
+  bool signal_keys = true; // until the browse loop starts, Ctrl-C raises SIGINT (cbreak mode)
 };
 extern TtyState tty;
 
@@ -35,8 +36,10 @@ void check_ending_signal();
 // Ends the program as the signal does: terminal restored, status 128 + sig.
 [[noreturn]] void end_by_signal(int sig);
 
-// True when TERM names a terminal that can place the cursor (terminfo.cpp).
-bool terminfo_usable(int fd);
+// Chooses the terminal description (terminfo.cpp): TERM's own when terminfo has it, else for
+// a TERM it does not know a built-in choice of an xterm or ANSI one, left in type ("" for
+// TERM's own). Returns "" when one will do, else why not ("TERM=dumb cannot move the cursor").
+std::string terminfo_choose(int fd, std::string& type);
 // Appends a terminfo string with its padding worked out (terminfo.cpp).
 void terminfo_append(std::string& s, const char* text);
 // Appends what sets plain attributes and the terminal's own colours.
@@ -52,6 +55,9 @@ void cells_setup();
 struct Cell;
 void cells_draw(int trow, int col, const Cell& c);
 
+// The terminal's signal keys (Ctrl-C, Ctrl-\, Ctrl-Z) stay on while the program is taken
+// (cbreak instead of raw mode) until this is called with false; then raw mode, for good.
+void present_signal_keys(bool on);
 // Takes the terminal for the program (opens it on first use). False when there is none.
 bool present_take();
 // The terminal changed size (KEY_RESIZE): the next flush measures it and redraws everything.
