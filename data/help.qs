@@ -116,7 +116,7 @@
  Quillscroll writes a small script in a private directory (for README.TXT
  it is REA00000.bat) and ends. The launcher qse runs the editor in the
  file's directory, removes the script, and starts Quillscroll again on the
- file with the same options, so you go on browsing from its first line.
+ file with the same options and editor, so you browse from its first line.
 
  Marks are not kept: the file is read afresh.
 6 end of the EDIT page

@@ -30,6 +30,10 @@ struct CommandLine : CommandLineSettings {
   CmdlineStatus status = CmdlineStatus::Ok;
 };
 
+// An editor name begins with a letter or digit, or, as a file name may on this host, with "/",
+// "./" or "../" (an editor named by its path, as EDITOR often holds it).
+bool editor_name_ok(std::string_view name);
+
 // args are the arguments after the program's name. With no file name the text is read from
 // standard input when that is not a terminal, or when "-" is the last argument; otherwise the
 // command line has no file name (PlainUsageClear).
