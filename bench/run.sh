@@ -142,6 +142,29 @@ else
   row "[hook: search module] search 1 GiB LF, marker 1/100 (s)" "pending" "grep -c -F $grep_marker" "-"
 fi
 
+# Resident memory after each step of a session (open, End, a search, a search-and-mark, a page
+# redraw), and the peak: the pages a search has read go back behind it. QS_BENCH_8G=1 adds the
+# same on an 8 GiB file (made once, 8 GiB more in the data directory).
+memory_rows() {  # memory_rows FILE LABEL
+  [ -x "$BUILD/memory_steps_tool" ] || return 0
+  m=$("$BUILD/memory_steps_tool" "$1" "$ABSENT" "$MARKER")
+  fmib=$(( $(stat -c %s "$1") / 1048576 ))
+  for step in open end search mark redraw peak; do
+    v=$(echo "$m" | awk -v k="${step}_mib" '{ for (i = 1; i < NF; ++i) if ($i == k) print $(i + 1) }')
+    case $step in
+      peak) what="peak RSS over the session" ;;
+      mark) what="RSS after search-and-mark" ;;
+      *) what="RSS after $step" ;;
+    esac
+    row "$what, $2 (MiB)" "$v" "file $fmib" "$(ratio "$v" "$fmib")"
+  done
+}
+memory_rows "$LF1G" "1 GiB LF"
+if [ "${QS_BENCH_8G:-0}" = 1 ]; then
+  gen 8g-lf.log 8G --marker=$MARKER
+  memory_rows "$DATA/8g-lf.log" "8 GiB LF"
+fi
+
 # The whole program in a real terminal: qs -q FILE in an 80 x 25 tmux pane, from the start
 # until the position report "Top Line = 1" is on the screen.
 first_page() {
@@ -217,4 +240,5 @@ printf '%s' "$ROWS" | awk -F'|' '
   }'
 echo "(targets, 1 GiB LF: load at most 3x wc -l, goal 2x; peak RSS at most 1.0x the file, goal 0.5x;"
 echo " from a pipe: at most 2x cat | wc -l, peak RSS at most 1.3x the bytes read; search and mark on every"
-echo " line at most 10x grep -c -F and 1.5x the file resident; Q on 50 M lines within 0.050 s)"
+echo " line at most 10x grep -c -F and 1.5x the file resident; Q on 50 M lines within 0.050 s;"
+echo " RSS after each step of a session at most 0.3x the file)"

@@ -26,6 +26,7 @@
 #include "containers/list.h"
 #include "containers/stack.h"
 #include "platform/clock.h"
+#include "platform/mapping.h"
 #include "platform/presenter.h"
 #include "platform/stream.h"
 #include "platform/video.h"
@@ -128,6 +129,7 @@ int load_mapped(int fd, size_t size, const loader::Options& opt, Progress& pr, b
   mapped = map != MAP_FAILED;
   if (!mapped) return 0;
   kept.push_back(Kept{map, size});
+  mapping_watch(map, size, fd);  // the file cut short by another program: zero pages, no crash
   madvise(map, size, MADV_SEQUENTIAL);
   pr.map = static_cast<const unsigned char*>(map);
   long page = sysconf(_SC_PAGESIZE);
@@ -223,6 +225,7 @@ int load_file() {
 }
 
 void loader_reset() {
+  mapping_forget();
   for (Kept& k : kept) {
     if (k.map) munmap(k.map, k.map_size);
   }

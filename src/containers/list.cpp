@@ -99,6 +99,11 @@ uint64_t record_of(List* list, Argument* arg, int flag) {
   arg_free(arg);
   return r;
 }
+// A view whose bytes were lost stands for an empty line: the file was cut short under the
+// mapping, which then reads as zeros from the cut on. A stored line never holds a NUL byte, and
+// a line that lost any of its bytes lost its last one.
+bool lost_view(std::string_view v) { return !v.empty() && v.back() == '\0'; }
+
 // Back to an empty list with nothing allocated (the source stays).
 void list_free_items(List* list) {
   list->chunks.clear();
@@ -307,6 +312,7 @@ std::string_view item_text(ListItem item, LineBuffer& buf) {
   if (r & kLong) return item.list->long_texts[r & kValueMask];
   if (r & kOwned) return arena_text(item.list, r);
   std::string_view v(item.list->source + (r & kValueMask), (r >> kLengthShift) & 0xFF);
+  if (lost_view(v)) return "\n";
   if (!(r & kAddLf)) return v;
   std::memcpy(buf.bytes, v.data(), v.size());
   buf.bytes[v.size()] = '\n';
@@ -317,6 +323,10 @@ bool item_is_view(ListItem item) { return !(record(item.list, item.id) & (kOwned
 
 int64_t item_view_offset(ListItem item) {
   return static_cast<int64_t>(record(item.list, item.id) & kValueMask);
+}
+
+int item_view_length(ListItem item) {
+  return static_cast<int>((record(item.list, item.id) >> kLengthShift) & 0xFF);
 }
 
 int item_flag(ListItem item) { return (record(item.list, item.id) & kFlag) ? 1 : 0; }

@@ -93,14 +93,18 @@ ListItem item_prev(ListItem item);
 int64_t item_number(ListItem item);
 
 // The line text of a string item: a view of the source, of an owned string, or of buf when a
-// line feed has to be added. Valid until the item changes or buf is reused.
+// line feed has to be added. Valid until the item changes or buf is reused. A view whose bytes
+// were lost with the mapped file (they read as zeros) is an empty line, a lone line feed.
 std::string_view item_text(ListItem item, LineBuffer& buf);
 // The text without the line feed added by a view record (no copy); has_lf tells whether the
-// full text ends with a line feed.
+// full text ends with a line feed. The bytes as the source holds them: a lost view is not told
+// apart here.
 std::string_view item_text_raw(ListItem item, bool& has_lf);
 // True when the item's text is the source bytes unchanged (or with a line feed added).
 bool item_is_view(ListItem item);
 int64_t item_view_offset(ListItem item);
+// The number of source bytes a view covers (the line feed it adds not counted); nothing is read.
+int item_view_length(ListItem item);
 int item_flag(ListItem item);
 void item_set_flag(ListItem item, int flag);
 // The item's text becomes text (owned by the list from now on).

@@ -16,6 +16,7 @@
 #include "browser/state.h"
 #include "containers/list.h"
 #include "search/matcher.h"
+#include "search/passed_pages.h"
 #include "search/scan_line.h"
 #include "text/utf8.h"
 
@@ -97,6 +98,7 @@ class BufferScan {
         item = item_next(item);
       }
       int64_t found = scan_run(k, run_line, run_number);
+      scan_passed(source_ + offset_[0], source_ + end_[k - 1]);
       if (found) return found;
       i = run_line + k;
     }
@@ -167,4 +169,7 @@ std::optional<size_t> find_block(std::string_view text, std::string_view block) 
   return p;
 }
 
-void search_reset() { search_state = SearchState{}; }
+void search_reset() {
+  search_state = SearchState{};
+  scan_passed_reset();
+}
