@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "app/fatal.h"
@@ -24,6 +23,7 @@
 #include "containers/list.h"
 #include "containers/stack.h"
 #include "platform/clock.h"
+#include "platform/cpus.h"
 #include "platform/presenter.h"
 #include "platform/video.h"
 
@@ -38,7 +38,7 @@ namespace {
 constexpr size_t kReadBlock = size_t{1} << 20;
 // A mapped file is loaded in stretches on several threads when each gets at least this much.
 constexpr size_t kMinPartBytes = size_t{16} << 20;
-constexpr int kMaxParts = 8;
+constexpr int kMaxParts = 16;
 // The progress bar: the bottom inside row of the loading box.
 constexpr int kBarRow = 7, kBarLeft = 2, kBarWidth = 27;
 constexpr uint8_t kBarGlyph = 219;
@@ -138,7 +138,7 @@ void on_progress(void* ctx, size_t done) {
 // The stretches a mapped file of this size is loaded in (1: on this thread alone).
 int parts_for(size_t size) {
   if (loader::parallel_parts > 0) return loader::parallel_parts;
-  size_t parts = std::min<size_t>(std::thread::hardware_concurrency(), kMaxParts);
+  size_t parts = std::min<size_t>(static_cast<size_t>(usable_cpus()), kMaxParts);
   return static_cast<int>(std::max<size_t>(1, std::min(parts, size / kMinPartBytes)));
 }
 

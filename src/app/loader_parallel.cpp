@@ -172,20 +172,8 @@ int load_parallel(const char* data, size_t size, List* list, const Options& opt,
     at = p->end;
   }
 
-  // The parts' lines join the list, each part's records copied on a thread of its own.
-  std::vector<List*> lists;
-  for (size_t i = 0; i < used; ++i) lists.push_back(part[i]->list);
-  ListSplice plan = list_splice_begin(list, lists);
-  threads.clear();
-  for (size_t i = 0; i < plan.srcs.size(); ++i) {
-    try {
-      threads.emplace_back([&plan, i] { list_splice_part(plan, i); });
-    } catch (const std::system_error&) {
-      list_splice_part(plan, i);  // no thread to be had: copied here
-    }
-  }
-  for (std::thread& t : threads) t.join();
-  list_splice_end(plan);
+  // The parts' lines join the list: it takes over their records as they are.
+  for (size_t i = 0; i < used; ++i) list_splice(list, part[i]->list);
   list_set_source(list, data);
   return ok;
 }

@@ -1,4 +1,5 @@
 // List: eight-byte records in chunks, addressed by ids that do not move when the head goes.
+// A joined list keeps the chunks of the lists it was joined from, one segment each.
 #include "containers/list.h"
 
 #include <algorithm>
@@ -19,58 +20,79 @@ constexpr uint64_t kAddLf = uint64_t{1} << 57;
 constexpr uint64_t kFlag = uint64_t{1} << 58;
 constexpr uint64_t kNumber = uint64_t{1} << 59;
 
-uint64_t& record(List* list, int64_t id) {
-  int64_t pos = id - list->base_id;
-  return list->chunks[pos >> kChunkBits][pos & (kChunkSize - 1)];
+// The segment that holds id: the last one that begins at or before it.
+ListSegment& segment_of(List* list, int64_t id) {
+  std::vector<ListSegment>& segs = list->segments;
+  if (segs.size() == 1) return segs[0];
+  auto it = std::upper_bound(segs.begin() + 1, segs.end(), id,
+                             [](int64_t v, const ListSegment& s) { return v < s.begin; });
+  return *(it - 1);
 }
 
-void new_chunk(List* list, bool front) {
+uint64_t& record_in(ListSegment& seg, int64_t id) {
+  int64_t pos = id - seg.base_id;
+  return seg.chunks[pos >> kChunkBits][pos & (kChunkSize - 1)];
+}
+
+uint64_t& record(List* list, int64_t id) { return record_in(segment_of(list, id), id); }
+
+void new_chunk(ListSegment& seg, bool front) {
   uint64_t* mem = new (std::nothrow) uint64_t[kChunkSize];
   if (!mem) fatal_error("Cannot make a new list item");
   std::unique_ptr<uint64_t[]> chunk(mem);
   if (front) {
-    list->chunks.insert(list->chunks.begin(), std::move(chunk));
-    list->base_id -= kChunkSize;
+    seg.chunks.insert(seg.chunks.begin(), std::move(chunk));
+    seg.base_id -= kChunkSize;
   } else {
-    list->chunks.push_back(std::move(chunk));
+    seg.chunks.push_back(std::move(chunk));
   }
 }
 
 // Makes room and gives the id of a new slot at the end or the front.
 int64_t new_slot(List* list, bool front) {
   if (front) {
-    if (list->count == 0 && list->chunks.empty()) new_chunk(list, false);
-    if (list->first_id == list->base_id) new_chunk(list, true);
+    ListSegment& seg = list->segments.front();
+    if (list->count == 0 && seg.chunks.empty()) new_chunk(seg, false);
+    if (list->first_id == seg.base_id) new_chunk(seg, true);
     --list->first_id;
+    seg.begin = list->first_id;
     ++list->count;
     return list->first_id;
   }
+  ListSegment& seg = list->segments.back();
   int64_t id = list->first_id + list->count;
-  if (id - list->base_id >= static_cast<int64_t>(list->chunks.size()) * kChunkSize)
-    new_chunk(list, false);
+  if (id - seg.base_id >= static_cast<int64_t>(seg.chunks.size()) * kChunkSize) new_chunk(seg, false);
   ++list->count;
   return id;
 }
 
-uint64_t record_of(List* list, Argument* arg, int flag) {
+// The record of a new item carrying arg (taken over and freed); it goes at id.
+uint64_t record_of(List* list, int64_t id, Argument* arg, int flag) {
+  const ListSegment& seg = segment_of(list, id);
   uint64_t r = flag ? kFlag : 0;
   if (arg->tag == kTagString) {
     list->owned.push_back(std::move(arg->text));
-    r |= kOwned | (list->owned.size() - 1);
+    r |= kOwned | (list->owned.size() - 1 - seg.owned_base);
   } else {
     list->numbers.push_back(arg->number);
-    r |= kNumber | (list->numbers.size() - 1);
+    r |= kNumber | (list->numbers.size() - 1 - seg.numbers_base);
   }
   arg_free(arg);
   return r;
 }
+
+std::string& owned_text(List* list, int64_t id, uint64_t r) {
+  return list->owned[(r & kValueMask) + segment_of(list, id).owned_base];
+}
+
 // Back to an empty list with nothing allocated (the source stays).
 void list_free_items(List* list) {
-  list->chunks.clear();
+  list->segments.clear();
+  list->segments.emplace_back();
   list->owned.clear();
   list->numbers.clear();
   list->count = 0;
-  list->base_id = list->first_id = 0;
+  list->first_id = 0;
 }
 }  // namespace
 
@@ -85,16 +107,14 @@ void list_free(List* list) { delete list; }
 void list_set_source(List* list, const char* base) { list->source = base; }
 
 int list_insert(Argument* arg, int flag, List* list) {
-  uint64_t r = record_of(list, arg, flag);
   int64_t id = new_slot(list, true);
-  record(list, id) = r;
+  record(list, id) = record_of(list, id, arg, flag);
   return 1;
 }
 
 int list_append(Argument* arg, int flag, List* list) {
-  uint64_t r = record_of(list, arg, flag);
   int64_t id = new_slot(list, false);
-  record(list, id) = r;
+  record(list, id) = record_of(list, id, arg, flag);
   return 1;
 }
 
@@ -108,71 +128,34 @@ int list_append_view(List* list, int64_t offset, int length, bool add_lf, int fl
   return 1;
 }
 
-ListSplice list_splice_begin(List* dst, std::vector<List*> srcs) {
-  ListSplice plan;
-  plan.dst = dst;
-  if (dst->count == 0 && !srcs.empty()) {
-    // Nothing to keep in dst: the first list's records are taken over as they are.
-    const char* source = dst->source ? dst->source : srcs.front()->source;
-    std::swap(*dst, *srcs.front());
-    dst->source = source;
-    list_free_items(srcs.front());
-    srcs.erase(srcs.begin());
-  }
-  uint64_t owned = dst->owned.size(), numbers = dst->numbers.size();
-  int64_t next = dst->first_id + dst->count;
-  for (List* src : srcs) {
-    plan.srcs.push_back(src);
-    plan.first.push_back(next);
-    plan.owned_base.push_back(owned);
-    plan.numbers_base.push_back(numbers);
-    next += src->count;
-    owned += src->owned.size();
-    numbers += src->numbers.size();
-  }
-  // Room for every item and text now; the records' pages are touched only when they are copied.
-  while (next - dst->base_id > static_cast<int64_t>(dst->chunks.size()) * kChunkSize) new_chunk(dst, false);
-  dst->count = next - dst->first_id;
-  dst->owned.resize(owned);
-  dst->numbers.resize(numbers);
-  return plan;
-}
-
-void list_splice_part(const ListSplice& plan, size_t i) {
-  List* dst = plan.dst;
-  List* src = plan.srcs[i];
-  const uint64_t owned_base = plan.owned_base[i], numbers_base = plan.numbers_base[i];
-  int64_t id = src->first_id, to_id = plan.first[i];
-  const int64_t end = src->first_id + src->count;
-  while (id < end) {
-    // One stretch that lies in one chunk of src and in one chunk of dst.
-    const int64_t pos = id - src->base_id, dpos = to_id - dst->base_id;
-    const uint64_t* from = src->chunks[pos >> kChunkBits].get() + (pos & (kChunkSize - 1));
-    uint64_t* to = dst->chunks[dpos >> kChunkBits].get() + (dpos & (kChunkSize - 1));
-    const int64_t n = std::min({end - id, kChunkSize - (pos & (kChunkSize - 1)), kChunkSize - (dpos & (kChunkSize - 1))});
-    for (int64_t k = 0; k < n; ++k) {
-      const uint64_t r = from[k];
-      to[k] = r + ((r & kOwned) ? owned_base : 0) + ((r & kNumber) ? numbers_base : 0);
-    }
-    id += n;
-    to_id += n;
-    // A chunk of src that is done goes at once: the two copies are never held whole.
-    if (((id - src->base_id) & (kChunkSize - 1)) == 0) src->chunks[((id - src->base_id) >> kChunkBits) - 1].reset();
-  }
-  // Each part writes only its own places in the (already sized) tables.
-  for (size_t k = 0; k < src->owned.size(); ++k) dst->owned[owned_base + k] = std::move(src->owned[k]);
-  std::copy(src->numbers.begin(), src->numbers.end(), dst->numbers.begin() + static_cast<std::ptrdiff_t>(numbers_base));
-}
-
-void list_splice_end(ListSplice& plan) {
-  for (List* src : plan.srcs) list_free_items(src);
-  plan.srcs.clear();
-}
-
 void list_splice(List* dst, List* src) {
-  ListSplice plan = list_splice_begin(dst, {src});
-  for (size_t i = 0; i < plan.srcs.size(); ++i) list_splice_part(plan, i);
-  list_splice_end(plan);
+  if (src->count == 0) {
+    list_free_items(src);
+    return;
+  }
+  if (dst->count == 0) {
+    // Nothing to keep in dst: it becomes src as it is.
+    const char* source = dst->source ? dst->source : src->source;
+    std::swap(*dst, *src);
+    dst->source = source;
+    list_free_items(src);
+    return;
+  }
+  // src's ids move to follow dst's, and its table places to follow dst's tables.
+  const int64_t shift = dst->first_id + dst->count - src->first_id;
+  const uint64_t owned = dst->owned.size(), numbers = dst->numbers.size();
+  src->segments.front().begin = src->first_id;
+  for (ListSegment& seg : src->segments) {
+    seg.base_id += shift;
+    seg.begin += shift;
+    seg.owned_base += owned;
+    seg.numbers_base += numbers;
+    dst->segments.push_back(std::move(seg));
+  }
+  for (std::string& text : src->owned) dst->owned.push_back(std::move(text));
+  dst->numbers.insert(dst->numbers.end(), src->numbers.begin(), src->numbers.end());
+  dst->count += src->count;
+  list_free_items(src);
 }
 
 Argument* list_remove_head(List* list) {
@@ -180,27 +163,30 @@ Argument* list_remove_head(List* list) {
   uint64_t r = record(list, head.id);
   Argument* arg;
   if (r & kNumber) {
-    arg = arg_new_int(list->numbers[r & kValueMask]);
+    arg = arg_new_int(list->numbers[(r & kValueMask) + segment_of(list, head.id).numbers_base]);
   } else if (r & kOwned) {
+    std::string& text = owned_text(list, head.id, r);
     arg = arg_new(kTagString, 0, {});
-    arg->text = std::move(list->owned[r & kValueMask]);
-    list->owned[r & kValueMask] = std::string();
+    arg->text = std::move(text);
+    text = std::string();
   } else {
     LineBuffer buf;
     arg = arg_new_str(item_text(head, buf));
   }
   ++list->first_id;
   --list->count;
-  if (list->first_id - list->base_id >= kChunkSize) {
-    list->chunks.erase(list->chunks.begin());
-    list->base_id += kChunkSize;
+  std::vector<ListSegment>& segs = list->segments;
+  if (segs.size() > 1 && list->first_id >= segs[1].begin) {
+    segs.erase(segs.begin());
+  } else {
+    ListSegment& seg = segs.front();
+    seg.begin = list->first_id;
+    if (list->first_id - seg.base_id >= kChunkSize) {
+      seg.chunks.erase(seg.chunks.begin());
+      seg.base_id += kChunkSize;
+    }
   }
-  if (list->count == 0) {
-    list->chunks.clear();
-    list->owned.clear();
-    list->numbers.clear();
-    list->base_id = list->first_id = 0;
-  }
+  if (list->count == 0) list_free_items(list);
   return arg;
 }
 
@@ -238,7 +224,7 @@ std::string_view item_text_raw(ListItem item, bool& has_lf) {
     return {};
   }
   if (r & kOwned) {
-    const std::string& s = item.list->owned[r & kValueMask];
+    const std::string& s = owned_text(item.list, item.id, r);
     has_lf = !s.empty() && s.back() == '\n';
     return has_lf ? std::string_view(s).substr(0, s.size() - 1) : std::string_view(s);
   }
@@ -254,7 +240,7 @@ std::string_view item_text_raw(ListItem item, bool& has_lf) {
 std::string_view item_text(ListItem item, LineBuffer& buf) {
   uint64_t r = record(item.list, item.id);
   if (r & kNumber) return {};
-  if (r & kOwned) return item.list->owned[r & kValueMask];
+  if (r & kOwned) return owned_text(item.list, item.id, r);
   std::string_view v(item.list->source + (r & kValueMask), (r >> kLengthShift) & 0xFF);
   if (!(r & kAddLf)) return v;
   std::memcpy(buf.bytes, v.data(), v.size());
@@ -276,11 +262,12 @@ void item_set_flag(ListItem item, int flag) {
 }
 
 void item_set_text(ListItem item, std::string text) {
-  uint64_t& r = record(item.list, item.id);
+  ListSegment& seg = segment_of(item.list, item.id);
+  uint64_t& r = record_in(seg, item.id);
   if (r & kOwned) {
-    item.list->owned[r & kValueMask] = std::move(text);
+    item.list->owned[(r & kValueMask) + seg.owned_base] = std::move(text);
     return;
   }
   item.list->owned.push_back(std::move(text));
-  r = (r & kFlag) | kOwned | (item.list->owned.size() - 1);
+  r = (r & kFlag) | kOwned | (item.list->owned.size() - 1 - seg.owned_base);
 }

@@ -26,11 +26,19 @@ struct ListItem {
   bool operator==(const ListItem&) const = default;
 };
 
+// Internal: a run of chunks of records with consecutive ids. A list joined from others holds
+// each one's chunks as they were (a segment each), so that joining copies no records.
+struct ListSegment {
+  int64_t base_id = 0;  // the id of chunk 0's first slot
+  int64_t begin = 0;    // the first id the segment holds (ids before it are the last one's)
+  uint64_t owned_base = 0, numbers_base = 0;  // added to the table places its records hold
+  std::vector<std::unique_ptr<uint64_t[]>> chunks;
+};
+
 struct List {
   int64_t count = 0;  // number of items
-  // Internal: the chunks of records, the id of chunk 0's first slot and of the head.
-  std::vector<std::unique_ptr<uint64_t[]>> chunks;
-  int64_t base_id = 0;
+  // Internal: the segments in id order (at least one), and the id of the head.
+  std::vector<ListSegment> segments = std::vector<ListSegment>(1);
   int64_t first_id = 0;
   const char* source = nullptr;   // the bytes views point into
   std::deque<std::string> owned;   // texts the list owns (a deque: views stay valid)
@@ -54,22 +62,9 @@ int list_append(Argument* arg, int flag, List* list);
 // by a line feed. length is at most 255.
 int list_append_view(List* list, int64_t offset, int length, bool add_lf, int flag);
 // Moves every item of src, in order, to the end of dst; src is left empty. The view records
-// of src must point into dst's source (the two lists share one source).
+// of src must point into dst's source (the two lists share one source). The records are not
+// copied: dst takes over src's chunks.
 void list_splice(List* dst, List* src);
-
-// The same for several lists at once, with the copying shared out: list_splice_begin makes room
-// at the end of dst for the items of srcs (in that order); list_splice_part moves the items of
-// srcs[i] (with their texts) into their places, and the parts may run at the same time on
-// different threads; list_splice_end leaves every src empty. dst is not to be used in between.
-struct ListSplice {
-  List* dst = nullptr;
-  std::vector<List*> srcs;
-  std::vector<int64_t> first;  // the id in dst of each src's first item
-  std::vector<uint64_t> owned_base, numbers_base;
-};
-ListSplice list_splice_begin(List* dst, std::vector<List*> srcs);
-void list_splice_part(const ListSplice& plan, size_t i);
-void list_splice_end(ListSplice& plan);
 // Unlinks the first item and returns its Argument to the caller; the list must not be empty.
 Argument* list_remove_head(List* list);
 
