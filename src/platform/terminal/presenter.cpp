@@ -17,6 +17,7 @@
 
 #include "platform/key_decoder.h"
 #include "platform/presenter.h"
+#include "platform/terminal/direct.h"
 #include "platform/terminal/tty.h"
 #include "platform/video.h"
 
@@ -32,6 +33,7 @@ enum class CursorShape { Unknown, Hidden, Block, Underline, Bar };
 
 struct Presenter {
   FILE* file = nullptr;
+  FILE* out = nullptr;  // where ncurses writes: a copy of file's descriptor
   SCREEN* screen = nullptr;
   int rows = 0, cols = 0;
   Cell shown[kScreenRows][kScreenCols];  // what stdscr holds of the video buffer
@@ -139,6 +141,7 @@ void queue_shape(CursorShape s) {
 }
 
 void update_now() {
+  direct_release(pres.rows, pres.cursor_row, pres.cursor_col);
   doupdate();
   send(pres.after);
 }
@@ -220,7 +223,15 @@ bool present_take() {
     std::setlocale(LC_CTYPE, "");
     tty.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     use_tioctl(TRUE);
-    pres.screen = newterm(nullptr, pres.file, pres.file);
+    if (!pres.out) {
+      int out_fd = fcntl(tty.fd, F_DUPFD_CLOEXEC, 0);
+      pres.out = out_fd < 0 ? nullptr : fdopen(out_fd, "w");
+      if (!pres.out) {
+        if (out_fd >= 0) close(out_fd);
+        pres.out = pres.file;
+      }
+    }
+    pres.screen = newterm(nullptr, pres.out, pres.file);
     if (!pres.screen) return false;
     set_term(pres.screen);
     set_escdelay(static_cast<int>(kEscDelayMicros / 1000));
@@ -233,6 +244,7 @@ bool present_take() {
     idlok(stdscr, TRUE);
     typeahead(-1);  // every update goes out whole, even with keys waiting
     cells_setup();
+    direct_setup(pres.out != pres.file ? fileno(pres.out) : -1);
   } else {
     // Taken again after it was given back (an overlay program that could not be started).
     reset_prog_mode();
@@ -276,7 +288,10 @@ bool present_flush() {
     show_notice();
     return true;
   }
-  bool changed = false;
+  const int cr = term_row(video.cursor_row);
+  const int cc = video.cursor_col;
+  const int row = cr < 0 ? 0 : cr, col = (cc < 0 || cc >= kScreenCols) ? 0 : cc;
+  bool changed = false, sent = false;
   if (pres.redraw_all) {
     werase(stdscr);
     clearok(curscr, TRUE);
@@ -286,6 +301,11 @@ bool present_flush() {
     pres.cursor_row = pres.cursor_col = -1;
     changed = true;
   } else {
+    if (!video.scrolls.empty()) {
+      DirectView v{pres.shown, {}, row, col, pres.cursor_row, pres.cursor_col};
+      for (int r = 0; r < kScreenRows; ++r) v.term_row[r] = term_row(r);
+      sent = direct_send(video.scrolls, video.cells, v);
+    }
     for (const ScrollOp& op : video.scrolls) changed |= replay_scroll(op);
   }
   video.scrolls.clear();
@@ -303,8 +323,6 @@ bool present_flush() {
     }
   }
 
-  const int cr = term_row(video.cursor_row);
-  const int cc = video.cursor_col;
   CursorShape shape = shape_of(video.cursor_start);
   if (cr < 0 || cc < 0 || cc >= kScreenCols) shape = CursorShape::Hidden;
   if (shape != pres.shape) {
@@ -312,7 +330,6 @@ bool present_flush() {
     pres.shape = shape;
     changed = true;
   }
-  const int row = cr < 0 ? 0 : cr, col = (cc < 0 || cc >= kScreenCols) ? 0 : cc;
   if (row != pres.cursor_row || col != pres.cursor_col) {
     pres.cursor_row = row;
     pres.cursor_col = col;
@@ -321,7 +338,12 @@ bool present_flush() {
   if (changed) {
     wmove(stdscr, row, col);
     wnoutrefresh(stdscr);
-    update_now();
+    if (sent) {
+      direct_quiet_update();
+      send(pres.after);
+    } else {
+      update_now();
+    }
     keyboard_note_activity();
   }
   return true;
@@ -330,6 +352,7 @@ bool present_flush() {
 void present_close() {
   if (!tty.active) return;
   if (tty.suspended) reset_prog_mode();
+  direct_release(pres.rows, pres.cursor_row, pres.cursor_col);
   std::string s;
   add_normal_attributes(s);
   add_cap(s, "cnorm");
@@ -343,6 +366,7 @@ void present_close() {
 void present_suspend() {
   if (!tty.active || tty.suspended) return;
   present_flush();
+  direct_release(pres.rows, pres.cursor_row, pres.cursor_col);
   std::string s;
   add_normal_attributes(s);
   add_cap(s, "cnorm");

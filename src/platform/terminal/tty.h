@@ -51,6 +51,12 @@ void cells_setup();
 // terminfo.cpp includes term.h, whose macros clash with names in video.h.)
 struct Cell;
 void cells_draw(int trow, int col, const Cell& c);
+// True when every colour of a cell can be set explicitly with setaf/setab (16 or 8 colours
+// with a pair for each); cells_append_sgr then works.
+bool cells_explicit_colours();
+// Appends what changes the terminal's attributes from those of attribute byte from (-1: plain,
+// as after sgr0) to those of to.
+void cells_append_sgr(std::string& out, int from, uint8_t to);
 
 // Takes the terminal for the program (opens it on first use). False when there is none.
 bool present_take();

@@ -1,0 +1,29 @@
+// Scroll flushes written straight to the terminal: the scrolled rows moved by a scroll region
+// left in place between steps, and only the changed cells sent, with fewer bytes than ncurses
+// spends on them. ncurses is kept in step by an update whose output is thrown away.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/video.h"
+
+// Works out whether the terminal can be written this way; out_fd is where ncurses writes.
+void direct_setup(int out_fd);
+
+// What the presenter shows: the cells the terminal holds, and where each screen row is.
+struct DirectView {
+  const Cell (*shown)[kScreenCols];
+  int term_row[kScreenRows];     // the terminal row of each screen row, -1 when left out
+  int cursor_row, cursor_col;    // where the cursor is to end up (terminal row)
+  int prev_row, prev_col;        // where the cursor is now
+};
+
+// Sends the scrolls and the cells of want that differ from what is shown, and true; false
+// (nothing sent) when this flush is for ncurses (no scroll, a scroll it cannot replay, a cell
+// it cannot show as one column, or a terminal without the means).
+bool direct_send(const std::vector<ScrollOp>& ops, const Cell (*want)[kScreenCols], const DirectView& v);
+// Runs an ncurses update whose output goes nowhere (after direct_send).
+void direct_quiet_update();
+// Puts the terminal back where ncurses believes it is (full scroll region, plain attributes,
+// the cursor at row, col) before ncurses writes again; nothing when direct_send did not run.
+void direct_release(int rows, int row, int col);
