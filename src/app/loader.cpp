@@ -228,4 +228,5 @@ void loader_reset() {
   loader::progress_clock = clock_micros;
   loader::report_every = size_t{4} << 20;
   loader::parallel_parts = 0;
+  loader::avx2_off = false;
 }

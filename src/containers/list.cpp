@@ -119,13 +119,30 @@ int list_append(Argument* arg, int flag, List* list) {
 }
 
 int list_append_view(List* list, int64_t offset, int length, bool add_lf, int flag) {
-  uint64_t r = (static_cast<uint64_t>(offset) & kValueMask) |
-               (static_cast<uint64_t>(length & 0xFF) << kLengthShift);
-  if (add_lf) r |= kAddLf;
+  uint64_t r = list_view_record(offset, length, add_lf);
   if (flag) r |= kFlag;
   int64_t id = new_slot(list, false);
   record(list, id) = r;
   return 1;
+}
+
+void list_append_views(List* list, const uint64_t* records, size_t n) {
+  while (n > 0) {
+    // As many as fit in the last chunk (a slot made the usual way opens the next one).
+    ListSegment& seg = list->segments.back();
+    const int64_t id = list->first_id + list->count;
+    const int64_t pos = id - seg.base_id;
+    if (pos >= static_cast<int64_t>(seg.chunks.size()) * kChunkSize) {
+      record(list, new_slot(list, false)) = *records++;
+      --n;
+      continue;
+    }
+    const size_t k = std::min(n, static_cast<size_t>(kChunkSize - (pos & (kChunkSize - 1))));
+    std::memcpy(seg.chunks[static_cast<size_t>(pos >> kChunkBits)].get() + (pos & (kChunkSize - 1)), records, k * sizeof *records);
+    list->count += static_cast<int64_t>(k);
+    records += k;
+    n -= k;
+  }
 }
 
 void list_splice(List* dst, List* src) {

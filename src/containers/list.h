@@ -61,6 +61,14 @@ int list_append(Argument* arg, int flag, List* list);
 // Appends a line whose text is source[offset, offset + length) followed, when add_lf is set,
 // by a line feed. length is at most 255.
 int list_append_view(List* list, int64_t offset, int length, bool add_lf, int flag);
+// The record list_append_view stores, made ahead so that many are appended at once.
+inline uint64_t list_view_record(int64_t offset, int length, bool add_lf) {
+  constexpr uint64_t kOffsetMask = (uint64_t{1} << 40) - 1, kAddLf = uint64_t{1} << 57;
+  return (static_cast<uint64_t>(offset) & kOffsetMask) | (static_cast<uint64_t>(length & 0xFF) << 40) |
+         (add_lf ? kAddLf : 0);
+}
+// Appends n lines made by list_view_record, in order.
+void list_append_views(List* list, const uint64_t* records, size_t n);
 // Moves every item of src, in order, to the end of dst; src is left empty. The view records
 // of src must point into dst's source (the two lists share one source). The records are not
 // copied: dst takes over src's chunks.
