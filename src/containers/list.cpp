@@ -13,12 +13,7 @@
 namespace {
 constexpr int kChunkBits = 16;
 constexpr int64_t kChunkSize = int64_t{1} << kChunkBits;
-constexpr uint64_t kValueMask = (uint64_t{1} << 40) - 1;  // offset or table index
-constexpr int kLengthShift = 40;
-constexpr uint64_t kOwned = uint64_t{1} << 56;
-constexpr uint64_t kAddLf = uint64_t{1} << 57;
-constexpr uint64_t kFlag = uint64_t{1} << 58;
-constexpr uint64_t kNumber = uint64_t{1} << 59;
+using namespace list_bits;
 
 // The segment that holds id: the last one that begins at or before it.
 ListSegment& segment_of(List* list, int64_t id) {
@@ -124,6 +119,20 @@ int list_append_view(List* list, int64_t offset, int length, bool add_lf, int fl
   int64_t id = new_slot(list, false);
   record(list, id) = r;
   return 1;
+}
+
+int64_t list_records_at(List* list, int64_t n, const uint64_t** records) {
+  if (n < 1 || n > list->count) return 0;
+  const int64_t id = list->first_id + n - 1;
+  ListSegment& seg = segment_of(list, id);
+  const int64_t pos = id - seg.base_id;
+  *records = seg.chunks[pos >> kChunkBits].get() + (pos & (kChunkSize - 1));
+  // To the chunk's end, the segment's end or the list's end, whichever comes first.
+  int64_t end = id - (pos & (kChunkSize - 1)) + kChunkSize;
+  const size_t s = static_cast<size_t>(&seg - list->segments.data());
+  if (s + 1 < list->segments.size()) end = std::min(end, list->segments[s + 1].begin);
+  end = std::min(end, list->first_id + list->count);
+  return end - id;
 }
 
 void list_append_views(List* list, const uint64_t* records, size_t n) {

@@ -61,12 +61,36 @@ int list_append(Argument* arg, int flag, List* list);
 // Appends a line whose text is source[offset, offset + length) followed, when add_lf is set,
 // by a line feed. length is at most 255.
 int list_append_view(List* list, int64_t offset, int length, bool add_lf, int flag);
+// What the eight-byte record of an item holds: a view's offset and length, or for an owned text
+// or an integer its place in the list's tables; and the item's kind and flag.
+namespace list_bits {
+constexpr uint64_t kValueMask = (uint64_t{1} << 40) - 1;
+constexpr int kLengthShift = 40;
+constexpr uint64_t kOwned = uint64_t{1} << 56;
+constexpr uint64_t kAddLf = uint64_t{1} << 57;
+constexpr uint64_t kFlag = uint64_t{1} << 58;
+constexpr uint64_t kNumber = uint64_t{1} << 59;
+}  // namespace list_bits
+
 // The record list_append_view stores, made ahead so that many are appended at once.
 inline uint64_t list_view_record(int64_t offset, int length, bool add_lf) {
-  constexpr uint64_t kOffsetMask = (uint64_t{1} << 40) - 1, kAddLf = uint64_t{1} << 57;
-  return (static_cast<uint64_t>(offset) & kOffsetMask) | (static_cast<uint64_t>(length & 0xFF) << 40) |
+  using namespace list_bits;
+  return (static_cast<uint64_t>(offset) & kValueMask) | (static_cast<uint64_t>(length & 0xFF) << kLengthShift) |
          (add_lf ? kAddLf : 0);
 }
+// A view record whose item is not flagged: its text is source[offset, offset + length), with a
+// line feed added when the record says so.
+inline bool record_is_plain_view(uint64_t r) {
+  using namespace list_bits;
+  return !(r & (kOwned | kNumber | kFlag));
+}
+inline int64_t record_view_offset(uint64_t r) { return static_cast<int64_t>(r & list_bits::kValueMask); }
+inline int record_view_length(uint64_t r) { return static_cast<int>((r >> list_bits::kLengthShift) & 0xFF); }
+inline bool record_adds_lf(uint64_t r) { return (r & list_bits::kAddLf) != 0; }
+// The records of the items numbered n and on, to the end of the chunk that holds item n, for
+// reading many at once: *records points at item n's, and the count is returned (0 outside
+// 1..count). Valid until the list changes.
+int64_t list_records_at(List* list, int64_t n, const uint64_t** records);
 // Appends n lines made by list_view_record, in order.
 void list_append_views(List* list, const uint64_t* records, size_t n);
 // Moves every item of src, in order, to the end of dst; src is left empty. The view records
