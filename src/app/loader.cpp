@@ -39,6 +39,9 @@ constexpr size_t kReadBlock = size_t{1} << 20;
 // A mapped file is loaded in stretches on several threads when each gets at least this much.
 constexpr size_t kMinPartBytes = size_t{16} << 20;
 constexpr int kMaxParts = 16;
+// How far ahead of the reading the file's bytes are asked for (a cold file is then read in long
+// requests while the loader works).
+constexpr size_t kAheadBytes = size_t{32} << 20;
 // The progress bar: the bottom inside row of the loading box.
 constexpr int kBarRow = 7, kBarLeft = 2, kBarWidth = 27;
 constexpr uint8_t kBarGlyph = 219;
@@ -94,6 +97,7 @@ class ReadFeed : public loader::Feed {
 struct Progress {
   const unsigned char* map = nullptr;  // the mapped file, whose read pages are given back
   size_t released = 0;
+  size_t asked = 0;  // the bytes before this were asked for ahead of the reading
   size_t page = 4096;
   size_t total = 0;  // the file's size, 0 when not known
   int64_t start = 0;
@@ -110,6 +114,16 @@ void draw_bar(Progress& pr, size_t done) {
     video_put(kBarRow, kBarLeft + c, kBarGlyph, attr);
   pr.cells = cells;
   present_flush();
+}
+
+// The file's bytes up to kAheadBytes past done, asked for once each (the single-thread load).
+void read_ahead(Progress& pr, size_t done) {
+  if (!pr.map) return;
+  const size_t end = std::min(pr.total, done + kAheadBytes);
+  if (end <= pr.asked) return;
+  const size_t from = std::max(pr.asked, done) / pr.page * pr.page;
+  madvise(const_cast<unsigned char*>(pr.map) + from, end - from, MADV_WILLNEED);
+  pr.asked = end;
 }
 
 void release_pages(Progress& pr, size_t done) {
@@ -131,6 +145,7 @@ void show_progress(Progress& pr, size_t done) {
 
 void on_progress(void* ctx, size_t done) {
   Progress& pr = *static_cast<Progress*>(ctx);
+  read_ahead(pr, done);
   release_pages(pr, done);
   show_progress(pr, done);
 }
@@ -158,6 +173,11 @@ int load_mapped(int fd, size_t size, const loader::Options& opt, Progress& pr, b
       const Progress& p = *static_cast<const Progress*>(ctx);
       madvise(const_cast<unsigned char*>(p.map) + from, to - from, MADV_DONTNEED);
     };
+    hooks.ahead = [](void* ctx, size_t from, size_t to) {
+      const Progress& p = *static_cast<const Progress*>(ctx);
+      const size_t start = from / p.page * p.page;
+      madvise(const_cast<unsigned char*>(p.map) + start, to - start, MADV_WILLNEED);
+    };
     hooks.tick = [](void* ctx, size_t done) { show_progress(*static_cast<Progress*>(ctx), done); };
     hooks.ctx = &pr;
     hooks.page = pr.page;
@@ -166,6 +186,7 @@ int load_mapped(int fd, size_t size, const loader::Options& opt, Progress& pr, b
   } else {
     loader::BlockFeed feed(static_cast<const char*>(map), size);
     loader::Hooks hooks{on_progress, &pr, loader::report_every};
+    read_ahead(pr, 0);
     ok = loader::load_feed(feed, main_buffer, opt, &hooks);
   }
   pr.released = 0;

@@ -1,5 +1,6 @@
 // The parallel loader: a big file's lines in stretches, each loaded on a thread of its own and
 // joined in order; a stretch whose start the guess got wrong is loaded again.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -20,6 +21,9 @@ namespace {
 
 constexpr int64_t kTickMillis = 10;
 constexpr size_t kBoundarySearch = size_t{64} << 10;
+// How far ahead of its reading each part asks for the file's bytes (a cold file is then read
+// in long requests while the part works).
+constexpr size_t kAheadBytes = size_t{32} << 20;
 
 // One stretch of whole lines, [from, to), and what loading it gave.
 struct Part {
@@ -31,6 +35,7 @@ struct Part {
   bool out_of_memory = false;
   std::atomic<size_t> done{0};
   size_t released = 0;
+  size_t asked = 0;  // the bytes before this were asked for ahead of the reading
   const ParallelHooks* hooks = nullptr;
   const unsigned char* base = nullptr;
   ~Part() {
@@ -69,9 +74,21 @@ size_t boundary_near(const unsigned char* s, size_t size, size_t at) {
   return first;
 }
 
+// Asks for the bytes of the part up to kAheadBytes past p that were not asked for yet.
+void read_ahead(Part& part, size_t p) {
+  const ParallelHooks* h = part.hooks;
+  if (!h || !h->ahead) return;
+  const size_t end = std::min(part.avail, p + kAheadBytes);
+  if (end > part.asked) {
+    h->ahead(h->ctx, std::max(part.asked, p), end);
+    part.asked = end;
+  }
+}
+
 void part_progress(void* ctx, size_t p) {
   Part& part = *static_cast<Part*>(ctx);
   part.done.store(p - part.from, std::memory_order_relaxed);
+  read_ahead(part, p);
   const ParallelHooks* h = part.hooks;
   if (!h || !h->release) return;
   size_t upto = p / h->page * h->page;
@@ -82,6 +99,7 @@ void part_progress(void* ctx, size_t p) {
 }
 
 void load_part(Part& part, const Options& opt, State start) {
+  read_ahead(part, part.from);
   try {
     BlockFeed feed(reinterpret_cast<const char*>(part.base), part.avail);
     Hooks hooks{part_progress, &part, part.hooks ? part.hooks->every : size_t{4} << 20};
@@ -111,6 +129,7 @@ int load_parallel(const char* data, size_t size, List* list, const Options& opt,
     p->base = base;
     p->hooks = hooks;
     if (hooks) p->released = (from + hooks->page - 1) / hooks->page * hooks->page;
+    p->asked = from;
     p->list = list_new();
     list_set_source(p->list, data);
     part.push_back(std::move(p));
