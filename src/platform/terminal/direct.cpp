@@ -184,7 +184,10 @@ bool direct_send(const std::vector<ScrollOp>& ops, const Cell (*want)[kScreenCol
   return true;
 }
 
-void direct_quiet_update() {
+namespace {
+// Brings ncurses' idea of the terminal up to what stdscr holds (all of it sent already),
+// with its output going nowhere.
+void quiet_update() {
   std::fflush(nullptr);
   if (dup3(direct.null_fd, direct.out_fd, O_CLOEXEC) < 0) {
     doupdate();
@@ -194,9 +197,11 @@ void direct_quiet_update() {
   std::fflush(nullptr);
   dup3(tty.fd, direct.out_fd, O_CLOEXEC);
 }
+}  // namespace
 
 void direct_release(int rows, int row, int col) {
   if (!direct.dirty) return;
+  quiet_update();
   std::string s;
   if (direct.top >= 0) terminfo_append(s, tiparm(cap("csr"), 0, rows - 1));
   terminfo_append_plain_attributes(s);

@@ -1,6 +1,7 @@
 // Scroll flushes written straight to the terminal: the scrolled rows moved by a scroll region
 // left in place between steps, and only the changed cells sent, with fewer bytes than ncurses
-// spends on them. ncurses is kept in step by an update whose output is thrown away.
+// spends on them. ncurses is brought in step, by an update whose output is thrown away, only
+// before it writes again.
 #pragma once
 #include <string>
 #include <vector>
@@ -22,8 +23,8 @@ struct DirectView {
 // (nothing sent) when this flush is for ncurses (no scroll, a scroll it cannot replay, a cell
 // it cannot show as one column, or a terminal without the means).
 bool direct_send(const std::vector<ScrollOp>& ops, const Cell (*want)[kScreenCols], const DirectView& v);
-// Runs an ncurses update whose output goes nowhere (after direct_send).
-void direct_quiet_update();
-// Puts the terminal back where ncurses believes it is (full scroll region, plain attributes,
-// the cursor at row, col) before ncurses writes again; nothing when direct_send did not run.
+// Before ncurses writes again: brings its idea of the terminal up to stdscr (which holds what
+// direct_send sent) by an update whose output goes nowhere, and puts the terminal back where
+// ncurses then believes it is (full scroll region, plain attributes, the cursor at row, col).
+// Nothing when direct_send did not run since.
 void direct_release(int rows, int row, int col);

@@ -339,8 +339,7 @@ bool present_flush() {
     wmove(stdscr, row, col);
     wnoutrefresh(stdscr);
     if (sent) {
-      direct_quiet_update();
-      send(pres.after);
+      send(pres.after);  // stdscr holds what was sent; ncurses is told before it writes again
     } else {
       update_now();
     }
