@@ -133,6 +133,16 @@ if [ -x "$BUILD/search_file_tool" ]; then
   row "search 1 GiB LF, absent word (s)" "$s" "grep -c -F $grep_absent" "$(ratio "$s" "$grep_absent")"
   s=$("$BUILD/search_file_tool" "$LF1G" "$MARKER" --mark | awk '{ for (i = 1; i < NF; ++i) if ($i == "search_s") print $(i + 1) }')
   row "search and mark (Ctrl-S, no pause) 1 GiB LF, marker in 1 line of 100 (s)" "$s" "grep -c -F $grep_marker" "$(ratio "$s" "$grep_marker")"
+  # n scans forward, N backward: the two scans of the whole buffer, median of RUNS each.
+  scan_s() {
+    i=0; while [ $i -lt "$RUNS" ]; do
+      "$BUILD/search_file_tool" "$LF1G" "$ABSENT" "$1" | awk '{ for (i = 1; i < NF; ++i) if ($i == "search_s") print $(i + 1) }'
+      i=$((i + 1))
+    done | median
+  }
+  fwd=$(scan_s --scan)
+  bwd=$(scan_s --back)
+  row "scan 1 GiB LF backward (N), absent word (s)" "$bwd" "forward (n) $fwd" "$(ratio "$bwd" "$fwd")"
 else
   row "[hook: search module] search 1 GiB LF, absent word (s)" "pending" "grep -c -F $grep_absent" "-"
   row "[hook: search module] search 1 GiB LF, marker 1/100 (s)" "pending" "grep -c -F $grep_marker" "-"

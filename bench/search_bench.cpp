@@ -73,12 +73,14 @@ const BigBuffer& big_buffer(int owned_every) {
   return big;
 }
 
-void run_search(benchmark::State& state, const BlockList& blocks, int owned_every) {
+// Forward from the first line (S, n), or backward from below the last line (N).
+void run_search(benchmark::State& state, const BlockList& blocks, int owned_every,
+                bool backward = false) {
   const BigBuffer& big = big_buffer(owned_every);
   for (auto _ : state) {
-    browse.top_line = 1;
-    browse.top_item = list_head(main_buffer);
-    int64_t found = search_lines(blocks);
+    browse.top_line = backward ? main_buffer->count + 1 : 1;
+    browse.top_item = backward ? ListItem{} : list_head(main_buffer);
+    int64_t found = backward ? search_lines_before(blocks) : search_lines(blocks);
     benchmark::DoNotOptimize(found);
     if (found) state.SkipWithError("the pattern was found");
   }
@@ -89,11 +91,18 @@ void run_search(benchmark::State& state, const BlockList& blocks, int owned_ever
 
 // A word that does not occur: the scan of the file's bytes decides.
 void BM_AbsentWord(benchmark::State& state) { run_search(state, BlockList{{"quillscroll"}}, 0); }
+// The same backward, as N scans: as fast per byte as forward.
+void BM_AbsentWordBackward(benchmark::State& state) {
+  run_search(state, BlockList{{"quillscroll"}}, 0, true);
+}
 // Two words joined by a blank, the first letters common in the text.
 void BM_AbsentPhrase(benchmark::State& state) { run_search(state, BlockList{{"the searched"}}, 0); }
 // The first block occurs on most lines; the second never: every such line is matched whole.
 void BM_CommonFirstBlock(benchmark::State& state) {
   run_search(state, BlockList{{"the", "*", "quillscroll"}}, 0);
+}
+void BM_CommonFirstBlockBackward(benchmark::State& state) {
+  run_search(state, BlockList{{"the", "*", "quillscroll"}}, 0, true);
 }
 // One line in a hundred is an owned text, matched on its own.
 void BM_AbsentWordSomeOwnedLines(benchmark::State& state) {
@@ -102,6 +111,8 @@ void BM_AbsentWordSomeOwnedLines(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_AbsentWord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AbsentWordBackward)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AbsentPhrase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommonFirstBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommonFirstBlockBackward)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AbsentWordSomeOwnedLines)->Unit(benchmark::kMillisecond);

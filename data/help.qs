@@ -22,7 +22,7 @@
  back to the main menu. In browse mode F and P start the same commands.
 
  The block starts with the line on the first text row:
-   Down     add the next line (from row 21 on the page scrolls with it)
+   Down     add the next line (near the page's end the page scrolls with it)
    Up       take the last line back (with one line left: print nothing)
    Enter    print the block           Esc   give up, print nothing
  Adding the last line of the file ends the choice at once.
@@ -39,18 +39,19 @@
  BROWSE - moving through the file
 
  B in the main menu closes it and goes back to browsing. The browse keys:
-   Down, Up      one line ahead or back      PgDn, PgUp   one page
-   Home, End     top or end of the file      Ctrl-L       redraw the screen
+   Down, Up, j, k         one line ahead or back   Ctrl-L   redraw the screen
+   PgDn, PgUp, Space, b   one page ahead or back   Esc      the quit menu
+   Home, End, g, G        top or end of the file   q        quit at once
    Right, Left   the next marked line below the page, the last one above it
    +             scroll by a number of lines: type it, Enter, then Up or Down
    *             scroll on by itself: Up or Down, then a speed from 0 (slow)
                  to 9 (fast); any key stops it
+   n, N          the next or previous line with the last search pattern
    F3, F4        change the text background or foreground colour
-                 (colour screens only)
-   F1            the list of browse keys     Ins or /     the main menu
-   Esc           the quit menu
- Letter commands work in either case. A file of fewer than 23 lines is a
- single page: the paging and scrolling keys leave it as it is.
+   F1, h         the list of browse keys     Ins or /     the main menu
+ Letter commands work in either case; b j k g G q h n N only as shown. A file
+ of no more lines than a page is a single page the paging keys leave alone.
+ A terminal taller than 25 rows shows a longer page (option f keeps 25 rows).
 
  The speed on the command line (1 to 50, 5 when not given) sets the pause of
  continuous scrolling: a larger number scrolls more slowly.
@@ -71,8 +72,9 @@
    S        search only: the line found is highlighted
    Ctrl-S   search and mark: the text found is underlined as a mark; answer
             N to "Pause between Hits?" to mark every matching line at once
- After a hit, Y searches on from the next line; N or Enter stops.
- A file of fewer than 23 lines is not searched (the bell sounds).
+ After a hit, Y searches on from the next line; N or Enter stops. In browse
+ mode n and N go to the next or previous hit of the last pattern at once.
+ A file of no more lines than a page is not searched (the bell sounds).
 3 end of the SEARCH page
  MARK - marking lines
 
@@ -131,6 +133,7 @@
  Started with option i, Quillscroll hands over to the program zu (looked for
  along PATH) when it quits.
 
+ q in browse mode quits at once, as Q in the quit menu does.
  Ctrl-C while browsing ends the program at once ("Quillscroll Terminated
  with Ctrl-Break"); nothing is saved.
 8 end of the QUIT page
@@ -144,7 +147,8 @@
  Start it as   qs [-color] [-opt] [speed] [editor] filename
    color    c colour screen (the default), b black-and-white, m monochrome
    opt      q no title screen, e an editor name follows, s a speed follows,
-            t keep tabs, w seven-bit text, i run zu at quit
+            t keep tabs, w seven-bit text, i run zu at quit, f keep the
+            80 x 25 screen on a taller terminal
    speed    1 to 50, the pause of continuous scrolling
    editor   the editor that E runs
 

@@ -120,12 +120,10 @@ void clear_for_exit() {
   set_cursor_shape(kNormalCursorStart, kNormalCursorEnd);
   window_clear(screen_window);
 }
-}  // namespace
 
-int quit_command() {
-  const int r = quit_menu();
-  if (r != -1 && r != 1) return r;
-  if (r == 1)
+// The end after the quit menu's answer: 1 saves the buffer, -1 discards it.
+[[noreturn]] void finish(int answer) {
+  if (answer == 1)
     save_buffer();
   else
     discard_buffer();
@@ -141,6 +139,15 @@ int quit_command() {
   stdout_write("Quillscroll is finished\n");
   platform_exit(0);
 }
+}  // namespace
+
+int quit_command() {
+  const int r = quit_menu();
+  if (r != -1 && r != 1) return r;
+  finish(r);
+}
+
+void quit_at_once() { finish(-1); }
 
 int save_buffer() {
   const int64_t lines = main_buffer->count;

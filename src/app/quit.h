@@ -3,5 +3,7 @@
 
 // 0 when the user went back; otherwise the program ends.
 int quit_command();
+// Ends the program at once, as the quit menu's "Quit" does: nothing is saved.
+[[noreturn]] void quit_at_once();
 int save_buffer();
 int discard_buffer();

@@ -16,6 +16,7 @@ struct CommandLineSettings {
   int expand_tabs = 1;
   int chain_on_exit = 0;
   int quiet_start = 0;
+  int fixed_height = 0;  // -f: the 80 x 25 screen on any terminal
   int editor_given = 0;
   std::string editor_name;
   int64_t scroll_delay = 3000;

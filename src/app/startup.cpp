@@ -16,6 +16,7 @@
 #include "app/shared_strings.h"
 #include "app/title.h"
 #include "browser/browse_loop.h"
+#include "browser/frame.h"
 #include "containers/list.h"
 #include "containers/stack.h"
 #include "paths/find_on_path.h"
@@ -35,7 +36,6 @@ constexpr std::string_view kStatusMiddle = " == Lines : ";
 constexpr std::string_view kEllipsis = "...";
 constexpr char kHelpName[] = "help.qs";
 constexpr char kTempName[] = "qst000.t";
-constexpr int64_t kShortFileLines = 23;
 
 // The loading box: the frame on rows 2-8, columns 1-29; the text inside on row 5.
 constexpr int kLoadTop = 3, kLoadLeft = 2, kLoadWidth = 27, kLoadHeight = 5;
@@ -159,6 +159,8 @@ int qs_main(int argc, char** argv) {
   read_command_line(argc, argv);
   check_environment();
   if (!present_available()) fatal_error("Cannot open the terminal");
+  video_set_fixed_height(settings.fixed_height == 1);
+  present_measure();
   if (!settings.quiet_start) title_screen();
   settings.help_file = find_help_file();
   settings.temp_file = temp_file_name();
@@ -175,9 +177,9 @@ int qs_main(int argc, char** argv) {
     fatal_error(settings.file_name + " is not a legal file");
   }
   settings.file_loaded = 1;
-  settings.short_file = main_buffer->count < kShortFileLines ? 1 : 0;
   settings.status_line = make_status_line(settings.file_name, settings.line_count);
   layout_init();
+  fit_screen_height();
   platform_ignore_interrupt();
   browse_loop();
 }

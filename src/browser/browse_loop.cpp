@@ -1,4 +1,5 @@
-// The browse loop: repaints when asked to, polls the keyboard and dispatches the 25 browse keys.
+// The browse loop: repaints when asked to, follows the screen's height, polls the keyboard and
+// dispatches the 25 browse keys and the pager keys.
 #include "browser/browse_loop.h"
 
 #include "app/quit.h"
@@ -14,6 +15,7 @@
 #include "menus/main_menu.h"
 #include "output/print_file.h"
 #include "output/print_printer.h"
+#include "platform/video.h"
 #include "screen/console.h"
 #include "screen/help_box.h"
 #include "screen/layout.h"
@@ -46,6 +48,20 @@ void counted_scroll(int64_t& scroll_count) {
     }
   }
   scroll_count = 1;
+}
+
+// The keys a pager user brings, in their own case: each does what a browse key does.
+KeyCode pager_key(KeyCode k) {
+  switch (k) {
+    case ' ': return Key::PgDn;
+    case 'b': return Key::PgUp;
+    case 'j': return Key::Down;
+    case 'k': return Key::Up;
+    case 'g': return Key::Home;
+    case 'G': return Key::End;
+    case 'h': return Key::F1;
+    default: return k;
+  }
 }
 
 void dispatch(KeyCode key, int64_t& scroll_count) {
@@ -95,7 +111,9 @@ void browse_loop() {
   int64_t scroll_count = 1;
   hide_cursor();
   for (;;) {
+    if (video_take_height_change()) fit_screen_height();
     if (browse.screen_drawn == 0) {
+      browse.report_left = false;
       draw_screen_frame();
       browse.screen_drawn = 1;
       if (settings.file_loaded == 1) draw_page();
@@ -106,6 +124,16 @@ void browse_loop() {
     KeyCode waiting = key_waiting();
     if (waiting == Key::Break) break_exit();
     if (waiting == Key::None) continue;
-    dispatch(key_upper(read_key_quiet()), scroll_count);
+    const KeyCode key = read_key_quiet();
+    if (browse.report_left) {
+      restore_header();
+      browse.report_left = false;
+    }
+    switch (key) {
+      case 'q': quit_at_once(); break;
+      case 'n': browse.report_left = search_again(true) != SearchAgain::Refused; break;
+      case 'N': browse.report_left = search_again(false) != SearchAgain::Refused; break;
+      default: dispatch(key_upper(pager_key(key)), scroll_count); break;
+    }
   }
 }

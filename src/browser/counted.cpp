@@ -20,7 +20,6 @@ constexpr char kNoMark[] = "  No Mark Found - Hit Any Key to Continue";
 constexpr char kSearchBanner[] = "== SEARCH Mode Active ";
 constexpr int64_t kDefaultSpeed = 5, kMaxSpeed = 9;
 constexpr int64_t kStartPausePasses = 4 * 10000;
-constexpr int64_t kPageStep = kPageRows - 1;
 
 bool is_digit(KeyCode k) { return k >= '0' && k <= '9'; }
 
@@ -40,7 +39,7 @@ void show_message(std::string_view text) {
 
 bool at_end(KeyCode direction) {
   return direction == Key::Up ? browse.top_line <= 1
-                              : browse.top_line + kPageStep >= main_buffer->count;
+                              : browse.top_line + browse.page_rows - 1 >= main_buffer->count;
 }
 }  // namespace
 
@@ -135,11 +134,12 @@ ListItem goto_mark(int direction) {
         found = true;
       }
     }
-  } else if (browse.top_line + kPageStep < n) {
-    ListItem cur = list_item_at(main_buffer, browse.top_line + kPageRows);
-    for (int64_t line = browse.top_line + kPageRows; line <= n && !found; ++line, cur = item_next(cur)) {
+  } else if (browse.top_line + browse.page_rows - 1 < n) {
+    const int64_t below = browse.top_line + browse.page_rows;
+    ListItem cur = list_item_at(main_buffer, below);
+    for (int64_t line = below; line <= n && !found; ++line, cur = item_next(cur)) {
       if (item_flag(cur) != 0) {
-        browse.top_line = line - kPageStep;
+        browse.top_line = line - (browse.page_rows - 1);
         browse.top_item = list_item_at(main_buffer, browse.top_line);
         found = true;
       }

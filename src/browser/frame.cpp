@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "app/shared_strings.h"
 #include "browser/state.h"
+#include "containers/list.h"
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/layout.h"
@@ -25,6 +26,13 @@ int draw_screen_frame() {
   write_row(status_window, settings.status_line);
   window_clear(text_window);
   return 1;
+}
+
+void fit_screen_height() {
+  layout_fit_height();
+  browse.page_rows = text_window->rect->bottom - text_window->rect->top + 1;
+  settings.short_file = main_buffer && main_buffer->count < browse.page_rows + 1 ? 1 : 0;
+  browse.screen_drawn = 0;
 }
 
 void position_report() {

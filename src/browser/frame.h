@@ -6,6 +6,10 @@
 // Blanks the screen, writes the hint line and the status line, blanks the text window and
 // leaves it current. Returns 1.
 int draw_screen_frame();
+// Fits the browse screen to the video buffer's height: the windows' rows, page_rows (the text
+// window's height) and short_file (fewer lines than a page and one). The next pass of the
+// browse loop repaints, from the same top line.
+void fit_screen_height();
 // "Top Line = %d, Bottom Line = %d" on the blanked message row.
 void position_report();
 // The hint line back on the header row and the report on the message row; the text rows are

@@ -15,7 +15,9 @@
 
 namespace {
 constexpr int kFnScrollUp = 0x06, kFnScrollDown = 0x07;
-constexpr int64_t kPageStep = kPageRows - 1;  // a page step keeps one line, the bottom row
+
+// A page step keeps one line, the bottom row.
+int64_t page_step() { return browse.page_rows - 1; }
 
 // Shows one line at the text window's cursor. A shortened line loses only a final line feed,
 // so that drawing it on the bottom row does not scroll the window; a last line that the file
@@ -30,8 +32,9 @@ void show_line(ListItem item, bool shortened) {
 // Shows up to a page of lines from first; the one on the bottom row is shortened.
 void show_lines(ListItem first) {
   ListItem item = first;
-  for (int shown = 0; shown < kPageRows && item; ++shown, item = item_next(item))
-    show_line(item, shown == kPageRows - 1);
+  const int rows = browse.page_rows;
+  for (int shown = 0; shown < rows && item; ++shown, item = item_next(item))
+    show_line(item, shown == rows - 1);
 }
 
 void redraw_page(ListItem first) {
@@ -64,8 +67,10 @@ void draw_page() {
   show_lines(browse.top_item);
 }
 
-int64_t page_target(KeyCode key, int64_t top_line, int64_t count, int64_t line_count) {
-  const int64_t last_top = std::max<int64_t>(line_count - kPageStep, 1);
+int64_t page_target(KeyCode key, int64_t top_line, int64_t count, int64_t line_count,
+                    int64_t page_rows) {
+  const int64_t step = page_rows - 1;
+  const int64_t last_top = std::max<int64_t>(line_count - step, 1);
   switch (key) {
     case Key::Down:
       if (top_line >= last_top || count < 1) return top_line;
@@ -75,9 +80,9 @@ int64_t page_target(KeyCode key, int64_t top_line, int64_t count, int64_t line_c
       return top_line - std::min(count, top_line - 1);
     case Key::PgDn:
       if (top_line >= last_top) return top_line;
-      return top_line + std::min(kPageStep, last_top - top_line);
+      return top_line + std::min(step, last_top - top_line);
     case Key::PgUp:
-      return std::max<int64_t>(top_line - kPageStep, 1);
+      return std::max<int64_t>(top_line - step, 1);
     case Key::Home:
       return 1;
     case Key::End:
@@ -94,16 +99,16 @@ ListItem scroll_by_key(KeyCode key, int64_t count) {
   const bool page_key = key == Key::PgUp || key == Key::PgDn || key == Key::Home || key == Key::End;
   if (!line_key && !page_key) return browse.top_item;
 
-  const int64_t target = page_target(key, browse.top_line, count, n);
+  const int64_t target = page_target(key, browse.top_line, count, n, browse.page_rows);
   if (line_key && target == browse.top_line) return browse.top_item;
   browse.top_line = target;
   browse.top_item = list_item_at(main_buffer, target);
 
   if (line_key && count == 1) {
-    // One step: the other 21 rows move with the window; only the new line is drawn.
+    // One step: the other rows move with the window; only the new line is drawn.
     if (key == Key::Down) {
       scroll_window_up(count);
-      show_line(list_item_at(main_buffer, target + kPageStep), true);
+      show_line(list_item_at(main_buffer, target + page_step()), true);
     } else {
       scroll_window_down(count);
       show_line(browse.top_item, true);

@@ -1,8 +1,9 @@
-// Page display and scrolling: the page of 22 lines from top_item, moved by line, page, top
-// and end.
+// Page display and scrolling: the page of page_rows lines (22 on the standard screen) from
+// top_item, moved by line, page, top and end.
 #pragma once
 #include <cstdint>
 
+#include "browser/state.h"
 #include "containers/list.h"
 #include "screen/keys.h"
 
@@ -13,9 +14,10 @@ void draw_page();
 // and writes the position report. Returns the item now at the top (also stored in top_item);
 // any other key, or a short file, changes nothing.
 ListItem scroll_by_key(KeyCode key, int64_t count);
-// The top line the key moves a page at top_line to, in a buffer of line_count lines of at
-// least a page; top_line itself when the key cannot move it.
-int64_t page_target(KeyCode key, int64_t top_line, int64_t count, int64_t line_count);
+// The top line the key moves a page of page_rows lines at top_line to, in a buffer of
+// line_count lines of at least a page; top_line itself when the key cannot move it.
+int64_t page_target(KeyCode key, int64_t top_line, int64_t count, int64_t line_count,
+                    int64_t page_rows = kPageRows);
 // Hardware scroll of the text window by one row; nothing when count is above 1.
 void scroll_window_up(int64_t count);
 void scroll_window_down(int64_t count);

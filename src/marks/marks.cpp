@@ -132,7 +132,7 @@ int mark_mode() {
   highlight(m.row, m.col);
 
   // First stage: the line and the first character of the run.
-  const int64_t page_bottom = browse.top_line + kPageRows - 1;
+  const int64_t page_bottom = browse.top_line + browse.page_rows - 1;
   bool aborted = false;
   for (bool choosing = true; choosing;) {
     KeyCode k = Key::None;

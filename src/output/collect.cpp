@@ -1,7 +1,7 @@
 // PRINT mode: the block always starts at the line on the first text row; Down adds the next
 // line, Up takes the last one back, Enter ends the choice and Esc abandons it. The chosen lines
 // are shown in the highlight colours and the page scrolls so that the last chosen line stays on
-// row 21 once the block grows that far.
+// the second-to-last text row (21 on the standard screen) once the block grows that far.
 #include "output/collect.h"
 
 #include <cstdint>
@@ -24,8 +24,6 @@ constexpr const char* kArrowText =
     "Use Arrow Keys to Mark Text, 'Return' to Process, 'Esc' to Abort";
 constexpr const char* kWaitText = "Please Wait - Processing Command";
 constexpr int kFirstRow = 1;
-// The last chosen line stays on this row while the page scrolls under it.
-constexpr int kScrollRow = 21;
 
 void message(const char* text) {
   window_clear(message_window);
@@ -49,6 +47,8 @@ int collect_lines(void (*before_break)()) {
   if (block_stack->count != 0) return 0;
   const int normal_attr = text_window->attr;
   const int64_t lines = main_buffer->count;
+  // The last chosen line stays on this row while the page scrolls under it.
+  const int scroll_row = browse.page_rows - 1;
 
   window_clear(header_window);
   con_write(kBanner);
@@ -131,7 +131,7 @@ int collect_lines(void (*before_break)()) {
       case Key::Down:
         if (lines == row) {
           done = true;
-        } else if (row < kScrollRow) {
+        } else if (row < scroll_row) {
           item = item_next(item);
           std::string_view text = text_of(item, buf);
           show_line(row + 1, text, highlight_attr);
@@ -146,7 +146,7 @@ int collect_lines(void (*before_break)()) {
           if (browse.top_line + browse.page_rows - 1 < lines) {
             browse.top_item = scroll_by_key(Key::Down, 1);
             message(kArrowText);
-            show_line(kScrollRow, text_of(item, buf), highlight_attr);
+            show_line(scroll_row, text_of(item, buf), highlight_attr);
           } else {
             done = true;  // the added line is the last line of the file
           }

@@ -1,8 +1,9 @@
 // The presenter shows the video buffer: on the terminal (ncursesw) or nowhere (headless).
-// The terminal presenter draws the 80 x 25 screen from the top-left corner of /dev/tty, on
-// its alternate screen. On a terminal of exactly 24 rows the status row (23) is left out and
-// row 24 shows on the last row; on a smaller one a notice asks for a larger terminal, and the
-// screen comes back whole when the terminal grows.
+// The terminal presenter draws the screen (80 columns, 25 rows or the terminal's height when
+// it is taller) from the top-left corner of /dev/tty, on its alternate screen. On a terminal
+// of exactly 24 rows the status row (23) is left out and row 24 shows on the last row; on a
+// smaller one a notice asks for a larger terminal, and the screen comes back whole when the
+// terminal grows. Each measure of the terminal sets the video buffer's height.
 #pragma once
 
 // Sends the cells changed since the last flush, in one batch, with the buffer's scrolls
@@ -12,6 +13,9 @@
 bool present_flush();
 // True when a terminal can be opened (the program checks this before its first drawing).
 bool present_available();
+// Measures the terminal without taking it, so the video buffer has its height before the
+// first drawing; nothing when there is no terminal.
+void present_measure();
 // Puts the terminal back as it was found (cooked mode, normal screen, cursor visible).
 // Does nothing when the terminal was never taken.
 void present_close();

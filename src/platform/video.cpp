@@ -5,9 +5,19 @@
 
 VideoBuffer video;
 
+namespace {
+CellRow blank_row() {
+  CellRow row;
+  row.fill(Cell{U' ', 0x07});
+  return row;
+}
+}  // namespace
+
 void video_reset() {
-  for (auto& row : video.cells)
-    for (auto& c : row) c = Cell{U' ', 0x07};
+  video.rows = kScreenRows;
+  video.cells.assign(kScreenRows, blank_row());
+  video.fixed_height = false;
+  video.height_changed = false;
   video.cursor_row = video.cursor_col = 0;
   video.cursor_start = 6;
   video.cursor_end = 7;
@@ -15,9 +25,31 @@ void video_reset() {
   video.drawn = false;
 }
 
+int video_rows() { return video.rows; }
+
+void video_fit_terminal(int terminal_rows) {
+  int rows = kScreenRows;
+  if (!video.fixed_height && terminal_rows > kScreenRows)
+    rows = terminal_rows < kMaxScreenRows ? terminal_rows : kMaxScreenRows;
+  if (rows == video.rows) return;
+  video.cells.resize(static_cast<size_t>(rows), blank_row());
+  video.rows = rows;
+  if (video.cursor_row >= rows) video.cursor_row = rows - 1;
+  video.scrolls.clear();
+  video.height_changed = true;
+}
+
+void video_set_fixed_height(bool fixed) { video.fixed_height = fixed; }
+
+bool video_take_height_change() {
+  const bool changed = video.height_changed;
+  video.height_changed = false;
+  return changed;
+}
+
 namespace {
 bool on_screen(int row, int col) {
-  return row >= 0 && row < kScreenRows && col >= 0 && col < kScreenCols;
+  return row >= 0 && row < video.rows && col >= 0 && col < kScreenCols;
 }
 }  // namespace
 
@@ -49,7 +81,7 @@ uint8_t video_get_byte(int row, int col) { return cp437_byte(video_get(row, col)
 void video_scroll(int top, int left, int bottom, int right, int lines, uint8_t attr) {
   if (top < 0) top = 0;
   if (left < 0) left = 0;
-  if (bottom >= kScreenRows) bottom = kScreenRows - 1;
+  if (bottom >= video.rows) bottom = video.rows - 1;
   if (right >= kScreenCols) right = kScreenCols - 1;
   if (top > bottom || left > right) return;
   int height = bottom - top + 1;
@@ -86,9 +118,10 @@ void video_teletype(uint8_t ch) {
   int& row = video.cursor_row;
   int& col = video.cursor_col;
   auto line_feed = [&] {
-    if (row >= kScreenRows - 1) {
-      video_scroll(0, 0, kScreenRows - 1, kScreenCols - 1, 1, video.cells[kScreenRows - 1][0].attr);
-      row = kScreenRows - 1;
+    const int last = video.rows - 1;
+    if (row >= last) {
+      video_scroll(0, 0, last, kScreenCols - 1, 1, video.cells[last][0].attr);
+      row = last;
     } else {
       ++row;
     }
@@ -122,7 +155,7 @@ int video_call(int ax, int bx, int cx, int dx) {
       return ax;
     case 0x09: {
       int r = video.cursor_row, c = video.cursor_col;
-      for (int i = 0; i < cx && r < kScreenRows; ++i) {
+      for (int i = 0; i < cx && r < video.rows; ++i) {
         video_put(r, c, static_cast<uint8_t>(al), static_cast<uint8_t>(bx & 0xFF));
         if (++c >= kScreenCols) c = 0, ++r;
       }

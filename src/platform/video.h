@@ -1,10 +1,15 @@
-// The video buffer: the 80 x 25 cells of glyph and attribute that stand in for text video memory,
-// with the cursor and its shape, and the BIOS video services that act on it.
+// The video buffer: the cells of glyph and attribute that stand in for text video memory (80
+// columns, 25 rows or the terminal's height when it is taller), with the cursor and its shape,
+// and the BIOS video services that act on it.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
+// The standard height: the least the screen has, and all it has when kept fixed.
 constexpr int kScreenRows = 25;
+// The video service keeps a row in a byte: rows of a taller terminal stay blank.
+constexpr int kMaxScreenRows = 255;
 constexpr int kScreenCols = 80;
 
 struct Cell {
@@ -19,9 +24,14 @@ struct ScrollOp {
   uint8_t attr;
 };
 
+using CellRow = std::array<Cell, kScreenCols>;
+
 // The one video buffer. Written only by the video_* operations below; read by the presenters.
 struct VideoBuffer {
-  Cell cells[kScreenRows][kScreenCols];
+  std::vector<CellRow> cells = std::vector<CellRow>(kScreenRows);  // rows of 80 cells
+  int rows = kScreenRows;
+  bool fixed_height = false;    // the standard height on any terminal
+  bool height_changed = false;  // the height changed since the program last asked
   int cursor_row, cursor_col;
   int cursor_start, cursor_end;  // shape: 0xFF hidden; start 0-7 block, 2-5 half, 6-7 underline
   std::vector<ScrollOp> scrolls;
@@ -29,8 +39,20 @@ struct VideoBuffer {
 };
 extern VideoBuffer video;
 
-// Resets the buffer to blank cells in attribute 0x07, cursor home, normal shape.
+// Resets the buffer to the standard height of blank cells in attribute 0x07, cursor home,
+// normal shape, the height not fixed.
 void video_reset();
+
+// The screen's height in rows.
+int video_rows();
+// Set by the presenter whenever it measures the terminal: the screen takes the terminal's
+// height when that is more than the standard one (at most kMaxScreenRows) and the height is
+// not fixed, else the standard height. Rows that come are blank; the change is noted.
+void video_fit_terminal(int terminal_rows);
+// Keeps the standard height on any terminal (from the next measure on).
+void video_set_fixed_height(bool fixed);
+// True once after each change of height: the program lays its screen out again.
+bool video_take_height_change();
 
 char32_t cp437_glyph(uint8_t byte);
 // The byte whose glyph is g (0x20 for glyphs outside code page 437).
@@ -47,7 +69,7 @@ void video_scroll(int top, int left, int bottom, int right, int lines, uint8_t a
 void video_set_cursor(int row, int col);
 void video_set_cursor_shape(int start, int end);
 // BIOS teletype output: printable and most control bytes as glyphs in the cell's attribute,
-// BEL rings, BS/LF/CR move; wraps at column 79 and scrolls the whole screen at row 24.
+// BEL rings, BS/LF/CR move; wraps at column 79 and scrolls the whole screen at the last row.
 void video_teletype(uint8_t ch);
 
 // One BIOS video service call (interrupt 10h) with AH = function in ax's high byte.

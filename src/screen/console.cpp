@@ -71,7 +71,7 @@ int swap_text_attr(int a) {
 
 int clear_screen() {
   cursor_home();
-  video_call(kFnWriteCharAttr << 8 | ' ', console.attr & 0xFF, kScreenRows * kScreenCols, 0);
+  video_call(kFnWriteCharAttr << 8 | ' ', console.attr & 0xFF, video_rows() * kScreenCols, 0);
   return 0;
 }
 
@@ -86,7 +86,7 @@ int cursor_home() { return set_cursor(0, 0); }
 
 int set_cursor(int row, int col) {
   if (col >= kScreenCols) col = kScreenCols - 1;
-  if (row >= kScreenRows) row = kScreenRows - 1;
+  if (row >= video_rows()) row = video_rows() - 1;
   video_call(kFnSetCursor << 8, 0, 0, (row & 0xFF) << 8 | (col & 0xFF));
   return 0;
 }

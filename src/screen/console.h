@@ -21,7 +21,7 @@ int swap_text_attr(int a);
 int clear_screen();
 int clear_to_eol();
 int cursor_home();
-// A column of 80 or more becomes 79, a row of 25 or more becomes 24.
+// A column of 80 or more becomes 79, a row past the screen's last row becomes the last row.
 int set_cursor(int row, int col);
 void get_cursor(int& row, int& col);
 int set_echo(int flag);

@@ -43,19 +43,20 @@ struct CommandRow {
 
 constexpr int kRightTextCol = 53;
 const CommandRow kCommands[] = {
-    {6, "  \"Down\" Arrow", 3, " - Scroll Ahead One Line", 17, "Esc", 50, " - Quit Menu            "},
-    {7, "    \"Up\" Arrow", 3, " - Scroll Back One Line", 17, "Ins,/", 48, " - Main Menu            "},
+    {5, "        F1,h", 3, " - This Key Summary", 15, "n,N", 50, " - Next, Previous Hit   "},
+    {6, "\"Down\" Arrow,j", 3, " - Scroll Ahead One Line", 17, "Esc", 50, " - Quit Menu            "},
+    {7, "  \"Up\" Arrow,k", 3, " - Scroll Back One Line", 17, "Ins,/", 48, " - Main Menu            "},
     {8, " \"Right\" Arrow", 3, " - Scroll Ahead to Next Mark", 17, "F", 52, " - Print Block to File  "},
     {9, "  \"Left\" Arrow", 3, " - Scroll Back to Last Mark", 17, "P", 52, " - Print Block to LPT1: "},
-    {10, "          PgDn", 3, " - Scroll Ahead One Page", 17, "Alt-P", 48, " - Print to Notepad     "},
-    {11, "          PgUp", 3, " - Scroll Back One Page", 17, "S", 52, " - Search for a String  "},
-    {12, "          Home", 3, " - Jump to Top of Buffer", 17, "Ctrl-S", 47, " - Search and Mark      "},
-    {13, "           End", 3, " - Jump to End of Buffer", 17, "M", 52, " - Mark a Line of Text  "},
+    {10, "    PgDn,Space", 3, " - Scroll Ahead One Page", 17, "Alt-P", 48, " - Print to Notepad     "},
+    {11, "        PgUp,b", 3, " - Scroll Back One Page", 17, "S", 52, " - Search for a String  "},
+    {12, "        Home,g", 3, " - Jump to Top of Buffer", 17, "Ctrl-S", 47, " - Search and Mark      "},
+    {13, "         End,G", 3, " - Jump to End of Buffer", 17, "M", 52, " - Mark a Line of Text  "},
     {14, "        Ctrl-L", 3, " - Redraw Screen", 17, "U", 52, " - Unmark All Lines     "},
     {15, "*", 5, " - Scroll Continuously at Variable Speed", 6, "D", 52, " - DOS Shell            "},
     {16, "+", 5, " - Scroll Ahead or Back by <N> Lines", 6, "E", 52, " - External Editor      "},
     {17, "        F3", 3, " - Toggle Text Background", 13, "N", 52, " - Notepad              "},
-    {18, "        F4", 3, " - Toggle Text Foreground", 13, nullptr, 0, nullptr},
+    {18, "        F4", 3, " - Toggle Text Foreground", 13, "q", 52, " - Quit at Once, No Save"},
 };
 
 struct Colours {
@@ -106,8 +107,6 @@ void draw_box(BoxWriter& w) {
   w.put(3, 29, Role::Title, " Quillscroll Commands");
   w.put(3, 51, Role::Frame, std::string(26, ' ') + side);
   w.put(4, kLeft, Role::Frame, edge(kTeeLeft, kSingleH, kTeeRight));
-  w.put(5, kLeft, Role::Frame, side);
-  w.put(5, kRight, Role::Frame, side);
   for (const CommandRow& c : kCommands) {
     w.put(c.row, kLeft, Role::Frame, side);
     w.put(c.row, c.left_key_col, Role::Key, c.left_key);

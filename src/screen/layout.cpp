@@ -3,6 +3,7 @@
 
 #include "app/settings.h"
 #include "browser/state.h"
+#include "platform/video.h"
 #include "screen/console.h"
 
 Window* screen_window = nullptr;
@@ -65,6 +66,19 @@ void layout_init() {
     attr_free(high);
   } else {
     highlight_attr = kMonoHighlight;
+  }
+  layout_fit_height();
+}
+
+void layout_fit_height() {
+  const int last = video_rows() - 1;
+  screen_window->rect->bottom = last;
+  text_window->rect->bottom = last - 2;
+  status_window->rect->top = status_window->rect->bottom = last - 1;
+  message_window->rect->top = message_window->rect->bottom = last;
+  for (Window* w : {text_window, status_window, message_window}) {
+    const int height = w->rect->bottom - w->rect->top + 1;
+    if (w->cursor_row >= height) w->cursor_row = height - 1;
   }
 }
 

@@ -4,11 +4,13 @@
 #include "screen/window.h"
 
 // Made by layout_init; the text window's colours and highlight_attr change only with F3 and F4.
-extern Window* screen_window;     // rows 0-24
+// The rows given are those of the standard 25-row screen; on a taller one the screen window,
+// the text window, the status row and the message row follow the height (layout_fit_height).
+extern Window* screen_window;     // rows 0-24: the whole screen
 extern Window* header_window;     // row 0
-extern Window* text_window;       // rows 1-22
-extern Window* status_window;     // row 23
-extern Window* message_window;    // row 24
+extern Window* text_window;       // rows 1-22: every row between the header and the status row
+extern Window* status_window;     // row 23: the second-to-last row
+extern Window* message_window;    // row 24: the last row
 extern Window* dialog_window;     // rows 1-10
 extern Window* page_window;       // rows 1-21
 extern Window* page_rule_window;  // row 22
@@ -16,6 +18,9 @@ extern int highlight_attr;
 extern int menu_highlight_attr;
 
 void layout_init();
+// Moves the rows of the screen, text, status and message windows to the video buffer's height;
+// their colours and cursors stay. The boxes, prompts and help pages keep their rows.
+void layout_fit_height();
 void toggle_text_background();
 void toggle_text_foreground();
 // Frees the windows (tests start each case from a fresh layout).

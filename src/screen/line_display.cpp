@@ -50,7 +50,7 @@ bool underline_at(std::string_view s, size_t i) {
 }  // namespace
 
 SavedArea* screen_save(int top, int left, int right, int bottom) {
-  Rectangle screen{0, 0, kScreenCols - 1, kScreenRows - 1};
+  Rectangle screen{0, 0, kScreenCols - 1, video_rows() - 1};
   Rectangle area{top, left, right, bottom};
   if (!rect_inside(&area, &screen)) fatal_error("Window won't fit on Screen");
   SavedArea* saved = new (std::nothrow) SavedArea{top, left, right, bottom, {}};

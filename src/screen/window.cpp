@@ -49,7 +49,7 @@ Window* window_new(Rectangle* rect, const Attributes* attrs) {
 
 Window* window_open(int top, int left, int width, int height, int background, int foreground,
                     int bright, int blink) {
-  Rectangle* screen = rect_new(0, 0, kScreenCols - 1, kScreenRows - 1);
+  Rectangle* screen = rect_new(0, 0, kScreenCols - 1, video_rows() - 1);
   Rectangle* rect = rect_new(top, left, left + width - 1, top + height - 1);
   if (!rect_inside(rect, screen)) {
     rect_free(screen);

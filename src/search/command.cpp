@@ -17,6 +17,7 @@
 
 namespace {
 constexpr std::string_view kBannerStart = "== SEARCH Mode Active ";
+constexpr char kNotFound[] = "Pattern not found";
 constexpr int kFirstTextRow = 1;
 
 std::string joined_blocks(const BlockList& blocks) {
@@ -191,6 +192,41 @@ int search_command(int mark) {
   con_write(shared.hint_line);
   browse.screen_drawn = 1;
   return 1;
+}
+
+SearchAgain search_again(bool forward) {
+  const BlockList blocks = settings.short_file ? BlockList{} : pattern_blocks(last_pattern);
+  if (blocks.blocks.empty()) {
+    beep();
+    return SearchAgain::Refused;
+  }
+  const int64_t top = browse.top_line;
+  const ListItem item = browse.top_item ? browse.top_item : list_item_at(main_buffer, top);
+  int64_t found = 0;
+  if (!forward) {
+    found = search_lines_before(blocks);
+  } else if (item && top < settings.line_count) {
+    browse.top_line = top + 1;
+    browse.top_item = item_next(item);
+    found = search_lines(blocks);
+  }
+  if (!found) {
+    browse.top_line = top;
+    browse.top_item = item;
+    search_state = SearchState{};
+    beep();
+    window_clear(message_window);
+    con_write(kNotFound);
+    return SearchAgain::NotFound;
+  }
+  window_clear(text_window);
+  draw_page();
+  highlight_found_line();
+  position_report();
+  window_clear(header_window);
+  con_printf("Pattern found at line %lld", static_cast<long long>(found));
+  search_state = SearchState{};
+  return SearchAgain::Found;
 }
 
 void mark_hit() {

@@ -13,6 +13,11 @@ std::string last_pattern;
 
 namespace {
 constexpr char kProgressDot = '.';
+bool show_progress = true;  // off while pattern_blocks analyses
+
+void progress_dot() {
+  if (show_progress) put_char(kProgressDot);
+}
 
 bool is_alnum(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
@@ -65,7 +70,7 @@ std::vector<std::string> analyse_pattern(std::string_view text) {
   std::vector<std::string> blocks;
   size_t pos = 0;
   while (pos < t.size()) {
-    put_char(kProgressDot);
+    progress_dot();
     size_t end = pos;
     while (end < t.size() && !is_blank(static_cast<unsigned char>(t[end]))) ++end;
     std::string block = word_block(std::string_view(t).substr(pos, end - pos));
@@ -76,14 +81,14 @@ std::vector<std::string> analyse_pattern(std::string_view text) {
 }
 
 BlockList normalise_pattern(std::string_view entry) {
-  put_char(kProgressDot);
+  progress_dot();
   std::vector<std::string> first = analyse_pattern(entry);
   if (first.empty()) return BlockList{};
-  put_char(kProgressDot);
+  progress_dot();
   size_t lead = 0;
   while (lead < first.size() && is_wildcard(first[lead])) ++lead;
   if (lead == first.size()) {
-    put_char(kProgressDot);
+    progress_dot();
     return BlockList{};
   }
   // Leading, trailing and repeated wildcards go here.
@@ -94,7 +99,7 @@ BlockList normalise_pattern(std::string_view entry) {
     joined += first[k];
   }
   std::vector<std::string> second = analyse_pattern(joined);
-  put_char(kProgressDot);
+  progress_dot();
   size_t k = 0;
   while (k + 1 < second.size()) {
     if (!is_wildcard(second[k]) && !is_wildcard(second[k + 1])) {
@@ -106,6 +111,14 @@ BlockList normalise_pattern(std::string_view entry) {
     }
   }
   return BlockList{std::move(second)};
+}
+
+BlockList pattern_blocks(std::string_view entry) {
+  struct Quiet {
+    Quiet() { show_progress = false; }
+    ~Quiet() { show_progress = true; }
+  } quiet;
+  return normalise_pattern(entry);
 }
 
 void pattern_reset() { last_pattern.clear(); }

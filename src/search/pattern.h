@@ -28,4 +28,6 @@ BlockList prompt_pattern();
 std::vector<std::string> analyse_pattern(std::string_view text);
 // The final blocks of an accepted entry: two passes and the merge of adjacent text blocks.
 BlockList normalise_pattern(std::string_view entry);
+// The same blocks, without the progress dots (for a search that shows no prompt).
+BlockList pattern_blocks(std::string_view entry);
 void pattern_reset();

@@ -22,6 +22,7 @@
 #include "containers/list.h"
 #include "platform/cpus.h"
 #include "search/matcher.h"
+#include "search/scan_line.h"
 
 // Bytes of spans scanned on the calling thread before the rest is shared out: a hit near the
 // top (search-and-mark goes from hit to hit) costs no threads.
@@ -29,6 +30,44 @@ constexpr int64_t kSearchAloneBytes = int64_t{8} << 20;
 
 SearchState search_state;
 int64_t search_alone_bytes = kSearchAloneBytes;
+
+bool prepare_scan(const BlockList& blocks, PreparedPattern& pattern, SpanNeedle& needle,
+                  const char*& source) {
+  pattern_prepare(pattern, blocks);
+  const std::string& first = blocks.blocks[0];
+  source = main_buffer->source;
+  // A block with a line feed could take in the line feed a view line adds; such blocks
+  // (never made by the prompt) are matched line by line.
+  const bool spans = source && !first.empty() && first.find('\n') == std::string::npos;
+  if (spans) span_needle_prepare(needle, first);
+  return spans;
+}
+
+LineMatch match_searched_copy(const PreparedPattern& pattern, ListItem item, size_t first_at,
+                              LineBuffer& buf, std::string& copy) {
+  std::string_view text = item_text(item, buf);
+  if (item_flag(item)) {
+    copy_without_underlining(text, copy);
+    text = copy;
+  }
+  return match_line(pattern, text, first_at);
+}
+
+bool match_item(const PreparedPattern& pattern, ListItem item, int64_t line, size_t first_at,
+                LineBuffer& buf, std::string& copy) {
+  LineMatch r = match_searched_copy(pattern, item, first_at, buf, copy);
+  if (!r.first_found) return false;
+  if (!r.matched) {
+    search_state.hit_start = 0;
+    search_state.hit_length = 1;
+    return false;
+  }
+  search_state.hit_start = r.start;
+  search_state.hit_length = r.length;
+  browse.top_item = item;
+  browse.top_line = line;
+  return true;
+}
 
 namespace {
 // The rest is shared out only when there are at least this many chunks of lines left.
@@ -173,13 +212,7 @@ class Scanner {
   // Matches the item numbered n by the method; true on a full match, which goes into v.
   // first_at is where the first block's leftmost occurrence begins, when the scan knows it.
   bool judge(int64_t n, size_t first_at, Verdict& v) {
-    ListItem item = list_item_at(main_buffer, n);
-    std::string_view text = item_text(item, buf_);
-    if (item_flag(item)) {
-      copy_without_underlining(text, copy_);
-      text = copy_;
-    }
-    LineMatch r = match_line(plan_.pattern, text, first_at);
+    LineMatch r = match_searched_copy(plan_.pattern, list_item_at(main_buffer, n), first_at, buf_, copy_);
     if (!r.first_found) return false;
     if (!r.matched) {
       v.partial = true;

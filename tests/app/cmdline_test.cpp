@@ -64,6 +64,7 @@ TEST(Cmdline, EachCommandLineEndsTheRightWay) {
       {"-tt a.txt", CmdlineStatus::UsageError},
       {"-ww a.txt", CmdlineStatus::UsageError},
       {"-ii a.txt", CmdlineStatus::UsageError},
+      {"-fF a.txt", CmdlineStatus::UsageError},
       {"-s 0 a.txt", CmdlineStatus::UsageError},
       {"-s 51 a.txt", CmdlineStatus::UsageError},
       {"-s x5 a.txt", CmdlineStatus::UsageError},
@@ -116,8 +117,10 @@ TEST(Cmdline, PlainFileNameSettlesColourAndDefaults) {
 }
 
 TEST(Cmdline, LettersInEitherCaseSetTheirSettings) {
-  CommandLine cl = parse("-qT -wI a.txt");
+  CommandLine cl = parse("-qT -wIf a.txt");
   EXPECT_EQ(cl.quiet_start, 1);
+  EXPECT_EQ(cl.fixed_height, 1);
+  EXPECT_EQ(parse("a.txt").fixed_height, 0);
   EXPECT_EQ(cl.expand_tabs, 0);
   EXPECT_EQ(cl.seven_bit_mode, 1);
   EXPECT_EQ(cl.chain_on_exit, 1);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/browse_loop.h"
 #include "menus/fixture.h"
 #include "paths/find_on_path.h"
 
@@ -138,13 +139,19 @@ TEST_F(QuitTest, SaveWithAnEmptyBufferWritesNoFile) {
 }
 
 TEST_F(QuitTest, QuitWithoutSavingEmptiesTheBufferAndWritesNothing) {
-  add_lines(kLines);
-  keys("Q");
-  HeadlessExit end = run_until_end(quit_command);
-  EXPECT_EQ(end.status, 0);
-  EXPECT_EQ(main_buffer->count, 0);
-  EXPECT_TRUE(files().empty());
-  EXPECT_EQ(headless.out, "Quillscroll is finished\n");
+  // Q in the quit menu, and q in browse mode, which quits at once in the same way.
+  for (bool at_once : {false, true}) {
+    SCOPED_TRACE(at_once ? "q" : "Q");
+    menu_setup(1, 0);
+    add_lines(kLines);
+    keys(at_once ? "<PgDn>q" : "Q");
+    HeadlessExit end = at_once ? run_until_end([] { browse_loop(); }) : run_until_end(quit_command);
+    EXPECT_FALSE(end.script_ended);
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(main_buffer->count, 0);
+    EXPECT_TRUE(files().empty());
+    EXPECT_EQ(headless.out, "Quillscroll is finished\n");
+  }
 }
 
 TEST_F(QuitTest, AFailedWriteKeepsTheOldFileWhole) {

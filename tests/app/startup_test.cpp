@@ -239,3 +239,20 @@ TEST_F(QsMain, StartsAtTheRootDirectory) {
   EXPECT_EQ(cur_dir_path->dir, "/");
   EXPECT_EQ(fil_path->dir, "/");
 }
+
+TEST_F(QsMain, TheScreenTakesATallTerminalsHeightUnlessFixed) {
+  std::ofstream(work + "/f.txt") << "one\ntwo\n";
+  const struct {
+    const char* options;
+    int rows;
+  } cases[] = {{"-q", 50}, {"-qf", 25}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    program_reset(1);
+    headless.terminal_rows = 50;
+    EXPECT_TRUE(run_qs({"qs", c.options, "f.txt"}).script_ended);  // browsing, waiting for a key
+    EXPECT_EQ(video_rows(), c.rows);
+    EXPECT_EQ(cells_text(c.rows - 1, 0, 30), "Top Line = 1, Bottom Line = " + std::to_string(c.rows - 3));
+    EXPECT_EQ(cells_text(c.rows - 2, 0, 14), "== Quillscroll");
+  }
+}

@@ -54,14 +54,14 @@ inline std::string shown(int row) {
   return s;
 }
 
-inline std::string report(int64_t top) {
-  return "Top Line = " + std::to_string(top) + ", Bottom Line = " + std::to_string(top + 21);
+inline std::string report(int64_t top, int64_t page_rows = 22) {
+  return "Top Line = " + std::to_string(top) + ", Bottom Line = " + std::to_string(top + page_rows - 1);
 }
 
 // Every cell's glyph byte and attribute, for comparing whole screens.
 inline std::string snapshot() {
   std::string s;
-  for (int r = 0; r < kScreenRows; ++r)
+  for (int r = 0; r < video_rows(); ++r)
     for (int c = 0; c < kScreenCols; ++c) {
       s.push_back(static_cast<char>(video_get_byte(r, c)));
       s.push_back(static_cast<char>(attr_at(r, c)));

@@ -46,8 +46,7 @@ inline void draw_pattern(int top = 0, int bottom = kScreenRows - 1) {
 
 inline Screenshot screen_now() {
   Screenshot s{};
-  for (int r = 0; r < kScreenRows; ++r)
-    for (int c = 0; c < kScreenCols; ++c) s.cells[r][c] = video.cells[r][c];
+  s.cells = video.cells;
   s.cursor_row = video.cursor_row;
   s.cursor_col = video.cursor_col;
   s.cursor_start = video.cursor_start;

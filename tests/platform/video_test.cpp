@@ -98,4 +98,37 @@ TEST_F(VideoTest, BiosServices) {
   EXPECT_EQ(video.cursor_start, 0xFF);
   EXPECT_TRUE(video.drawn);
 }
+TEST_F(VideoTest, TheHeightFollowsATallerTerminalUnlessFixed) {
+  const struct {
+    int terminal_rows;
+    bool fixed;
+    int rows;
+  } cases[] = {{25, false, 25}, {24, false, 25}, {10, false, 25}, {43, false, 43},
+               {300, false, kMaxScreenRows}, {50, true, 25}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.terminal_rows);
+    headless_reset();
+    video_put(3, 4, 'k', 0x1E);
+    video_set_fixed_height(c.fixed);
+    video_fit_terminal(c.terminal_rows);
+    EXPECT_EQ(video_rows(), c.rows);
+    EXPECT_EQ(video_take_height_change(), c.rows != 25);
+    EXPECT_FALSE(video_take_height_change()) << "told once";
+    EXPECT_EQ(row_glyphs(3, 4, 1), "k") << "the rows kept keep their cells";
+  }
+}
+
+TEST_F(VideoTest, ATallerScreenIsWrittenAndScrolledToItsLastRow) {
+  video_fit_terminal(50);
+  video_put(49, 0, 'z', 0x07);
+  EXPECT_EQ(row_glyphs(49, 0, 1), "z");
+  video_put(50, 0, 'y', 0x07);  // off the screen: nothing
+  video_set_cursor(49, 79);
+  video_teletype('e');  // the whole screen scrolls at its own last row
+  EXPECT_EQ(row_glyphs(48, 0, 1), "z");
+  video_fit_terminal(25);
+  EXPECT_EQ(video_rows(), 25);
+  EXPECT_EQ(video.cursor_row, 24) << "the cursor stays on the screen";
+}
+
 }  // namespace

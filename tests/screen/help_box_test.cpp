@@ -22,24 +22,24 @@ std::vector<std::string> expected_box() {
   box.push_back("\xC9" + std::string(74, '\xCD') + "\xBB");
   box.push_back(row({{2, side}, {29, " Quillscroll Commands"}, {77, side}}));
   box.push_back("\xC7" + std::string(74, '\xC4') + "\xB6");
-  box.push_back(row({{2, side}, {77, side}}));
   const struct {
     const char *lk, *ld, *rk, *rd;
     int lkc, ldc, rkc;
   } rows[] = {
-      {"  \"Down\" Arrow", " - Scroll Ahead One Line", "Esc", " - Quit Menu", 3, 17, 50},
-      {"    \"Up\" Arrow", " - Scroll Back One Line", "Ins,/", " - Main Menu", 3, 17, 48},
+      {"        F1,h", " - This Key Summary", "n,N", " - Next, Previous Hit", 3, 15, 50},
+      {"\"Down\" Arrow,j", " - Scroll Ahead One Line", "Esc", " - Quit Menu", 3, 17, 50},
+      {"  \"Up\" Arrow,k", " - Scroll Back One Line", "Ins,/", " - Main Menu", 3, 17, 48},
       {" \"Right\" Arrow", " - Scroll Ahead to Next Mark", "F", " - Print Block to File", 3, 17, 52},
       {"  \"Left\" Arrow", " - Scroll Back to Last Mark", "P", " - Print Block to LPT1:", 3, 17, 52},
-      {"          PgDn", " - Scroll Ahead One Page", "Alt-P", " - Print to Notepad", 3, 17, 48},
-      {"          PgUp", " - Scroll Back One Page", "S", " - Search for a String", 3, 17, 52},
-      {"          Home", " - Jump to Top of Buffer", "Ctrl-S", " - Search and Mark", 3, 17, 47},
-      {"           End", " - Jump to End of Buffer", "M", " - Mark a Line of Text", 3, 17, 52},
+      {"    PgDn,Space", " - Scroll Ahead One Page", "Alt-P", " - Print to Notepad", 3, 17, 48},
+      {"        PgUp,b", " - Scroll Back One Page", "S", " - Search for a String", 3, 17, 52},
+      {"        Home,g", " - Jump to Top of Buffer", "Ctrl-S", " - Search and Mark", 3, 17, 47},
+      {"         End,G", " - Jump to End of Buffer", "M", " - Mark a Line of Text", 3, 17, 52},
       {"        Ctrl-L", " - Redraw Screen", "U", " - Unmark All Lines", 3, 17, 52},
       {"*", " - Scroll Continuously at Variable Speed", "D", " - DOS Shell", 5, 6, 52},
       {"+", " - Scroll Ahead or Back by <N> Lines", "E", " - External Editor", 5, 6, 52},
       {"        F3", " - Toggle Text Background", "N", " - Notepad", 3, 13, 52},
-      {"        F4", " - Toggle Text Foreground", "", "", 3, 13, 52},
+      {"        F4", " - Toggle Text Foreground", "q", " - Quit at Once, No Save", 3, 13, 52},
   };
   for (const auto& r : rows)
     box.push_back(row({{2, side}, {r.lkc, r.lk}, {r.ldc, r.ld}, {r.rkc, r.rk}, {53, r.rd}, {77, side}}));
@@ -63,10 +63,10 @@ TEST(HelpBox, ShowsTheKeysInTheColourSet) {
     } cells[] = {
         {2, 2, s.frame},  {2, 77, s.frame}, {3, 2, s.frame},  {3, 28, s.frame}, {3, 29, 0x0F},
         {3, 49, 0x0F},    {3, 50, 0x00},    {3, 51, s.frame}, {3, 77, s.frame}, {4, 40, s.frame},
-        {5, 3, 0x00},     {5, 77, s.frame}, {6, 3, s.key},    {6, 16, s.key},   {6, 17, s.text},
+        {5, 3, s.key},    {5, 11, s.key},   {5, 15, s.text},  {5, 77, s.frame}, {6, 3, s.key},    {6, 16, s.key},   {6, 17, s.text},
         {6, 40, s.text},  {6, 41, 0x00},    {6, 50, s.key},   {6, 53, s.text},  {6, 76, s.text},
         {12, 47, s.key},  {15, 5, s.key},   {15, 6, s.text},  {17, 12, s.key},  {17, 13, s.text},
-        {18, 53, 0x00},   {18, 77, s.frame}, {19, 2, s.frame}, {19, 77, s.frame}, {10, 1, s.outside},
+        {18, 52, s.key},  {18, 53, s.text}, {18, 77, s.frame}, {19, 2, s.frame}, {19, 77, s.frame}, {10, 1, s.outside},
     };
     for (const auto& c : cells) EXPECT_EQ(attr_at(c.row, c.col), c.attr) << c.row << "," << c.col;
     EXPECT_EQ(shown(20), "line 20");

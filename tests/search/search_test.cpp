@@ -47,8 +47,9 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o) {
             << ", length " << o.state.hit_length << "}";
 }
 
-Outcome reference_search(const Blocks& blocks, int64_t top, SearchState state) {
-  for (int64_t i = top; i <= settings.line_count; ++i) {
+// Lines top, top + step, ... while inside the buffer: forward (step 1) or backward (step -1).
+Outcome reference_search(const Blocks& blocks, int64_t top, SearchState state, int step = 1) {
+  for (int64_t i = top; i >= 1 && i <= settings.line_count; i += step) {
     ListItem item = list_item_at(main_buffer, i);
     LineBuffer buf;
     std::string copy(item_text(item, buf));
@@ -76,12 +77,14 @@ Outcome reference_search(const Blocks& blocks, int64_t top, SearchState state) {
   return {0, top, state};
 }
 
-Outcome fast_search(const Blocks& blocks, int64_t top, SearchState state) {
+Outcome fast_search(const Blocks& blocks, int64_t top, SearchState state, bool backward = false) {
   browse.top_line = top;
   browse.top_item = list_item_at(main_buffer, top);
   search_state = state;
-  int64_t found = search_lines(BlockList{blocks});
-  EXPECT_EQ(item_number(browse.top_item), browse.top_line);
+  int64_t found = backward ? search_lines_before(BlockList{blocks}) : search_lines(BlockList{blocks});
+  if (browse.top_item) {
+    EXPECT_EQ(item_number(browse.top_item), browse.top_line);
+  }
   return {found, browse.top_line, search_state};
 }
 
@@ -293,23 +296,33 @@ class BufferMaker {
   std::string src_;
 };
 
-TEST_F(SearchLinesTest, SpanScanFindsWhatTheLineByLineMethodFinds) {
+// Random buffers and patterns, the scan against the line-by-line method: forward from a top
+// line, or backward from one (the line after the last one too: the whole buffer is searched).
+void compare_with_the_method(bool backward) {
   for (uint32_t seed = 1; seed <= 300; ++seed) {
     program_reset(1);
     BufferMaker maker(seed);
     maker.make(1 + static_cast<int>(maker.rng()() % 120));
     for (int round = 0; round < 40; ++round) {
       Blocks blocks = maker.pattern();
-      int64_t top =
-          1 + static_cast<int64_t>(maker.rng()() % static_cast<uint32_t>(settings.line_count));
+      const uint32_t tops = static_cast<uint32_t>(settings.line_count + (backward ? 1 : 0));
+      int64_t top = 1 + static_cast<int64_t>(maker.rng()() % tops);
       SearchState before{static_cast<int64_t>(maker.rng()() % 7), 3};
-      Outcome want = reference_search(blocks, top, before);
-      Outcome got = fast_search(blocks, top, before);
+      Outcome want = backward ? reference_search(blocks, top - 1, before, -1)
+                              : reference_search(blocks, top, before);
+      if (!want.found) want.top_line = top;
+      Outcome got = fast_search(blocks, top, before, backward);
       std::string shown;
       for (const std::string& b : blocks) shown += "[" + b + "]";
       ASSERT_EQ(got, want) << "seed " << seed << " blocks " << shown << " top " << top;
     }
   }
+}
+
+TEST_F(SearchLinesTest, SpanScanFindsWhatTheLineByLineMethodFinds) { compare_with_the_method(false); }
+
+TEST_F(SearchLinesTest, TheBackwardScanFindsWhatTheLineByLineMethodFindsAboveTheTopLine) {
+  compare_with_the_method(true);
 }
 
 TEST_F(SearchLinesTest, LongRunsOfViewsAcrossTheRunLimit) {
@@ -331,6 +344,13 @@ TEST_F(SearchLinesTest, LongRunsOfViewsAcrossTheRunLimit) {
   browse.top_line = 1;
   browse.top_item = list_head(main_buffer);
   EXPECT_EQ(search_lines(BlockList{{"hay", "*", "needle"}}), 0);
+  // Backward from the end: the same line, and nothing above line 9877 once it is the top.
+  browse.top_line = 10000;
+  browse.top_item = list_tail(main_buffer);
+  EXPECT_EQ(search_lines_before(BlockList{{"needle"}}), 9877);
+  EXPECT_EQ(search_state.hit_start, 4);
+  EXPECT_EQ(search_lines_before(BlockList{{"needle"}}), 0);
+  EXPECT_EQ(browse.top_line, 9877);
 }
 // Past its first stretch a search is shared out among threads, a chunk of lines each; over a
 // list joined from several (as the parallel loader makes it), with owned and marked lines among

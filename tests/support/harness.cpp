@@ -84,6 +84,11 @@ void keys(std::string_view script) {
         delay += std::stoll(name.substr(5));
         continue;
       }
+      if (name.rfind("Rows:", 0) == 0) {
+        headless_push_resize(std::stoi(name.substr(5)), delay);
+        delay = 0;
+        continue;
+      }
       int word;
       if (name.size() == 3 && name[0] == 'C' && name[1] == '-') {
         word = (std::toupper(name[2]) - '@') & 0x1F;
@@ -126,7 +131,7 @@ const Screenshot& shot(int i) {
   if (i < 0) i += n;
   if (i < 0 || i >= n) {
     ADD_FAILURE() << "no screenshot " << i << " (" << n << " recorded)";
-    static Screenshot blank{};
+    static Screenshot blank{std::vector<CellRow>(kScreenRows), 0, 0, 0, 0};
     return blank;
   }
   return headless.screens[static_cast<size_t>(i)];

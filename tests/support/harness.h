@@ -13,7 +13,7 @@ void program_reset(int colour_mode = 1);
 void load_text(std::string_view text);
 // Queues keys: plain characters, and names in angle brackets: <Enter> <Esc> <Up> <Down> <Left>
 // <Right> <PgUp> <PgDn> <Home> <End> <Ins> <Del> <F1>..<F12> <Tab> <BS> <Break> <C-x> <A-x>
-// <Ctrl2> <Wait:micros>.
+// <Ctrl2> <Wait:micros>, and <Rows:n> for the terminal taking a height of n rows.
 void keys(std::string_view script);
 // Runs fn until the program ends or the script runs out; returns how it ended.
 template <typename F>

@@ -1,7 +1,8 @@
-// search_file_tool FILE WORD [--mark]: loads FILE as start-up does, then runs the search command
-// on the headless platform with WORD typed at the prompt and the answers scripted (search only,
-// or search and mark with no pause), and prints the time from Enter to the end of the search.
-// Used by bench/run.sh.
+// search_file_tool FILE WORD [--mark | --scan | --back]: loads FILE as start-up does, then runs
+// the search command on the headless platform with WORD typed at the prompt and the answers
+// scripted (search only, or search and mark with no pause), and prints the time from Enter to
+// the end of the search. --scan times the forward scan of the whole buffer alone (from line 1),
+// --back the backward scan that N makes (from below the last line). Used by bench/run.sh.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -19,10 +20,12 @@
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: search_file_tool FILE WORD [--mark]\n");
+    std::fprintf(stderr, "usage: search_file_tool FILE WORD [--mark | --scan | --back]\n");
     return 2;
   }
   const bool mark = argc > 3 && std::strcmp(argv[3], "--mark") == 0;
+  const bool scan = argc > 3 && std::strcmp(argv[3], "--scan") == 0;
+  const bool back = argc > 3 && std::strcmp(argv[3], "--back") == 0;
   headless_reset();
   settings_reset();
   loader_reset();
@@ -36,6 +39,19 @@ int main(int argc, char** argv) {
   layout_init();
   browse.top_line = 1;
   browse.top_item = list_head(main_buffer);
+  if (scan || back) {
+    const BlockList blocks{{argv[2]}};
+    if (back) {
+      browse.top_line = main_buffer->count + 1;
+      browse.top_item = ListItem{};
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    const int64_t found = back ? search_lines_before(blocks) : search_lines(blocks);
+    auto t1 = std::chrono::steady_clock::now();
+    std::printf("search_s %.4f lines %lld found %lld\n", std::chrono::duration<double>(t1 - t0).count(),
+                static_cast<long long>(main_buffer->count), static_cast<long long>(found));
+    return 0;
+  }
   for (const char* p = argv[2]; *p; ++p) headless_push_word(static_cast<unsigned char>(*p));
   headless_push_word(13);                 // Enter: the pattern
   headless_push_word(13);                 // Enter: "Is this OK? [Y/n]"

@@ -24,21 +24,56 @@ void headless_push_word(int word, int64_t delay_micros) {
   headless.keys.push_back(ScriptedKey{word, base + delay_micros});
 }
 
+void headless_push_resize(int rows, int64_t delay_micros) {
+  headless_push_word(0, delay_micros);
+  headless.keys.back().resize_rows = rows;
+}
+
+void headless_set_terminal_rows(int rows) {
+  headless.terminal_rows = rows;
+  video_fit_terminal(rows);
+}
+
+namespace {
+// Resizes at the head of the script happen once their time has come; a read of a key waits
+// for them (the virtual clock moves on). True when one happened.
+bool take_resizes(bool waiting) {
+  bool taken = false;
+  while (!headless.keys.empty() && headless.keys.front().resize_rows > 0) {
+    const ScriptedKey& k = headless.keys.front();
+    if (k.at_micros > headless.now_micros) {
+      if (waiting) return taken;
+      headless.now_micros = k.at_micros;
+    }
+    headless.terminal_rows = k.resize_rows;
+    headless.keys.pop_front();
+    taken = true;
+  }
+  return taken;
+}
+}  // namespace
+
 int bios_key_waiting() {
+  // A poll that sees the terminal resized sees no key yet, as on the terminal.
+  if (take_resizes(true)) {
+    present_flush();
+    return -1;
+  }
   present_flush();
   if (headless.keys.empty()) throw HeadlessExit{-1, true};
-  if (headless.keys.front().at_micros <= headless.now_micros) return headless.keys.front().word;
+  const ScriptedKey& k = headless.keys.front();
+  if (k.at_micros <= headless.now_micros && k.resize_rows == 0) return k.word;
   headless.now_micros += kPollMicros;
   return -1;
 }
 
 int bios_read_key() {
+  take_resizes(false);
   present_flush();
   if (headless.keys.empty()) throw HeadlessExit{-1, true};
   if (headless.record_screens) {
     Screenshot& shot = headless.screens.emplace_back();
-    for (int r = 0; r < kScreenRows; ++r)
-      for (int c = 0; c < kScreenCols; ++c) shot.cells[r][c] = video.cells[r][c];
+    shot.cells = video.cells;
     shot.cursor_row = video.cursor_row;
     shot.cursor_col = video.cursor_col;
     shot.cursor_start = video.cursor_start;
@@ -52,9 +87,11 @@ int bios_read_key() {
 
 bool present_flush() {
   ++headless.flushes;
+  video_fit_terminal(headless.terminal_rows);
   video.scrolls.clear();
   return true;
 }
+void present_measure() { video_fit_terminal(headless.terminal_rows); }
 bool present_available() { return headless.terminal; }
 void present_close() {}
 void present_suspend() {}

@@ -19,11 +19,12 @@ struct HeadlessExit {
 struct ScriptedKey {
   int word;          // BIOS keyboard word
   int64_t at_micros;  // the key arrives at this virtual time
+  int resize_rows = 0;  // not a key: the terminal takes this height (rows) at that time
 };
 
 // The screen as it was when the program read a key (kept when record_screens is set).
 struct Screenshot {
-  Cell cells[kScreenRows][kScreenCols];
+  std::vector<CellRow> cells;
   int cursor_row, cursor_col, cursor_start, cursor_end;
 };
 
@@ -44,6 +45,7 @@ struct HeadlessState {
   std::function<void(const ProcessCall&)> on_run;
   bool exec_fails = true;          // process_exec returns (as when the program is missing)
   bool terminal = true;            // present_available answers this
+  int terminal_rows = kScreenRows;  // the height the presenter measures
   int flushes = 0;
   int sigint_ignored = 0;
   bool record_screens = false;     // keep a Screenshot at every key read
@@ -54,3 +56,7 @@ extern HeadlessState headless;
 void headless_reset();
 // Queues a key word that arrives delay_micros after the previous queued key (or now).
 void headless_push_word(int word, int64_t delay_micros = 0);
+// Queues a change of the terminal's height, in its place among the keys.
+void headless_push_resize(int rows, int64_t delay_micros = 0);
+// The terminal has this height from now on, measured at once (as before the first draw).
+void headless_set_terminal_rows(int rows);

@@ -89,9 +89,9 @@ struct Pen {
 
 bool is_scroll(const ScrollOp& op, const DirectView& v, int& t, int& b) {
   if (op.left != 0 || op.right != kScreenCols - 1 || op.lines == 0) return false;
-  if (op.top < 0 || op.bottom >= kScreenRows || op.top > op.bottom) return false;
-  t = v.term_row[op.top];
-  b = v.term_row[op.bottom];
+  if (op.top < 0 || op.bottom >= static_cast<int>(v.term_row.size()) || op.top > op.bottom) return false;
+  t = v.term_row[static_cast<size_t>(op.top)];
+  b = v.term_row[static_cast<size_t>(op.bottom)];
   const int n = op.lines > 0 ? op.lines : -op.lines;
   return t >= 0 && b >= 0 && b - t == op.bottom - op.top && n <= b - t;
 }
@@ -113,11 +113,13 @@ void direct_setup(int out_fd) {
   }
 }
 
-bool direct_send(const std::vector<ScrollOp>& ops, const Cell (*want)[kScreenCols], const DirectView& v) {
-  if (!direct.usable || ops.empty()) return false;
+bool direct_send(const std::vector<ScrollOp>& ops, const std::vector<CellRow>& want, const DirectView& v) {
+  if (!direct.usable || ops.empty() || want.size() != v.shown->size() || want.size() != v.term_row.size())
+    return false;
   // The cells as the terminal will hold them, worked out before anything is sent.
-  static Cell shown[kScreenRows][kScreenCols];
-  std::memcpy(shown, v.shown, sizeof shown);
+  static std::vector<CellRow> shown;
+  shown = *v.shown;
+  const int rows = static_cast<int>(shown.size());
   Pen pen;
   pen.attr = direct.attr;
   pen.row = v.prev_row;
@@ -149,8 +151,8 @@ bool direct_send(const std::vector<ScrollOp>& ops, const Cell (*want)[kScreenCol
         for (int c = 0; c < kScreenCols; ++c) shown[r][c] = r - n >= op.top ? shown[r - n][c] : blank;
     }
   }
-  for (int r = 0; r < kScreenRows; ++r) {
-    const int tr = v.term_row[r];
+  for (int r = 0; r < rows; ++r) {
+    const int tr = v.term_row[static_cast<size_t>(r)];
     if (tr < 0) continue;
     for (int c = 0; c < kScreenCols; ++c) {
       const Cell& w = want[r][c];

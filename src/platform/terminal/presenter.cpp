@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/key_decoder.h"
 #include "platform/presenter.h"
@@ -36,7 +37,7 @@ struct Presenter {
   FILE* out = nullptr;  // where ncurses writes: a copy of file's descriptor
   SCREEN* screen = nullptr;
   int rows = 0, cols = 0;
-  Cell shown[kScreenRows][kScreenCols];  // what stdscr holds of the video buffer
+  std::vector<CellRow> shown;  // what stdscr holds of the video buffer, row for row
   bool redraw_all = true;
   bool notice_up = false;
   int cursor_row = -1, cursor_col = -1;
@@ -80,7 +81,7 @@ bool open_tty() {
 
 // The terminal row that shows screen row r, or -1 when it is left out.
 int term_row(int r) {
-  if (r < 0 || r >= kScreenRows) return -1;
+  if (r < 0 || r >= video.rows) return -1;
   if (pres.rows >= kScreenRows) return r;
   if (r == kStatusRow) return -1;
   return r < kStatusRow ? r : r - 1;
@@ -89,8 +90,9 @@ int term_row(int r) {
 bool too_small() { return pres.cols < kMinCols || pres.rows < kMinRows; }
 
 void forget_mirror() {
-  for (auto& row : pres.shown)
-    for (auto& c : row) c = Cell{kUnknownGlyph, 0};
+  CellRow unknown;
+  unknown.fill(Cell{kUnknownGlyph, 0});
+  pres.shown.assign(static_cast<size_t>(video.rows), unknown);
 }
 
 // The emergency text for the size now: plain attributes, cursor shown and in its usual shape,
@@ -116,6 +118,7 @@ void measure() {
     pres.cols = COLS;
     update_emergency();
   }
+  video_fit_terminal(pres.rows);
 }
 
 // BIOS cursor lines (start, end) to a shape; bit 5 of start hides the cursor.
@@ -262,6 +265,14 @@ bool present_take() {
   return true;
 }
 
+void present_measure() {
+  const int fd = tty.fd >= 0 ? tty.fd : open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  winsize ws{};
+  if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) video_fit_terminal(ws.ws_row);
+  if (fd != tty.fd) close(fd);
+}
+
 void present_note_resize() { resize_pending = 1; }
 
 bool present_flush() {
@@ -292,6 +303,7 @@ bool present_flush() {
   const int cc = video.cursor_col;
   const int row = cr < 0 ? 0 : cr, col = (cc < 0 || cc >= kScreenCols) ? 0 : cc;
   bool changed = false, sent = false;
+  if (pres.shown.size() != static_cast<size_t>(video.rows)) pres.redraw_all = true;
   if (pres.redraw_all) {
     werase(stdscr);
     clearok(curscr, TRUE);
@@ -302,15 +314,16 @@ bool present_flush() {
     changed = true;
   } else {
     if (!video.scrolls.empty()) {
-      DirectView v{pres.shown, {}, row, col, pres.cursor_row, pres.cursor_col};
-      for (int r = 0; r < kScreenRows; ++r) v.term_row[r] = term_row(r);
+      DirectView v{&pres.shown, std::vector<int>(static_cast<size_t>(video.rows)), row, col,
+                   pres.cursor_row, pres.cursor_col};
+      for (int r = 0; r < video.rows; ++r) v.term_row[static_cast<size_t>(r)] = term_row(r);
       sent = direct_send(video.scrolls, video.cells, v);
     }
     for (const ScrollOp& op : video.scrolls) changed |= replay_scroll(op);
   }
   video.scrolls.clear();
 
-  for (int r = 0; r < kScreenRows; ++r) {
+  for (int r = 0; r < video.rows; ++r) {
     const int tr = term_row(r);
     if (tr < 0) continue;
     for (int c = 0; c < kScreenCols; ++c) {

@@ -1,0 +1,120 @@
+// The scan of the main buffer backward from the line above the top line, for the last line that
+// matches a pattern.
+//
+// Each line is judged exactly as the forward scan judges it; only the order of the lines is
+// reversed. Runs of lines that are views of the file's bytes are taken from the top line
+// upward, each run searched as one span of bytes in file order, as the forward scan searches
+// it, keeping its last matching line: the cost per byte is the forward scan's.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "browser/state.h"
+#include "containers/list.h"
+#include "search/matcher.h"
+#include "search/scan_line.h"
+#include "search/search.h"
+
+namespace {
+class BackwardScan {
+ public:
+  explicit BackwardScan(const BlockList& blocks)
+      : spans_(prepare_scan(blocks, pattern_, needle_, source_)) {
+    copy_.reserve(sizeof(LineBuffer));
+  }
+
+  // The number of the last matching line from line i (held by item) down to line 1, or 0.
+  int64_t run(int64_t i, ListItem item) {
+    while (i >= 1 && item) {
+      if (!spans_ || !is_plain_view(item)) {
+        if (match_item(pattern_, item, i, kNoPosition, buf_, copy_)) return i;
+        --i;
+        item = item_prev(item);
+        continue;
+      }
+      run_limit_ = std::min(run_limit_ * 2, kRunLines);
+      if (static_cast<int64_t>(offset_.size()) < run_limit_) {
+        offset_.resize(static_cast<size_t>(run_limit_));
+        end_.resize(static_cast<size_t>(run_limit_));
+      }
+      const int64_t top_number = item_number(item);
+      // Entry j of the run is line i - j. The run stops where the bytes would go forwards or
+      // overlap, so that an offset belongs to at most one line of it.
+      int64_t k = 0;
+      while (k < run_limit_ && i - k >= 1 && item && is_plain_view(item)) {
+        bool has_lf;
+        std::string_view raw = item_text_raw(item, has_lf);
+        const int64_t off = raw.data() - source_;
+        const int64_t end = off + static_cast<int64_t>(raw.size());
+        if (k > 0 && end > offset_[k - 1]) break;
+        offset_[k] = off;
+        end_[k] = end;
+        ++k;
+        item = item_prev(item);
+      }
+      // In file order: entry e is line i - k + 1 + e.
+      std::reverse(offset_.begin(), offset_.begin() + k);
+      std::reverse(end_.begin(), end_.begin() + k);
+      if (int64_t found = scan_run(k, i - k + 1, top_number - k + 1)) return found;
+      i -= k;
+    }
+    return 0;
+  }
+
+ private:
+  // The last line of a run of k lines (the first is line `first`, item number first_number)
+  // that matches, or 0. The run's bytes are scanned forward as the forward scan does, at the
+  // same cost per byte; each matching line replaces the one before it.
+  int64_t scan_run(int64_t k, int64_t first, int64_t first_number) {
+    const size_t m = needle_.block.size();
+    const size_t span_end = static_cast<size_t>(end_[k - 1]);
+    size_t pos = static_cast<size_t>(offset_[0]);
+    int64_t j = 0;  // the entry that holds pos; occurrences come in increasing order
+    int64_t found = 0;
+    ListItem found_item;
+    SearchState found_state;
+    for (;;) {
+      const size_t h = span_find(needle_, source_, span_end, pos);
+      if (h == kNoPosition) break;
+      const int64_t at = static_cast<int64_t>(h);
+      j = run_entry_holding(offset_, k, at, j);
+      // The leftmost occurrence from the line's first byte; one that runs over the line's end
+      // means every later one in the line does too.
+      if (at + static_cast<int64_t>(m) <= end_[j] &&
+          match_item(pattern_, list_item_at(main_buffer, first_number + j), first + j,
+                     static_cast<size_t>(at - offset_[j]), buf_, copy_)) {
+        found = first + j;
+        found_item = browse.top_item;
+        found_state = search_state;
+      }
+      if (j + 1 >= k) break;
+      pos = static_cast<size_t>(offset_[j + 1]);
+    }
+    if (found) {
+      browse.top_line = found;
+      browse.top_item = found_item;
+      search_state = found_state;
+    }
+    return found;
+  }
+
+  PreparedPattern pattern_;
+  SpanNeedle needle_;
+  const char* source_ = nullptr;
+  bool spans_ = false;
+  int64_t run_limit_ = kFirstRunLines / 2;
+  std::vector<int64_t> offset_, end_;  // per run entry: its line's first byte, its end
+  std::string copy_;
+  LineBuffer buf_;
+};
+}  // namespace
+
+int64_t search_lines_before(const BlockList& blocks) {
+  if (blocks.blocks.empty() || !main_buffer) return 0;
+  const int64_t last = std::min(settings.line_count, main_buffer->count);
+  const int64_t start = std::min(browse.top_line - 1, last);
+  if (start < 1) return 0;
+  BackwardScan scan(blocks);
+  return scan.run(start, list_item_at(main_buffer, start));
+}
