@@ -13,6 +13,7 @@
 #include "app/loader_internal.h"
 #include "app/settings.h"
 #include "containers/list.h"
+#include "platform/cpus.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -90,19 +91,12 @@ __attribute__((target("avx2"))) void mark_specials_avx2(const unsigned char* s, 
   mark_tail<kExpand>(s, n, full, bits);
 }
 
-bool have_avx2() {
-  static const bool have = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return have;
-}
 #endif
 
 template <bool kExpand>
 void mark_specials(const unsigned char* s, size_t n, uint64_t* bits) {
 #if defined(__x86_64__)
-  if (have_avx2() && !avx2_off)
+  if (cpu_has_avx2() && !avx2_off)
     mark_specials_avx2<kExpand>(s, n, bits);
   else
     mark_specials_sse2<kExpand>(s, n, bits);

@@ -125,6 +125,18 @@ int cpus_within(int affinity, double quota) {
   return n;
 }
 
+bool cpu_has_avx2() {
+#if defined(__x86_64__)
+  static const bool have = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return have;
+#else
+  return false;
+#endif
+}
+
 int usable_cpus() {
   static const int n = cpus_within(affinity_cpus(), cgroup_quota());
   return n;

@@ -7,6 +7,9 @@
 // Measured once and kept.
 int usable_cpus();
 
+// True when the processor runs AVX2 instructions (the vector loops pick their twin by it).
+bool cpu_has_avx2();
+
 // The quota a cgroup v2 cpu.max file holds ("QUOTA PERIOD" or "max PERIOD"), in processors;
 // 0 when there is none or the text is not understood.
 double cpu_max_quota(std::string_view cpu_max);

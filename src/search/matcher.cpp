@@ -1,9 +1,11 @@
-// The block matcher: Horspool for single lines, and a vector scan that compares the two rarest
+// The block matcher: Horspool for single lines, and a vector scan that compares the rarest
 // bytes of the block at 32 or 16 places at once for the long spans of unchanged file bytes.
 #include "search/matcher.h"
 
 #include <algorithm>
 #include <cstring>
+
+#include "platform/cpus.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -220,13 +222,6 @@ size_t find_sse2(const SpanNeedle& n, const char* data, size_t size, size_t from
   return i <= last_start ? find_scalar(n, data, size, i) : kNoPosition;
 }
 
-bool have_avx2() {
-  static const bool have = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return have;
-}
 #endif
 }  // namespace
 
@@ -239,7 +234,7 @@ size_t span_find(const SpanNeedle& n, const char* data, size_t size, size_t from
     return hit ? static_cast<size_t>(static_cast<const char*>(hit) - data) : kNoPosition;
   }
 #ifdef QS_X86_VECTORS
-  return have_avx2() ? find_avx2(n, data, size, from) : find_sse2(n, data, size, from);
+  return cpu_has_avx2() ? find_avx2(n, data, size, from) : find_sse2(n, data, size, from);
 #else
   return find_scalar(n, data, size, from);
 #endif

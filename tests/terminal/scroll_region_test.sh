@@ -11,8 +11,9 @@ awk 'BEGIN { for (i = 1; i <= 300; ++i) {
   else print "line " i " of a file that scrolls" } }' >"$WORK/lines.txt"
 
 # The whole pane, each cell as its character with its colours (a blank with its background
-# only: the terminal may erase in the background colour alone); then the same after a full
-# repaint (the terminal resized away and back, so the program draws every cell again).
+# only: the terminal may erase in the background colour alone; light grey on black counted as
+# the terminal's own colours, which ncurses takes them for); then the same after a full repaint
+# (the terminal resized away and back, so the program draws every cell again).
 painted() {
   tm capture-pane -p -e -t qs | python3 -c '
 import re, sys
@@ -29,7 +30,8 @@ for line in sys.stdin.read().split("\n"):
                 elif n == 49: bg = "d"
                 else: fg += "+%d" % n
         else:
-            out.append(ch + ("/" + bg if ch == " " else "/" + fg + "/" + bg))
+            f, b = ("d" if fg == "37" else fg), ("d" if bg == "40" else bg)
+            out.append(ch + ("/" + b if ch == " " else "/" + f + "/" + b))
     print(" ".join(out))'
 }
 same_as_repaint() {
@@ -53,15 +55,21 @@ for rows in 25 24; do
     press Down Down Down Down Down Down Down Down Up Up
     wait_for "Top Line = 7, Bottom Line = 28"
     check "$term, $rows rows: steps down and up show the page a repaint shows" same_as_repaint $rows "Top Line = 7,"
+    press Down
+    wait_for "Top Line = 8, Bottom Line = 29"
     press IC
-    wait_for "QUIT"
+    check "$term, $rows rows: a menu after line steps reaches the terminal" wait_for "HELP  PRINT  BROWSE  SEARCH"
     press Escape
     press Down Down Down
-    wait_for "Top Line = 10, Bottom Line = 31"
-    check "$term, $rows rows: after a menu, the steps still match a repaint" same_as_repaint $rows "Top Line = 10,"
+    wait_for "Top Line = 11, Bottom Line = 32"
+    check "$term, $rows rows: after a menu, the steps still match a repaint" same_as_repaint $rows "Top Line = 11,"
     press PgDn Up
-    wait_for "Top Line = 30, Bottom Line = 51"
-    check "$term, $rows rows: a page step, then a line step" same_as_repaint $rows "Top Line = 30,"
+    wait_for "Top Line = 31, Bottom Line = 52"
+    check "$term, $rows rows: a page step, then a line step" same_as_repaint $rows "Top Line = 31,"
+    # End as each terminal type sends it (tmux sends its own sequence for the End key).
+    if [ $term = xterm-256color ]; then tm send-keys -t qs -l "$(printf '\033OF')"; else press End; fi
+    check "$term, $rows rows: a redraw after line steps reaches the terminal" wait_for "Top Line = 279, Bottom Line = 300"
+    check "$term, $rows rows: and matches a repaint" same_as_repaint $rows "Top Line = 279,"
     press C-c
     check "$term, $rows rows: ends" wait_for "rc=1;"
   done

@@ -52,18 +52,6 @@ void put_utf8(std::string& out, char32_t g) {
   }
 }
 
-void write_all(const std::string& s) {
-  const char* p = s.data();
-  size_t left = s.size();
-  while (left > 0) {
-    ssize_t n = write(tty.fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-}
-
 // The terminal's cursor as the bytes being built leave it (-1: not known).
 struct Pen {
   std::string out;
@@ -178,7 +166,7 @@ bool direct_send(const std::vector<ScrollOp>& ops, const std::vector<CellRow>& w
     }
   }
   pen.move(v.cursor_row, v.cursor_col);
-  write_all(pen.out);
+  tty_write_all(pen.out);
   direct.dirty = true;
   direct.top = top;
   direct.bottom = bottom;
@@ -208,7 +196,7 @@ void direct_release(int rows, int row, int col) {
   if (direct.top >= 0) terminfo_append(s, tiparm(cap("csr"), 0, rows - 1));
   terminfo_append_plain_attributes(s);
   terminfo_append(s, tiparm(cap("cup"), row < 0 ? 0 : row, col < 0 ? 0 : col));
-  write_all(s);
+  tty_write_all(s);
   direct.dirty = false;
   direct.top = direct.bottom = -1;
   direct.attr = -1;

@@ -23,7 +23,7 @@ struct DirectView {
 // (nothing sent) when this flush is for ncurses (no scroll, a scroll it cannot replay, a cell
 // it cannot show as one column, or a terminal without the means).
 bool direct_send(const std::vector<ScrollOp>& ops, const std::vector<CellRow>& want, const DirectView& v);
-// Before ncurses writes again: brings its idea of the terminal up to stdscr (which holds what
+// Before ncurses writes again, and before the next frame goes into stdscr: brings its idea of the terminal up to stdscr (which holds what
 // direct_send sent) by an update whose output goes nowhere, and puts the terminal back where
 // ncurses then believes it is (full scroll region, plain attributes, the cursor at row, col).
 // Nothing when direct_send did not run since.

@@ -24,6 +24,18 @@
 
 TtyState tty;
 
+void tty_write_all(const std::string& s) {
+  const char* p = s.data();
+  size_t left = s.size();
+  while (left > 0) {
+    ssize_t n = write(tty.fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
 namespace {
 constexpr int kMinCols = kScreenCols;
 constexpr int kMinRows = kScreenRows - 1;  // on 24 rows the status row is left out
@@ -59,15 +71,7 @@ void add_cap(std::string& s, const char* name) { terminfo_append(s, cap(name)); 
 void add_normal_attributes(std::string& s) { terminfo_append_plain_attributes(s); }
 
 void send(std::string& s) {
-  const char* p = s.data();
-  size_t left = s.size();
-  while (left > 0) {
-    ssize_t n = write(tty.fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
+  tty_write_all(s);
   s.clear();
 }
 
@@ -144,7 +148,6 @@ void queue_shape(CursorShape s) {
 }
 
 void update_now() {
-  direct_release(pres.rows, pres.cursor_row, pres.cursor_col);
   doupdate();
   send(pres.after);
 }
@@ -296,6 +299,7 @@ bool present_flush() {
   }
   if (too_small()) {
     video.scrolls.clear();
+    direct_release(pres.rows, pres.cursor_row, pres.cursor_col);
     show_notice();
     return true;
   }
@@ -304,6 +308,14 @@ bool present_flush() {
   const int row = cr < 0 ? 0 : cr, col = (cc < 0 || cc >= kScreenCols) ? 0 : cc;
   bool changed = false, sent = false;
   if (pres.shown.size() != static_cast<size_t>(video.rows)) pres.redraw_all = true;
+  if (!pres.redraw_all && !video.scrolls.empty()) {
+    DirectView v{&pres.shown, std::vector<int>(static_cast<size_t>(video.rows)), row, col,
+                 pres.cursor_row, pres.cursor_col};
+    for (int r = 0; r < video.rows; ++r) v.term_row[static_cast<size_t>(r)] = term_row(r);
+    sent = direct_send(video.scrolls, video.cells, v);
+  }
+  // ncurses is told what was sent behind its back before this frame goes into stdscr.
+  if (!sent) direct_release(pres.rows, pres.cursor_row, pres.cursor_col);
   if (pres.redraw_all) {
     werase(stdscr);
     clearok(curscr, TRUE);
@@ -313,12 +325,6 @@ bool present_flush() {
     pres.cursor_row = pres.cursor_col = -1;
     changed = true;
   } else {
-    if (!video.scrolls.empty()) {
-      DirectView v{&pres.shown, std::vector<int>(static_cast<size_t>(video.rows)), row, col,
-                   pres.cursor_row, pres.cursor_col};
-      for (int r = 0; r < video.rows; ++r) v.term_row[static_cast<size_t>(r)] = term_row(r);
-      sent = direct_send(video.scrolls, video.cells, v);
-    }
     for (const ScrollOp& op : video.scrolls) changed |= replay_scroll(op);
   }
   video.scrolls.clear();

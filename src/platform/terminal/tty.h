@@ -58,6 +58,8 @@ bool cells_explicit_colours();
 // as after sgr0) to those of to.
 void cells_append_sgr(std::string& out, int from, uint8_t to);
 
+// Writes all of s to the terminal (presenter.cpp).
+void tty_write_all(const std::string& s);
 // Takes the terminal for the program (opens it on first use). False when there is none.
 bool present_take();
 // The terminal changed size (KEY_RESIZE): the next flush measures it and redraws everything.
