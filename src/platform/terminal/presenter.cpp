@@ -314,9 +314,14 @@ bool present_flush() {
     for (int r = 0; r < video.rows; ++r) v.term_row[static_cast<size_t>(r)] = term_row(r);
     sent = direct_send(video.scrolls, video.cells, v);
   }
-  // ncurses is told what was sent behind its back before this frame goes into stdscr.
-  if (!sent) direct_release(pres.rows, pres.cursor_row, pres.cursor_col);
+  // What was sent behind ncurses' back is made known to it before anything of this frame goes
+  // into stdscr, and only when ncurses is to draw (a flush with nothing new leaves it).
+  const int before_row = pres.cursor_row, before_col = pres.cursor_col;
+  auto to_ncurses = [&] {
+    if (!sent) direct_release(pres.rows, before_row, before_col);
+  };
   if (pres.redraw_all) {
+    to_ncurses();
     werase(stdscr);
     clearok(curscr, TRUE);
     forget_mirror();
@@ -325,6 +330,7 @@ bool present_flush() {
     pres.cursor_row = pres.cursor_col = -1;
     changed = true;
   } else {
+    if (!video.scrolls.empty()) to_ncurses();
     for (const ScrollOp& op : video.scrolls) changed |= replay_scroll(op);
   }
   video.scrolls.clear();
@@ -336,6 +342,7 @@ bool present_flush() {
       const Cell& want = video.cells[r][c];
       Cell& have = pres.shown[r][c];
       if (want.glyph == have.glyph && want.attr == have.attr) continue;
+      to_ncurses();
       cells_draw(tr, c, want);
       have = want;
       changed = true;
@@ -355,6 +362,7 @@ bool present_flush() {
     changed = true;
   }
   if (changed) {
+    to_ncurses();
     wmove(stdscr, row, col);
     wnoutrefresh(stdscr);
     if (sent) {
