@@ -114,10 +114,11 @@
 
  Quillscroll writes a small script in the file's directory (for README.TXT
  it is REA00000.bat) and ends. The launcher qse runs the editor there and
- then starts Quillscroll again on the file with the same options, so you go
- on browsing the edited text from its first line.
+ then starts Quillscroll again on the file with the same options and the
+ same editor, so you go on browsing the edited text from its first line.
 
- Marks are not kept: the file is read afresh. The script stays behind.
+ Marks are not kept: the file is read afresh. Once it has run, the script
+ is deleted.
 6 end of the EDIT page
  (This page of the file is not shown.)
 7 end of the unused page
@@ -151,6 +152,8 @@
             80 x 25 screen on a taller terminal
    speed    1 to 50, the pause of continuous scrolling
    editor   the editor that E runs
+ As a pager    command | qs [-color] [-opt]   (qs - reads standard input too);
+ colour codes are taken out of piped text, and E needs a file to edit.
 
  The help pages come from help.qs, looked for along PATH, then beside qs.
 9 end of the INFO page

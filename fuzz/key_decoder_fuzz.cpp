@@ -2,7 +2,8 @@
 // bytes (a, b) is one event: a & 3 = 0 feeds the byte b, 1 feeds the decoded key b % 32 (some of
 // them no key at all), 2 lets b x 200 microseconds pass and ticks, 3 feeds b after (a >> 2)
 // milliseconds. Every word must be one of the keyboard words the terminal can give, and every
-// word's KeyCode one the program knows; what is held must be given up by its deadline.
+// word's KeyCode one the program knows; what is held must be given up by its deadline. The same
+// bytes, read as an escape sequence sent whole, must give at most one key and no Alt key.
 #include <cstdint>
 #include <string>
 
@@ -41,12 +42,40 @@ void take_words(KeyDecoder& d) {
 void check_held(const KeyDecoder& d) {
   FUZZ_CHECK(in_range(d.held_count, 0, 4), "held_count");
   FUZZ_CHECK((decoder_deadline(d) < 0) == (d.held_count == 0), "deadline");
+  // An escape sequence is held only after an Esc, and never grows past its bound.
+  FUZZ_CHECK(d.sequence.empty() || (d.held_count == 1 && d.held[0] == 0x1B), d.sequence);
+  FUZZ_CHECK(d.sequence.size() <= kMaxSequence + 1, d.sequence);
+}
+
+// Esc, '[' or 'O' and bytes up to a final byte, all at once: the whole sequence gives at most
+// one word, and never Esc or an Alt key (the letters of a sequence are no Alt keys).
+void check_sequence(const uint8_t* data, size_t size) {
+  if (size < 3) return;
+  KeyDecoder d;
+  decoder_feed(d, 0x1B, 0);
+  const bool ss3 = data[0] & 1;
+  decoder_feed(d, ss3 ? 'O' : '[', 0);
+  // The bytes a sequence is made of: parameters (and for CSI intermediates), then a final byte.
+  const int lowest = ss3 ? 0x30 : 0x20;
+  size_t i = 1;
+  for (; i < size && i <= 2 * kMaxSequence; ++i) {
+    const int b = lowest + data[i] % (0x7F - lowest);
+    decoder_feed(d, b, 0);
+    if (d.held_count == 0) break;
+  }
+  if (d.held_count != 0) return;
+  FUZZ_CHECK(d.words.size() <= 1, std::string(reinterpret_cast<const char*>(data), i));
+  for (int w : d.words) {
+    const int scan = w >> 8;
+    FUZZ_CHECK(w != 0x1B && !in_range(scan, 0x10, 0x32), std::to_string(w));
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
+  check_sequence(data, size);
   KeyDecoder d;
   d.utf8 = data[0] & 1;
   int64_t now = 0;

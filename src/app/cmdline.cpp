@@ -93,7 +93,7 @@ struct Parser {
 
   bool editor(std::string_view arg) {
     editor_state = kRead;
-    if (arg.empty() || !is_alnum(arg[0])) return fail(CmdlineStatus::UsageError);
+    if (!editor_name_ok(arg)) return fail(CmdlineStatus::UsageError);
     out.editor_name.assign(arg);
     return true;
   }
@@ -120,13 +120,23 @@ struct Parser {
 };
 }  // namespace
 
-CommandLine parse_command_line(const std::vector<std::string_view>& args) {
+bool editor_name_ok(std::string_view name) { return file_name_start_ok(name); }
+
+CommandLine parse_command_line(const std::vector<std::string_view>& args,
+                               bool stdin_is_terminal) {
   Parser p;
   for (std::string_view arg : args)
     if (!p.argument(arg)) return p.out;
   if (p.out.colour_mode == kColourUnset) p.out.colour_mode = 1;
   p.out.editor_given = p.editor_state == kRead ? 1 : 0;
   if (!p.out.editor_given) p.out.editor_name.clear();
-  if (!p.have_file) p.out.status = CmdlineStatus::PlainUsageClear;
+  if (!p.have_file) {
+    if (!stdin_is_terminal || (!args.empty() && args.back() == "-")) {
+      p.out.read_stdin = 1;
+      p.out.file_name.assign(kStdinName);
+    } else {
+      p.out.status = CmdlineStatus::PlainUsageClear;
+    }
+  }
   return p.out;
 }

@@ -19,6 +19,9 @@ enum class CmdlineStatus {
   BadFileName,      // fatal_error with "File name must begin with alphanumeric character"
 };
 
+// The name the status line and the error texts give text read from standard input.
+constexpr std::string_view kStdinName = "(standard input)";
+
 constexpr int kSpeedMin = 1, kSpeedMax = 50;
 constexpr int64_t kSpeedUnit = 600;
 
@@ -27,5 +30,12 @@ struct CommandLine : CommandLineSettings {
   CmdlineStatus status = CmdlineStatus::Ok;
 };
 
-// args are the arguments after the program's name.
-CommandLine parse_command_line(const std::vector<std::string_view>& args);
+// An editor name begins with a letter or digit, or, as a file name may on this host, with "/",
+// "./" or "../" (an editor named by its path, as EDITOR often holds it).
+bool editor_name_ok(std::string_view name);
+
+// args are the arguments after the program's name. With no file name the text is read from
+// standard input when that is not a terminal, or when "-" is the last argument; otherwise the
+// command line has no file name (PlainUsageClear).
+CommandLine parse_command_line(const std::vector<std::string_view>& args,
+                               bool stdin_is_terminal = true);

@@ -1,7 +1,9 @@
 // The fatal-error exit, and the way out when memory runs out where nothing expects it.
 #include "app/fatal.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <new>
 
@@ -14,6 +16,8 @@ namespace {
 // and writing the message find memory even when the program has used up its address space.
 constexpr size_t kReserveBytes = size_t{1} << 20;
 void* reserve = nullptr;
+
+thread_local bool hand_on = false;
 
 void release_reserve() {
   std::free(reserve);
@@ -41,7 +45,16 @@ void fatal_install_memory_exit() {
   std::set_terminate(on_terminate);
 }
 
+FailuresHandedOn::FailuresHandedOn() : was_(hand_on) { hand_on = true; }
+FailuresHandedOn::~FailuresHandedOn() { hand_on = was_; }
+
 void fatal_error(std::string_view message) {
+  if (hand_on) {
+    HandedOnFailure f{};
+    const size_t n = std::min(message.size(), sizeof f.message - 1);
+    std::memcpy(f.message, message.data(), n);
+    throw f;
+  }
   release_reserve();
   clear_screen();
   cursor_home();

@@ -3,7 +3,8 @@
 // A regular file is mapped and stays mapped for the whole run: most lines are views of its
 // bytes, and the pages already read are given back as the load goes on (they come back from
 // the page cache when a line is shown). Anything that cannot be mapped (a pipe, a device, an
-// empty or a /proc file) is read in blocks into a buffer that is kept the same way.
+// empty or a /proc file) is read in blocks into a buffer that is kept the same way (a reader of
+// its own, stream_feed.cpp).
 #include "app/loader.h"
 
 #include <fcntl.h>
@@ -11,8 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -20,79 +21,44 @@
 #include "app/loader_bytes.h"
 #include "app/loader_internal.h"
 #include "app/settings.h"
+#include "app/stream_feed.h"
 #include "containers/list.h"
 #include "containers/stack.h"
 #include "platform/clock.h"
 #include "platform/cpus.h"
 #include "platform/presenter.h"
+#include "platform/stream.h"
 #include "platform/video.h"
 
 namespace loader {
 int64_t (*progress_clock)() = clock_micros;
 size_t report_every = size_t{4} << 20;
 int parallel_parts = 0;
+int stdin_fd = 0;
 }  // namespace loader
 
 namespace {
 
-constexpr size_t kReadBlock = size_t{1} << 20;
 // A mapped file is loaded in stretches on several threads when each gets at least this much.
 constexpr size_t kMinPartBytes = size_t{16} << 20;
 constexpr int kMaxParts = 16;
 // How far ahead of the reading the file's bytes are asked for (a cold file is then read in long
 // requests while the loader works).
 constexpr size_t kAheadBytes = size_t{32} << 20;
-// The progress bar: the bottom inside row of the loading box.
+// The progress bar (or, for input of unknown size, the count of lines read): the bottom
+// inside row of the loading box.
 constexpr int kBarRow = 7, kBarLeft = 2, kBarWidth = 27;
 constexpr uint8_t kBarGlyph = 219;
 constexpr int64_t kBarDelayMicros = 333'000;     // a quicker load shows no bar
 constexpr int64_t kBarIntervalMicros = 250'000;  // at most four updates a second
 
-// What the main buffer's lines point into: mappings and read buffers, kept until reset.
+// What the main buffer's lines point into: the mapped file or the buffer the input was read
+// into, kept until reset.
 struct Kept {
   void* map = nullptr;
   size_t map_size = 0;
-  unsigned char* buffer = nullptr;
 };
 std::vector<Kept> kept;
-
-// Reads a descriptor in blocks into one growing buffer.
-class ReadFeed : public loader::Feed {
- public:
-  explicit ReadFeed(int fd) : fd_(fd) { complete = false; }
-  unsigned char* release() {
-    unsigned char* b = buffer_;
-    buffer_ = nullptr;
-    return b;
-  }
-  ~ReadFeed() override { std::free(buffer_); }
-  bool fill() override {
-    if (complete) return false;
-    if (cap_ - avail < kReadBlock) {
-      size_t cap = cap_ ? cap_ * 2 : 4 * kReadBlock;
-      void* b = std::realloc(buffer_, cap);
-      if (!b) fatal_error("Out of String Space");
-      buffer_ = static_cast<unsigned char*>(b);
-      cap_ = cap;
-      base = buffer_;
-    }
-    ssize_t n;
-    do n = ::read(fd_, buffer_ + avail, cap_ - avail);
-    while (n < 0 && errno == EINTR);
-    if (n <= 0) {
-      complete = true;
-      failed = n < 0;
-      return false;
-    }
-    avail += static_cast<size_t>(n);
-    return true;
-  }
-
- private:
-  int fd_;
-  unsigned char* buffer_ = nullptr;
-  size_t cap_ = 0;
-};
 
 struct Progress {
   const unsigned char* map = nullptr;  // the mapped file, whose read pages are given back
@@ -126,6 +92,18 @@ void read_ahead(Progress& pr, size_t done) {
   pr.asked = end;
 }
 
+// For input of unknown size: " <n> lines read" where the bar would be.
+void draw_count(Progress& pr) {
+  char text[kBarWidth + 1];
+  const int len = std::snprintf(text, sizeof text, " %lld lines read",
+                                static_cast<long long>(main_buffer->count));
+  uint8_t attr = video_get(kBarRow, kBarLeft).attr & 0x7F;
+  for (int c = 0; c < kBarWidth; ++c)
+    video_put(kBarRow, kBarLeft + c, c < len ? static_cast<unsigned char>(text[c]) : ' ', attr);
+  pr.cells = 0;
+  present_flush();
+}
+
 void release_pages(Progress& pr, size_t done) {
   if (!pr.map) return;
   size_t upto = done / pr.page * pr.page;
@@ -135,12 +113,15 @@ void release_pages(Progress& pr, size_t done) {
 }
 
 void show_progress(Progress& pr, size_t done) {
-  if (settings.quiet_start || pr.total == 0) return;
+  if (settings.quiet_start) return;
   int64_t now = loader::progress_clock();
   if (now - pr.start < kBarDelayMicros) return;
   if (pr.cells >= 0 && now - pr.last_draw < kBarIntervalMicros) return;
   pr.last_draw = now;
-  draw_bar(pr, done);
+  if (pr.total == 0)
+    draw_count(pr);
+  else
+    draw_bar(pr, done);
 }
 
 void on_progress(void* ctx, size_t done) {
@@ -161,7 +142,7 @@ int load_mapped(int fd, size_t size, const loader::Options& opt, Progress& pr, b
   void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   mapped = map != MAP_FAILED;
   if (!mapped) return 0;
-  kept.push_back(Kept{map, size, nullptr});
+  kept.push_back(Kept{map, size});
   madvise(map, size, MADV_SEQUENTIAL);
   pr.map = static_cast<const unsigned char*>(map);
   long page = sysconf(_SC_PAGESIZE);
@@ -195,11 +176,13 @@ int load_mapped(int fd, size_t size, const loader::Options& opt, Progress& pr, b
   return ok;
 }
 
-int load_read(int fd, const loader::Options& opt, Progress& pr) {
-  ReadFeed feed(fd);
+int load_read(int fd, bool strip_colours, const loader::Options& opt, Progress& pr) {
+  auto waiting = [](void* ctx) { show_progress(*static_cast<Progress*>(ctx), 0); };
+  StreamFeed feed(fd, strip_colours, waiting, &pr);
   loader::Hooks hooks{on_progress, &pr, loader::report_every};
   int ok = loader::load_feed(feed, main_buffer, opt, &hooks);
-  kept.push_back(Kept{nullptr, 0, feed.release()});
+  const size_t size = feed.reserved();
+  if (void* b = feed.release()) kept.push_back(Kept{b, size});
   return ok;
 }
 
@@ -208,16 +191,28 @@ int load_read(int fd, const loader::Options& opt, Progress& pr) {
 int load_file() {
   if (main_buffer->count != 0 || block_stack->count != 0)
     fatal_error("FATAL: Main Buffer has unexpected contents");
-  // Not blocking in open: a FIFO without a writer then reads as empty instead of waiting.
-  int fd = ::open(settings.file_name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // Standard input is read through a descriptor of its own, so that closing it leaves the
+  // program's standard input alone.
+  int fd;
+  if (settings.read_stdin) {
+    fd = fcntl(loader::stdin_fd, F_DUPFD_CLOEXEC, 0);
+  } else {
+    // Not blocking in open: a FIFO without a writer then reads as empty instead of waiting.
+    fd = ::open(settings.file_name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  }
   if (fd < 0) return 0;
   struct stat sb;
   if (fstat(fd, &sb) != 0 || S_ISDIR(sb.st_mode)) {
     ::close(fd);
     return 0;
   }
-  int fl = fcntl(fd, F_GETFL);
-  if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  // A FIFO stays non-blocking: it is waited on with a limit, and one that never had a writer
+  // reads as empty.
+  if (!settings.read_stdin && !S_ISFIFO(sb.st_mode)) {
+    int fl = fcntl(fd, F_GETFL);
+    if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  }
+  stream_prepare(fd);
 
   loader::Options opt;
   opt.seven_bit = settings.seven_bit_mode != 0;
@@ -228,13 +223,21 @@ int load_file() {
 
   int ok = 0;
   bool mapped = false;
-  if (S_ISREG(sb.st_mode) && sb.st_size > 0) ok = load_mapped(fd, pr.total, opt, pr, mapped);
+  // Standard input already read in part (by a shell's read before) goes on from where it is.
+  const bool at_start = !settings.read_stdin || lseek(fd, 0, SEEK_CUR) == 0;
+  if (S_ISREG(sb.st_mode) && sb.st_size > 0 && at_start)
+    ok = load_mapped(fd, pr.total, opt, pr, mapped);
   if (!mapped) {
     pr.map = nullptr;
-    ok = load_read(fd, opt, pr);
+    ok = load_read(fd, S_ISFIFO(sb.st_mode), opt, pr);
   }
   ::close(fd);
-  if (ok && pr.cells >= 0) draw_bar(pr, pr.total);
+  if (ok && pr.cells >= 0) {
+    if (pr.total > 0)
+      draw_bar(pr, pr.total);
+    else
+      draw_count(pr);
+  }
   settings.line_count = main_buffer->count;
   return ok;
 }
@@ -242,7 +245,6 @@ int load_file() {
 void loader_reset() {
   for (Kept& k : kept) {
     if (k.map) munmap(k.map, k.map_size);
-    std::free(k.buffer);
   }
   kept.clear();
   loader::copies_until_failure = -1;
@@ -250,4 +252,5 @@ void loader_reset() {
   loader::report_every = size_t{4} << 20;
   loader::parallel_parts = 0;
   loader::avx2_off = false;
+  loader::stdin_fd = 0;
 }

@@ -35,5 +35,7 @@ extern size_t report_every;
 // The stretches load_file loads a mapped file in (0: chosen by the file's size and the
 // processors there are; 1: one thread).
 extern int parallel_parts;
+// Where load_file reads standard input from (tests put a pipe of their own there).
+extern int stdin_fd;
 
 }  // namespace loader

@@ -21,6 +21,7 @@ struct CommandLineSettings {
   std::string editor_name;
   int64_t scroll_delay = 3000;
   std::string file_name;
+  int read_stdin = 0;  // the text comes from standard input (file_name is then its display name)
 };
 
 // Written by the command line and start-up (and the loader for the counts); read everywhere.

@@ -159,6 +159,7 @@ void break_exit() {
   present_close();
   stdout_write(std::string_view("\0\a", 2));
   stdout_write(shared.break_text.empty() ? kBreakText : std::string_view(shared.break_text));
+  stdout_write("\n");  // the shell's prompt goes on a line of its own
   platform_exit(1);
 }
 

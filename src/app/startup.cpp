@@ -21,6 +21,7 @@
 #include "containers/stack.h"
 #include "paths/find_on_path.h"
 #include "platform/presenter.h"
+#include "platform/safe_text.h"
 #include "platform/system.h"
 #include "platform/video.h"
 #include "screen/console.h"
@@ -42,17 +43,6 @@ constexpr int kLoadTop = 3, kLoadLeft = 2, kLoadWidth = 27, kLoadHeight = 5;
 constexpr int kLoadTextRow = 5, kLoadTextCol = 2;
 constexpr int kPlainAttr = 7;
 
-// The directory of the running program, or "" when the system does not say.
-std::string program_directory() {
-  std::string buf(PATH_MAX, '\0');
-  ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
-  if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return "";
-  buf.resize(static_cast<size_t>(n));
-  size_t slash = buf.rfind('/');
-  if (slash == std::string::npos) return "";
-  return slash == 0 ? "/" : buf.substr(0, slash);
-}
-
 void apply_command_line(const CommandLine& cl) {
   static_cast<CommandLineSettings&>(settings) = cl;
 }
@@ -60,7 +50,7 @@ void apply_command_line(const CommandLine& cl) {
 void read_command_line(int argc, char** argv) {
   std::vector<std::string_view> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  CommandLine cl = parse_command_line(args);
+  CommandLine cl = parse_command_line(args, stdin_kind() == StdinKind::kTerminal);
   switch (cl.status) {
     case CmdlineStatus::Ok:
       break;
@@ -70,6 +60,7 @@ void read_command_line(int argc, char** argv) {
     case CmdlineStatus::PlainUsage:
       present_close();
       stdout_write(usage_text);
+      stdout_write("\n");
       platform_exit(1);
     case CmdlineStatus::UsageError:
       fatal_error(usage_text);
@@ -80,7 +71,12 @@ void read_command_line(int argc, char** argv) {
 }
 
 void check_environment() {
-  if (!file_exists(settings.file_name)) fatal_error("Cannot open " + settings.file_name);
+  if (settings.read_stdin) {
+    if (stdin_kind() == StdinKind::kClosed)
+      fatal_error(std::string(kStdinName) + " is closed: no text to read");
+  } else if (!file_exists(settings.file_name)) {
+    fatal_error("Cannot open " + safe_text(settings.file_name));
+  }
   std::string comspec;
   if (!copy_env(comspec, "COMSPEC") && !copy_env(comspec, "SHELL"))
     fatal_error("No COMSPEC Variable in DOS Environment");
@@ -103,6 +99,12 @@ void complete_file_name() {
   fil_path = path_parse_in(settings.file_name, cwd);
 }
 
+// The terminal is asked for just before the screen is first drawn, so that every error before
+// that is written whatever the terminal, and with none at all.
+void check_terminal() {
+  const std::string problem = present_problem();
+  if (!problem.empty()) fatal_error(problem);
+}
 }  // namespace
 
 void loading_box() {
@@ -117,12 +119,10 @@ void loading_box() {
 std::string make_status_line(std::string_view file_name, int64_t line_count) {
   const std::string count = std::to_string(line_count);
   const size_t fixed = kStatusHead.size() + kStatusMiddle.size() + count.size() + 1;
-  std::string name(file_name);
   // The line is written to the screen as teletype output, where a line feed, carriage return,
   // backspace or bell in a file name would break the row or move the cursor: control bytes
   // show as "?".
-  for (char& c : name)
-    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  std::string name = safe_text(file_name);
   if (fixed + name.size() > static_cast<size_t>(kScreenCols)) {
     size_t keep = kScreenCols - fixed - kEllipsis.size();
     name = std::string(kEllipsis) + name.substr(name.size() - keep);
@@ -158,25 +158,35 @@ int qs_main(int argc, char** argv) {
   platform_install_signals();
   read_command_line(argc, argv);
   check_environment();
-  if (!present_available()) fatal_error("Cannot open the terminal");
+  // Text typed at the terminal is read as the terminal is (lines, Ctrl-D at the end) before
+  // the screen is drawn.
+  if (settings.read_stdin && stdin_kind() == StdinKind::kTerminal) settings.quiet_start = 1;
   video_set_fixed_height(settings.fixed_height == 1);
   present_measure();
-  if (!settings.quiet_start) title_screen();
+  if (!settings.quiet_start) {
+    check_terminal();
+    title_screen();
+  }
   settings.help_file = find_help_file();
   settings.temp_file = temp_file_name();
   build_shared_strings();
   if (!main_buffer) main_buffer = list_new();
   if (!scratch_stack) scratch_stack = stack_new();
   if (!block_stack) block_stack = stack_new();
-  complete_file_name();
-  if (!settings.quiet_start) loading_box();
+  if (!settings.read_stdin) complete_file_name();
+  if (!settings.quiet_start) {
+    loading_box();
+    present_flush();  // shown now, however long the input takes to come
+  }
   if (!load_file()) {
     swap_text_attr(kPlainAttr);
     clear_screen();
     cursor_home();
-    fatal_error(settings.file_name + " is not a legal file");
+    fatal_error(safe_text(settings.file_name) + " is not a legal file");
   }
+  if (settings.quiet_start) check_terminal();
   settings.file_loaded = 1;
+  if (settings.read_stdin) stdin_from_terminal();
   settings.status_line = make_status_line(settings.file_name, settings.line_count);
   layout_init();
   fit_screen_height();

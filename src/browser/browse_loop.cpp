@@ -15,6 +15,7 @@
 #include "menus/main_menu.h"
 #include "output/print_file.h"
 #include "output/print_printer.h"
+#include "platform/presenter.h"
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/help_box.h"
@@ -67,7 +68,7 @@ KeyCode pager_key(KeyCode k) {
 void dispatch(KeyCode key, int64_t& scroll_count) {
   const int64_t n = main_buffer->count;
   switch (key) {
-    case Key::CtrlL: browse.screen_drawn = 0; break;
+    case Key::CtrlL: browse.screen_drawn = 0; present_repaint(); break;
     case Key::CtrlS: browse.screen_drawn = 0; search_command(1); break;
     case Key::Esc: quit_command(); break;
     case Key::Star: browse.top_item = scroll_continuous(); break;

@@ -13,23 +13,49 @@
 namespace {
 constexpr int kChunkBits = 16;
 constexpr int64_t kChunkSize = int64_t{1} << kChunkBits;
+// A record: the value (a source offset, an arena place or a table index), the text's length, for
+// an arena text the room it has there, and the kind.
 using namespace list_bits;
+constexpr int kRoomShift = 48;
+constexpr uint64_t kByteMask = 0xFF;
+constexpr uint64_t kLong = uint64_t{1} << 60;  // with kOwned: a text of long_texts
+// An arena place: the block's number, then the offset in it.
+constexpr int kBlockBits = 20;
+constexpr size_t kBlockSize = size_t{1} << kBlockBits;
+constexpr size_t kMaxArenaText = kByteMask;
 
 // The segment that holds id: the last one that begins at or before it.
 ListSegment& segment_of(List* list, int64_t id) {
   std::vector<ListSegment>& segs = list->segments;
   if (segs.size() == 1) return segs[0];
   auto it = std::upper_bound(segs.begin() + 1, segs.end(), id,
-                             [](int64_t v, const ListSegment& s) { return v < s.begin; });
+                             [](int64_t v, const ListSegment& g) { return v < g.begin; });
   return *(it - 1);
 }
 
-uint64_t& record_in(ListSegment& seg, int64_t id) {
+uint64_t& slot_in(ListSegment& seg, int64_t id) {
   int64_t pos = id - seg.base_id;
   return seg.chunks[pos >> kChunkBits][pos & (kChunkSize - 1)];
 }
 
-uint64_t& record(List* list, int64_t id) { return record_in(segment_of(list, id), id); }
+// The table place a record holds, from the segment's own to the list's (and back).
+uint64_t table_base(const ListSegment& seg, uint64_t r) {
+  if (r & kNumber) return seg.numbers_base;
+  if (!(r & kOwned)) return 0;
+  return (r & kLong) ? seg.long_base : seg.owned_base;
+}
+
+// The record of id, with its table place in the list's tables.
+uint64_t record(List* list, int64_t id) {
+  ListSegment& seg = segment_of(list, id);
+  const uint64_t r = slot_in(seg, id);
+  return r + table_base(seg, r);
+}
+
+void set_record(List* list, int64_t id, uint64_t r) {
+  ListSegment& seg = segment_of(list, id);
+  slot_in(seg, id) = r - table_base(seg, r);
+}
 
 void new_chunk(ListSegment& seg, bool front) {
   uint64_t* mem = new (std::nothrow) uint64_t[kChunkSize];
@@ -61,30 +87,51 @@ int64_t new_slot(List* list, bool front) {
   return id;
 }
 
-// The record of a new item carrying arg (taken over and freed); it goes at id.
-uint64_t record_of(List* list, int64_t id, Argument* arg, int flag) {
-  const ListSegment& seg = segment_of(list, id);
+bool is_arena_text(uint64_t r) { return (r & (kOwned | kLong)) == kOwned; }
+
+std::string_view arena_text(const List* list, uint64_t r) {
+  const uint64_t place = r & kValueMask;
+  return std::string_view(list->arena[place >> kBlockBits].get() + (place & (kBlockSize - 1)),
+                          (r >> kLengthShift) & kByteMask);
+}
+
+// Stores an owned text and gives its record (without the mark flag).
+uint64_t own_text(List* list, std::string text) {
+  if (text.size() > kMaxArenaText) {
+    list->long_texts.push_back(std::move(text));
+    return kOwned | kLong | (list->long_texts.size() - 1);
+  }
+  if (list->arena.empty() || kBlockSize - list->arena_used < text.size()) {
+    char* mem = new (std::nothrow) char[kBlockSize];
+    if (!mem) fatal_error("Out of String Space");
+    list->arena.emplace_back(mem);
+    list->arena_used = 0;
+  }
+  const uint64_t place = (static_cast<uint64_t>(list->arena.size() - 1) << kBlockBits) | list->arena_used;
+  std::memcpy(list->arena.back().get() + list->arena_used, text.data(), text.size());
+  list->arena_used += text.size();
+  const uint64_t n = text.size();
+  return kOwned | place | (n << kLengthShift) | (n << kRoomShift);
+}
+
+uint64_t record_of(List* list, Argument* arg, int flag) {
   uint64_t r = flag ? kFlag : 0;
   if (arg->tag == kTagString) {
-    list->owned.push_back(std::move(arg->text));
-    r |= kOwned | (list->owned.size() - 1 - seg.owned_base);
+    r |= own_text(list, std::move(arg->text));
   } else {
     list->numbers.push_back(arg->number);
-    r |= kNumber | (list->numbers.size() - 1 - seg.numbers_base);
+    r |= kNumber | (list->numbers.size() - 1);
   }
   arg_free(arg);
   return r;
 }
-
-std::string& owned_text(List* list, int64_t id, uint64_t r) {
-  return list->owned[(r & kValueMask) + segment_of(list, id).owned_base];
-}
-
 // Back to an empty list with nothing allocated (the source stays).
 void list_free_items(List* list) {
   list->segments.clear();
   list->segments.emplace_back();
-  list->owned.clear();
+  list->arena.clear();
+  list->arena_used = 0;
+  list->long_texts.clear();
   list->numbers.clear();
   list->count = 0;
   list->first_id = 0;
@@ -102,22 +149,21 @@ void list_free(List* list) { delete list; }
 void list_set_source(List* list, const char* base) { list->source = base; }
 
 int list_insert(Argument* arg, int flag, List* list) {
-  int64_t id = new_slot(list, true);
-  record(list, id) = record_of(list, id, arg, flag);
+  uint64_t r = record_of(list, arg, flag);
+  set_record(list, new_slot(list, true), r);
   return 1;
 }
 
 int list_append(Argument* arg, int flag, List* list) {
-  int64_t id = new_slot(list, false);
-  record(list, id) = record_of(list, id, arg, flag);
+  uint64_t r = record_of(list, arg, flag);
+  set_record(list, new_slot(list, false), r);
   return 1;
 }
 
 int list_append_view(List* list, int64_t offset, int length, bool add_lf, int flag) {
   uint64_t r = list_view_record(offset, length, add_lf);
   if (flag) r |= kFlag;
-  int64_t id = new_slot(list, false);
-  record(list, id) = r;
+  set_record(list, new_slot(list, false), r);
   return 1;
 }
 
@@ -129,8 +175,8 @@ int64_t list_records_at(List* list, int64_t n, const uint64_t** records) {
   *records = seg.chunks[pos >> kChunkBits].get() + (pos & (kChunkSize - 1));
   // To the chunk's end, the segment's end or the list's end, whichever comes first.
   int64_t end = id - (pos & (kChunkSize - 1)) + kChunkSize;
-  const size_t s = static_cast<size_t>(&seg - list->segments.data());
-  if (s + 1 < list->segments.size()) end = std::min(end, list->segments[s + 1].begin);
+  const size_t at = static_cast<size_t>(&seg - list->segments.data());
+  if (at + 1 < list->segments.size()) end = std::min(end, list->segments[at + 1].begin);
   end = std::min(end, list->first_id + list->count);
   return end - id;
 }
@@ -142,7 +188,7 @@ void list_append_views(List* list, const uint64_t* records, size_t n) {
     const int64_t id = list->first_id + list->count;
     const int64_t pos = id - seg.base_id;
     if (pos >= static_cast<int64_t>(seg.chunks.size()) * kChunkSize) {
-      record(list, new_slot(list, false)) = *records++;
+      set_record(list, new_slot(list, false), *records++);
       --n;
       continue;
     }
@@ -169,19 +215,31 @@ void list_splice(List* dst, List* src) {
   }
   // src's ids move to follow dst's, and its table places to follow dst's tables.
   const int64_t shift = dst->first_id + dst->count - src->first_id;
-  const uint64_t owned = dst->owned.size(), numbers = dst->numbers.size();
+  const uint64_t blocks = dst->arena.size(), longs = dst->long_texts.size(), numbers = dst->numbers.size();
   src->segments.front().begin = src->first_id;
   for (ListSegment& seg : src->segments) {
     seg.base_id += shift;
     seg.begin += shift;
-    seg.owned_base += owned;
+    seg.owned_base += blocks << kBlockBits;
+    seg.long_base += longs;
     seg.numbers_base += numbers;
     dst->segments.push_back(std::move(seg));
   }
-  for (std::string& text : src->owned) dst->owned.push_back(std::move(text));
+  // The blocks taken over follow dst's own, so dst's last block is no longer the one to fill.
+  if (!src->arena.empty()) dst->arena_used = kBlockSize;
+  for (auto& block : src->arena) dst->arena.push_back(std::move(block));
+  for (std::string& text : src->long_texts) dst->long_texts.push_back(std::move(text));
   dst->numbers.insert(dst->numbers.end(), src->numbers.begin(), src->numbers.end());
   dst->count += src->count;
   list_free_items(src);
+}
+
+void list_abandon(List* list) {
+  static auto* left = new std::vector<std::unique_ptr<List>>();
+  auto kept = std::make_unique<List>();
+  std::swap(*kept, *list);
+  list->source = kept->source;
+  left->push_back(std::move(kept));
 }
 
 Argument* list_remove_head(List* list) {
@@ -189,12 +247,13 @@ Argument* list_remove_head(List* list) {
   uint64_t r = record(list, head.id);
   Argument* arg;
   if (r & kNumber) {
-    arg = arg_new_int(list->numbers[(r & kValueMask) + segment_of(list, head.id).numbers_base]);
-  } else if (r & kOwned) {
-    std::string& text = owned_text(list, head.id, r);
+    arg = arg_new_int(list->numbers[r & kValueMask]);
+  } else if (r & kLong) {
     arg = arg_new(kTagString, 0, {});
-    arg->text = std::move(text);
-    text = std::string();
+    arg->text = std::move(list->long_texts[r & kValueMask]);
+    list->long_texts[r & kValueMask] = std::string();
+  } else if (r & kOwned) {
+    arg = arg_new_str(arena_text(list, r));
   } else {
     LineBuffer buf;
     arg = arg_new_str(item_text(head, buf));
@@ -250,9 +309,9 @@ std::string_view item_text_raw(ListItem item, bool& has_lf) {
     return {};
   }
   if (r & kOwned) {
-    const std::string& s = owned_text(item.list, item.id, r);
+    std::string_view s = (r & kLong) ? std::string_view(item.list->long_texts[r & kValueMask]) : arena_text(item.list, r);
     has_lf = !s.empty() && s.back() == '\n';
-    return has_lf ? std::string_view(s).substr(0, s.size() - 1) : std::string_view(s);
+    return has_lf ? s.substr(0, s.size() - 1) : s;
   }
   std::string_view v(item.list->source + (r & kValueMask), (r >> kLengthShift) & 0xFF);
   if (r & kAddLf) {
@@ -266,7 +325,8 @@ std::string_view item_text_raw(ListItem item, bool& has_lf) {
 std::string_view item_text(ListItem item, LineBuffer& buf) {
   uint64_t r = record(item.list, item.id);
   if (r & kNumber) return {};
-  if (r & kOwned) return owned_text(item.list, item.id, r);
+  if (r & kLong) return item.list->long_texts[r & kValueMask];
+  if (r & kOwned) return arena_text(item.list, r);
   std::string_view v(item.list->source + (r & kValueMask), (r >> kLengthShift) & 0xFF);
   if (!(r & kAddLf)) return v;
   std::memcpy(buf.bytes, v.data(), v.size());
@@ -283,17 +343,33 @@ int64_t item_view_offset(ListItem item) {
 int item_flag(ListItem item) { return (record(item.list, item.id) & kFlag) ? 1 : 0; }
 
 void item_set_flag(ListItem item, int flag) {
-  uint64_t& r = record(item.list, item.id);
+  uint64_t& r = slot_in(segment_of(item.list, item.id), item.id);
   r = flag ? (r | kFlag) : (r & ~kFlag);
 }
 
-void item_set_text(ListItem item, std::string text) {
-  ListSegment& seg = segment_of(item.list, item.id);
-  uint64_t& r = record_in(seg, item.id);
-  if (r & kOwned) {
-    item.list->owned[(r & kValueMask) + seg.owned_base] = std::move(text);
+namespace {
+// The text of item (whose record, in the list's table places, is r) becomes text; r is updated.
+void set_text(ListItem item, uint64_t& r, std::string text) {
+  if ((r & kOwned) && (r & kLong) && text.size() > kMaxArenaText) {
+    item.list->long_texts[r & kValueMask] = std::move(text);
     return;
   }
-  item.list->owned.push_back(std::move(text));
-  r = (r & kFlag) | kOwned | (item.list->owned.size() - 1 - seg.owned_base);
+  // A text that fits the room of the old one takes its place (marking and unmarking a line
+  // again and again does not use up the arena).
+  if (is_arena_text(r) && text.size() <= ((r >> kRoomShift) & kByteMask)) {
+    const uint64_t place = r & kValueMask;
+    std::memcpy(item.list->arena[place >> kBlockBits].get() + (place & (kBlockSize - 1)), text.data(), text.size());
+    r = (r & ~(kByteMask << kLengthShift)) | (static_cast<uint64_t>(text.size()) << kLengthShift);
+    return;
+  }
+  if (r & kLong) item.list->long_texts[r & kValueMask] = std::string();
+  const uint64_t flag = r & kFlag;
+  r = flag | own_text(item.list, std::move(text));
+}
+}  // namespace
+
+void item_set_text(ListItem item, std::string text) {
+  uint64_t r = record(item.list, item.id);
+  set_text(item, r, std::move(text));
+  set_record(item.list, item.id, r);
 }

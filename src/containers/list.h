@@ -4,7 +4,9 @@
 // eight-byte records kept in chunks, and a ListItem is a handle (the list and the item's place)
 // rather than a heap node: item_next and item_prev are the links, list_head and list_tail the
 // ends. A line's text is either a view into the list's source (the file's bytes, unchanged,
-// optionally followed by a line feed the file does not have there) or a string the list owns.
+// optionally followed by a line feed the file does not have there) or a text the list owns. Owned
+// texts lie in large blocks (an arena) rather than in a heap string each: a search that marks
+// every line of a big file costs little more than the marked texts themselves.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +33,8 @@ struct ListItem {
 struct ListSegment {
   int64_t base_id = 0;  // the id of chunk 0's first slot
   int64_t begin = 0;    // the first id the segment holds (ids before it are the last one's)
-  uint64_t owned_base = 0, numbers_base = 0;  // added to the table places its records hold
+  // Added to the table places its records hold: arena places, long texts, integers.
+  uint64_t owned_base = 0, long_base = 0, numbers_base = 0;
   std::vector<std::unique_ptr<uint64_t[]>> chunks;
 };
 
@@ -41,7 +44,11 @@ struct List {
   std::vector<ListSegment> segments = std::vector<ListSegment>(1);
   int64_t first_id = 0;
   const char* source = nullptr;   // the bytes views point into
-  std::deque<std::string> owned;   // texts the list owns (a deque: views stay valid)
+  // Owned texts of up to 255 bytes: blocks of bytes, each filled from the front (arena_used in
+  // the last), never moved, so views of them stay valid; a text is never split across blocks.
+  std::vector<std::unique_ptr<char[]>> arena;
+  size_t arena_used = 0;
+  std::deque<std::string> long_texts;  // owned texts longer than that (a deque: views stay valid)
   std::vector<int64_t> numbers;    // integer payloads
 };
 
@@ -97,6 +104,10 @@ void list_append_views(List* list, const uint64_t* records, size_t n);
 // of src must point into dst's source (the two lists share one source). The records are not
 // copied: dst takes over src's chunks.
 void list_splice(List* dst, List* src);
+// Empties the list at once for the program's end: its storage is not given back (the system
+// takes the whole address space back when the program ends, far sooner than a buffer of many
+// millions of lines could be freed), but stays reachable, so no memory checker calls it lost.
+void list_abandon(List* list);
 // Unlinks the first item and returns its Argument to the caller; the list must not be empty.
 Argument* list_remove_head(List* list);
 

@@ -10,6 +10,8 @@ std::string edit_batch_path();
 // Writes the script, sets restart_args and gives the script's full name.
 std::string write_edit_batch();
 // Does not return: the launcher replaces the program, or the program ends with a fatal error.
+// For text read from standard input it rings the bell, says on the message row that the editor
+// needs a file until a key comes (the key is left for the caller) and returns.
 void edit_file();
 
 // The arguments the browser is started again with; built by write_edit_batch.
@@ -17,3 +19,9 @@ struct RestartArgs {
   std::string options, speed, editor;
 };
 extern RestartArgs restart_args;
+// The editor command: the one named on the command line, else EDITOR without the blanks around
+// it, else vi. An EDITOR of blanks only names no command and counts as unset.
+std::string editor_command();
+// The restart arguments for the settings and the editor used: the options (-c or -m, q, t, w, i,
+// s, e), the speed, and that editor when the browser's command line takes it (else vi).
+RestartArgs restart_arguments(const std::string& editor);

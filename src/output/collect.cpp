@@ -13,6 +13,7 @@
 #include "browser/state.h"
 #include "containers/list.h"
 #include "containers/stack.h"
+#include "platform/presenter.h"
 #include "screen/console.h"
 #include "screen/keys.h"
 #include "screen/layout.h"
@@ -159,6 +160,7 @@ int collect_lines(void (*before_break)()) {
 
   hide_cursor();
   message(kWaitText);
+  present_flush();  // shown before a long write begins
 
   for (int64_t i = 0; i < count; ++i) {
     if (scratch_stack->count <= 0) return 0;

@@ -19,6 +19,7 @@
 #include "external/interpreter.h"
 #include "output/block_write.h"
 #include "output/collect.h"
+#include "platform/presenter.h"
 #include "screen/console.h"
 #include "screen/layout.h"
 
@@ -77,6 +78,7 @@ int print_to_printer() {
 
   window_clear(message_window);
   con_write(kWaitText);
+  present_flush();  // shown before a long write begins
 
   const int64_t lines = block_stack->count;
   bool written = write_block(fd);

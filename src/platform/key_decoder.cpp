@@ -1,6 +1,8 @@
 // The key decoder's pure part: bytes and decoded keys to BIOS keyboard words.
 #include "platform/key_decoder.h"
 
+#include <string_view>
+
 #include "platform/video.h"
 
 namespace {
@@ -33,16 +35,167 @@ int cp437_of_utf8(const unsigned char* b, int n) {
   return byte >= 0x80 ? byte : -1;
 }
 
-// What is held, given up: a lone Esc, or an unfinished UTF-8 character as single bytes.
+// What is held, given up: a lone Esc, or an unfinished UTF-8 character as single bytes. Of an
+// unfinished escape sequence only Esc O stays a key (Alt-O); a longer one is dropped.
 void release_held(KeyDecoder& d) {
   if (d.held_count == 0) return;
   if (d.held[0] == kEsc) {
-    d.words.push_back(word_of_byte(kEsc));
+    if (d.sequence.empty())
+      d.words.push_back(word_of_byte(kEsc));
+    else if (d.sequence == "O")
+      d.words.push_back(word_of_alt('O'));
+    d.sequence.clear();
   } else {
     d.words.push_back(word_of_high_byte(d.held[0]));
     for (int i = 1; i < d.held_count; ++i) d.words.push_back(word_of_byte(d.held[i]));
   }
   d.held_count = d.held_need = 0;
+}
+
+// The numbers of a parameter string of digits and ';' ("1;5" gives 1 and 5; an empty one
+// stands for 1); false for more than two of them or any other byte (a private marker).
+bool parse_params(std::string_view p, int (&out)[2], int& count) {
+  count = 0;
+  if (p.empty()) return true;
+  size_t i = 0;
+  for (;;) {
+    if (count == 2) return false;
+    int v = 0;
+    bool any = false;
+    for (; i < p.size() && p[i] >= '0' && p[i] <= '9'; ++i) {
+      if (v < 10000) v = v * 10 + (p[i] - '0');
+      any = true;
+    }
+    out[count++] = any ? v : 1;
+    if (i == p.size()) return true;
+    if (p[i] != ';') return false;
+    ++i;
+  }
+}
+
+int key_word(TermKey k) { return word_of_term_key(k); }
+
+// CSI n ~ (VT220, xterm, rxvt, the Linux console, tmux and screen).
+int word_of_tilde(int n) {
+  switch (n) {
+    case 1: case 7: return key_word(TermKey::Home);
+    case 2: return key_word(TermKey::Ins);
+    case 3: return key_word(TermKey::Del);
+    case 4: case 8: return key_word(TermKey::End);
+    case 5: return key_word(TermKey::PgUp);
+    case 6: return key_word(TermKey::PgDn);
+    case 11: case 12: case 13: case 14: case 15:
+      return key_word(static_cast<TermKey>(static_cast<int>(TermKey::F1) + n - 11));
+    case 17: case 18: case 19: case 20: case 21:
+      return key_word(static_cast<TermKey>(static_cast<int>(TermKey::F6) + n - 17));
+    case 23: return key_word(TermKey::F11);
+    case 24: return key_word(TermKey::F12);
+    default: return -1;
+  }
+}
+
+// The final letter of CSI or SS3 for the cursor keys, Home, End and F1-F4.
+int word_of_letter(int c) {
+  switch (c) {
+    case 'A': return key_word(TermKey::Up);
+    case 'B': return key_word(TermKey::Down);
+    case 'C': return key_word(TermKey::Right);
+    case 'D': return key_word(TermKey::Left);
+    case 'H': return key_word(TermKey::Home);
+    case 'F': return key_word(TermKey::End);
+    case 'P': case 'Q': case 'R': case 'S':
+      return key_word(static_cast<TermKey>(static_cast<int>(TermKey::F1) + c - 'P'));
+    default: return -1;
+  }
+}
+
+// SS3 of the application keypad: the operator keys and Enter as their characters, the digit
+// keys as the PC keypad's cursor keys (as ncurses takes the keypad's corners).
+int word_of_keypad(int c) {
+  switch (c) {
+    case 'M': return 13;
+    case 'X': return '=';
+    case 'j': return '*';
+    case 'k': return '+';
+    case 'l': return ',';
+    case 'm': return '-';
+    case 'o': return '/';
+    case 'n': return key_word(TermKey::Del);
+    case 'p': return key_word(TermKey::Ins);
+    case 'q': return key_word(TermKey::End);
+    case 'r': return key_word(TermKey::Down);
+    case 's': return key_word(TermKey::PgDn);
+    case 't': return key_word(TermKey::Left);
+    case 'v': return key_word(TermKey::Right);
+    case 'w': return key_word(TermKey::Home);
+    case 'x': return key_word(TermKey::Up);
+    case 'y': return key_word(TermKey::PgUp);
+    default: return word_of_letter(c);
+  }
+}
+
+// The word of a complete escape sequence (what followed its Esc, the final byte included), or
+// -1 for one that is no key of the program's, a key with a modifier among them.
+int word_of_sequence(std::string_view s) {
+  const int final_byte = static_cast<unsigned char>(s.back());
+  const std::string_view body = s.substr(1, s.size() - 2);
+  if (s[0] == '[' && body == "[") {  // the Linux console's F1-F5: CSI [ A to CSI [ E
+    if (final_byte < 'A' || final_byte > 'E') return -1;
+    return key_word(static_cast<TermKey>(static_cast<int>(TermKey::F1) + final_byte - 'A'));
+  }
+  int p[2];
+  int n = 0;
+  if (!parse_params(body, p, n)) return -1;
+  if (s[0] == 'O') {  // at most a modifier, as old xterms send ("Esc O 5 P")
+    if (n > 1 || (n == 1 && p[0] != 1)) return -1;
+    return word_of_keypad(final_byte);
+  }
+  const int number = n > 0 ? p[0] : 1, modifier = n > 1 ? p[1] : 1;
+  if (modifier != 1) return -1;
+  if (final_byte == '~') return word_of_tilde(number);
+  if (number != 1) return -1;
+  if (final_byte == 'Z') return key_word(TermKey::BackTab);
+  return word_of_letter(final_byte);
+}
+
+// A byte after a held Esc: an Alt letter, the start or the next byte of an escape sequence.
+// False when it is none of them: what is held is then given up and the byte taken alone.
+bool continue_escape(KeyDecoder& d, int byte, int64_t now) {
+  std::string& s = d.sequence;
+  if (s.empty()) {
+    if (byte == '[' || byte == 'O') {
+      s.push_back(static_cast<char>(byte));
+      d.held_at = now;
+      return true;
+    }
+    if (!is_letter(byte)) return false;
+    d.held_count = 0;
+    d.words.push_back(word_of_alt(byte));
+    return true;
+  }
+  const bool csi = s[0] == '[';
+  const bool final_byte = byte >= 0x40 && byte <= 0x7E;
+  const bool middle = csi ? (byte >= 0x20 && byte <= 0x3F) : (byte >= 0x30 && byte <= 0x3F);
+  const bool linux_f_key = csi && s == "[[";
+  if (csi && s == "[" && byte == '[') {
+    s.push_back('[');
+  } else if (final_byte || (csi && byte == '$' && s.back() >= '0' && s.back() <= '9')) {
+    // rxvt ends its Shift keys with '$' ("CSI 2 $"), where others have an intermediate byte.
+    s.push_back(static_cast<char>(byte));
+    const int word = word_of_sequence(s);
+    d.held_count = 0;
+    s.clear();
+    if (word >= 0) d.words.push_back(word);
+    return true;
+  } else if (middle && !linux_f_key) {
+    // An overlong sequence is still swallowed whole; what it held is marked as no key.
+    if (s.size() >= kMaxSequence) s.assign(s.substr(0, 1) + "?");
+    s.push_back(static_cast<char>(byte));
+  } else {
+    return false;  // a control or high byte: the sequence was cut off
+  }
+  d.held_at = now;
+  return true;
 }
 
 void hold(KeyDecoder& d, int byte, int need, int64_t now) {
@@ -102,11 +255,7 @@ void decoder_feed(KeyDecoder& d, int input, int64_t now) {
   const bool is_byte = input >= 0 && input <= 0xFF;
   if (d.held_count > 0) {
     if (d.held[0] == kEsc) {
-      if (is_byte && is_letter(input)) {
-        d.held_count = 0;
-        d.words.push_back(word_of_alt(input));
-        return;
-      }
+      if (is_byte && continue_escape(d, input, now)) return;
     } else if (is_byte && (input & 0xC0) == 0x80) {
       d.held[d.held_count++] = static_cast<unsigned char>(input);
       if (d.held_count < d.held_need) return;
@@ -145,5 +294,6 @@ int64_t decoder_deadline(const KeyDecoder& d) {
 
 void decoder_reset(KeyDecoder& d) {
   d.held_count = d.held_need = 0;
+  d.sequence.clear();
   d.words.clear();
 }

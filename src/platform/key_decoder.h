@@ -1,9 +1,16 @@
 // The key decoder: turns terminal input (bytes and the keys ncurses has decoded from escape
 // sequences) into BIOS keyboard words. It is a pure function of its input and the time each
 // piece arrived, so it runs the same under a fake clock in tests.
+//
+// Escape sequences that ncurses leaves as bytes (those the terminfo entry does not list) are
+// decoded here: the cursor keys, Home/End, Ins/Del, PgUp/PgDn and F1-F12 in the CSI ~, CSI
+// letter and SS3 forms of xterm, VT220, rxvt, tmux/screen and the Linux console, and the
+// application keypad. A key with a modifier (Shift, Ctrl, Alt: "1;5") and every other complete
+// CSI or SS3 sequence give no word at all, never Esc and letters.
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <string>
 
 // BIOS scan codes of the keys that give no character.
 constexpr int kScanF1 = 0x3B;
@@ -34,6 +41,10 @@ int word_of_alt(int byte);
 // The BIOS word of a decoded key.
 int word_of_term_key(TermKey key);
 
+// The most bytes of an escape sequence the decoder keeps after its Esc; a longer one is still
+// swallowed whole, up to its final byte, as no key.
+constexpr size_t kMaxSequence = 32;
+
 // What the decoder holds between inputs: an Esc or the start of a UTF-8 character that may
 // still be continued, and the words decoded and not yet taken.
 struct KeyDecoder {
@@ -42,7 +53,9 @@ struct KeyDecoder {
   unsigned char held[4] = {};
   int held_count = 0;  // bytes held: an Esc, or a UTF-8 lead byte and its continuations
   int held_need = 0;   // bytes the held UTF-8 character has in all
-  int64_t held_at = 0;
+  int64_t held_at = 0;  // when the last held byte came
+  // With a held Esc: what followed it of an escape sequence not yet complete ("[1;5" or "O").
+  std::string sequence;
   std::deque<int> words;
 };
 

@@ -5,20 +5,28 @@
 // smaller one a notice asks for a larger terminal, and the screen comes back whole when the
 // terminal grows. Each measure of the terminal sets the video buffer's height.
 #pragma once
+#include <string>
 
 // Sends the cells changed since the last flush, in one batch, with the buffer's scrolls
 // replayed as terminal scrolls. Takes the terminal on the first flush after something was
 // drawn; until then nothing touches it. Returns false when there is no terminal to show the
 // screen on.
 bool present_flush();
-// True when a terminal can be opened (the program checks this before its first drawing).
-bool present_available();
+// Why no terminal can be shown on: "" when one can, else the message the program ends with
+// ("Cannot open the terminal", with the reason where TERM is at fault). The program asks just
+// before it first draws.
+std::string present_problem();
+// True when a terminal can be shown on (the tools ask this).
+inline bool present_available() { return present_problem().empty(); }
 // Measures the terminal without taking it, so the video buffer has its height before the
 // first drawing; nothing when there is no terminal.
 void present_measure();
 // Puts the terminal back as it was found (cooked mode, normal screen, cursor visible).
 // Does nothing when the terminal was never taken.
 void present_close();
+// Forgets what the terminal shows (something else may have written to it): the next flush
+// clears it and sends every cell.
+void present_repaint();
 // The terminal is handed to a child (cooked mode, cursor visible, alternate screen kept, the
 // child writing from where the program's cursor is) and taken back afterwards (raw mode);
 // the next flush redraws every cell.

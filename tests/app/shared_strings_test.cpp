@@ -173,7 +173,7 @@ TEST_F(SharedStringsTest, BreakExitBlanksTheScreenAndSaysWhy) {
   HeadlessExit e = run_until_end([] { break_exit(); });
   EXPECT_EQ(e.status, 1);
   EXPECT_FALSE(e.script_ended);
-  EXPECT_EQ(headless.out, std::string("\0\a", 2) + "Quillscroll Terminated with Ctrl-Break");
+  EXPECT_EQ(headless.out, std::string("\0\a", 2) + "Quillscroll Terminated with Ctrl-Break\n");
   EXPECT_EQ(bells(), 1);
   for (int r = 0; r < 25; ++r) EXPECT_EQ(row_text(r), std::string(80, ' ')) << r;
   EXPECT_EQ(attr_at(5, 5), screen_window->attr);

@@ -74,6 +74,8 @@ TEST(StatusLine, ControlBytesInTheNameShowAsQuestionMarks) {
   // A name holding a line feed, a bell, a backspace and a carriage return stays one row.
   std::string line = make_status_line("/w/a b\n\a\bc\r", 3);
   EXPECT_EQ(line, "== Quillscroll 2.00 == File : /w/a b???c? == Lines : 3 " + std::string(25, '='));
+  line = make_status_line("/w/\x7f\x9b" "2J", 3);
+  EXPECT_EQ(line, "== Quillscroll 2.00 == File : /w/??2J == Lines : 3 " + std::string(29, '='));
 }
 
 TEST(CompanionFiles, TemporaryFileGoesWhereQstSays) {
@@ -126,7 +128,7 @@ TEST_F(QsMain, AloneWritesThePlainUsageOnAClearedScreen) {
   con_write("x");
   HeadlessExit e = run_qs({"qs"});
   EXPECT_EQ(e.status, 1);
-  EXPECT_EQ(headless.out, usage_text);
+  EXPECT_EQ(headless.out, std::string(usage_text) + "\n");
   EXPECT_EQ(cells_text(3, 3, 1), " ");
 }
 
@@ -135,7 +137,7 @@ TEST_F(QsMain, UnknownLetterWritesThePlainUsageWithoutClearing) {
   con_write("x");
   HeadlessExit e = run_qs({"qs", "-x", "a.txt"});
   EXPECT_EQ(e.status, 1);
-  EXPECT_EQ(headless.out, usage_text);
+  EXPECT_EQ(headless.out, std::string(usage_text) + "\n");
   EXPECT_EQ(cells_text(3, 3, 1), "x");
 }
 
@@ -195,6 +197,16 @@ TEST_F(QsMain, NoTerminalEndsTheProgramBeforeAnythingIsShown) {
   EXPECT_EQ(e.status, 1);
   EXPECT_EQ(headless.out, error("Cannot open the terminal"));
   EXPECT_EQ(headless.flushes, 0);
+  // With -q the screen is first drawn after the load: errors before it need no terminal.
+  headless.out.clear();
+  run_qs({"qs", "-q", "sub"});
+  EXPECT_EQ(headless.out, error(work + "/sub is not a legal file"));
+  std::ofstream(work + "/a.txt") << "one line\n";
+  headless.out.clear();
+  e = run_qs({"qs", "-q", "a.txt"});
+  EXPECT_EQ(e.status, 1);
+  EXPECT_EQ(headless.out, error("Cannot open the terminal"));
+  EXPECT_EQ(headless.flushes, 0);
 }
 
 TEST_F(QsMain, ADirectoryPassesTheChecksAndFailsToLoadUnderItsFullName) {
@@ -229,6 +241,18 @@ TEST_F(QsMain, QuietStartShowsNothingAndRelativeNamesAreNormalised) {
   headless.out.clear();
   run_qs({"qs", "-q", work + "//sub/"});
   EXPECT_EQ(headless.out, error(work + "/sub is not a legal file"));
+}
+
+// A name that holds escape sequences must not reach the user's terminal as they stand.
+TEST_F(QsMain, HostileNamesAreWrittenWithTheirControlBytesAsQuestionMarks) {
+  const std::string name = "c\x1b]2;PWNED\a\x1b[2J\x1b[HFAKE PROMPT$ .txt";
+  const std::string shown = "c?]2;PWNED??[2J?[HFAKE PROMPT$ .txt";
+  run_qs({"qs", "-q", name});
+  EXPECT_EQ(headless.out, error("Cannot open " + shown));
+  std::filesystem::create_directory(work + "/" + name);
+  headless.out.clear();
+  run_qs({"qs", "-q", name});
+  EXPECT_EQ(headless.out, error(work + "/" + shown + " is not a legal file"));
 }
 
 TEST_F(QsMain, StartsAtTheRootDirectory) {

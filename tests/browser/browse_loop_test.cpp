@@ -35,8 +35,11 @@ TEST(BrowseLoop, CtrlLRepaintsTheWholeScreen) {
   browse_keys("<PgDn>");
   const std::string before = snapshot();
   for (int r : {0, 5, 22, 23, 24}) video_put(r, 3, '#', 0x4F);
+  EXPECT_EQ(headless.repaints, 0);
   browse_keys("<C-l>");
   EXPECT_EQ(screen_difference(before, snapshot()), "");
+  // The terminal too is sent whole, whatever else wrote to it.
+  EXPECT_EQ(headless.repaints, 1);
 }
 
 TEST(BrowseLoop, ColourTogglesRepaintTheTextInItsNewColours) {

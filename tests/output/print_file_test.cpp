@@ -46,6 +46,20 @@ TEST_F(PrintFile, ABlockGoesToANewFileByteForByte) {
   EXPECT_EQ(browse.screen_drawn, 0);
 }
 
+TEST_F(PrintFile, TheWaitTextReachesTheTerminalBeforeTheBlockIsWritten) {
+  std::string name = dir / "new.txt";
+  bool shown_before = false;
+  headless.on_flush = [&] {
+    struct stat st {};
+    const bool written = ::stat(name.c_str(), &st) == 0 && st.st_size > 0;
+    if (cells_text(24, 0, 32) == "Please Wait - Processing Command" && !written) shown_before = true;
+  };
+  keys(name + "<Enter><Down><Enter>");
+  EXPECT_EQ(print(), 1);
+  EXPECT_TRUE(shown_before);
+  EXPECT_EQ(file_text(name), numbered(1, 2));
+}
+
 TEST_F(PrintFile, AnExistingFileIsAppendedToOverwrittenOrLeft) {
   struct Case {
     const char* answers;  // typed after the name and Enter, up to PRINT mode

@@ -92,6 +92,18 @@ TEST_F(PrintPrinter, TheBlockAndAFormFeedGoToTheInterpretersPrintCommand) {
   EXPECT_EQ(cells_text(24, 0, 32), "Please Wait - Processing Command");
 }
 
+TEST_F(PrintPrinter, TheWaitTextReachesTheTerminalBeforeTheFileIsWritten) {
+  bool shown_before = false;
+  headless.on_flush = [&] {
+    struct stat st {};
+    const bool written = ::stat(settings.temp_file.c_str(), &st) == 0 && st.st_size > 0;
+    if (cells_text(24, 0, 32) == "Please Wait - Processing Command" && !written) shown_before = true;
+  };
+  keys("<Down><Enter>");
+  EXPECT_EQ(print(), 1);
+  EXPECT_TRUE(shown_before);
+}
+
 TEST_F(PrintPrinter, MarkedLinesAndTabsReachThePrinterAsStored) {
   program_reset(1);
   make_buffer({"_\bm_\ba_\br_\bk\tx\n", "two\n"});

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "screen/console.h"
@@ -142,5 +144,72 @@ TEST(KeyDecoder, Utf8CharactersBecomeTheirCodePageByte) {
   EXPECT_EQ(decode({{0xE2, 0}, {0x96, 0}}, kDelay), (std::vector<int>{0x3000, 0x96}));
   // Without UTF-8 the bytes stand alone.
   EXPECT_EQ(decode_now({0xC3, 0xA9}, false), (std::vector<int>{0x2E00, 0xA9}));
+}
+std::vector<int> bytes_of(std::string_view text) {
+  std::vector<int> in;
+  for (unsigned char c : text) in.push_back(c);
+  return in;
+}
+
+TEST(KeyDecoder, EscapeSequencesTerminfoMayNotListGiveTheirKeys) {
+  struct Case {
+    const char* bytes;
+    int word;
+  };
+  const Case cases[] = {
+      // CSI n ~: VT220, xterm, tmux, screen, the Linux console; rxvt's Home, End, F1-F4.
+      {"\x1b[1~", 0x4700}, {"\x1b[2~", 0x5200}, {"\x1b[3~", 0x5300}, {"\x1b[4~", 0x4F00},
+      {"\x1b[5~", 0x4900}, {"\x1b[6~", 0x5100}, {"\x1b[7~", 0x4700}, {"\x1b[8~", 0x4F00},
+      {"\x1b[11~", 0x3B00}, {"\x1b[14~", 0x3E00}, {"\x1b[15~", 0x3F00}, {"\x1b[17~", 0x4000},
+      {"\x1b[21~", 0x4400}, {"\x1b[23~", 0x8500}, {"\x1b[24~", 0x8600},
+      // CSI letter, with or without "1;1" (no modifier), and SS3 letter.
+      {"\x1b[A", 0x4800}, {"\x1b[B", 0x5000}, {"\x1b[C", 0x4D00}, {"\x1b[D", 0x4B00},
+      {"\x1b[H", 0x4700}, {"\x1b[F", 0x4F00}, {"\x1b[1;1H", 0x4700}, {"\x1b[Z", 0x0F00},
+      {"\x1bOA", 0x4800}, {"\x1bOH", 0x4700}, {"\x1bOF", 0x4F00},
+      {"\x1bOP", 0x3B00}, {"\x1bOQ", 0x3C00}, {"\x1bOR", 0x3D00}, {"\x1bOS", 0x3E00},
+      // The Linux console's F1-F5.
+      {"\x1b[[A", 0x3B00}, {"\x1b[[C", 0x3D00}, {"\x1b[[E", 0x3F00},
+      // The application keypad.
+      {"\x1bOM", 13}, {"\x1bOj", '*'}, {"\x1bOk", '+'}, {"\x1bOo", '/'}, {"\x1bOx", 0x4800},
+      {"\x1bOw", 0x4700}, {"\x1bOs", 0x5100},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(decode_now(bytes_of(c.bytes)), std::vector<int>{c.word}) << c.bytes + 1;
+}
+
+TEST(KeyDecoder, OtherCompleteSequencesGiveNoKey) {
+  const char* const cases[] = {
+      "\x1b[99~",     "\x1b[1;5P",     "\x1bOz",      "\x1b[1;5A",  "\x1b[1;2H",  "\x1b[5;3~",
+      "\x1b[2$",      "\x1b[2^",       "\x1b[11^",    "\x1bO5P",    "\x1b[[Z",    "\x1b[?1;2c",
+      "\x1b[<0;3;4M", "\x1b[1;2;3A",   "\x1b[2A",     "\x1b[E",     "\x1bOu",     "\x1b[ q",
+      "\x1b[200~",    "\x1b[12;40R",
+  };
+  for (const char* c : cases) EXPECT_EQ(decode_now(bytes_of(c)), std::vector<int>{}) << c + 1;
+  // A sequence longer than the decoder keeps is still swallowed up to its final byte.
+  const std::string long_one = "\x1b[" + std::string(3 * kMaxSequence, '1') + "~";
+  EXPECT_EQ(decode_now(bytes_of(long_one)), std::vector<int>{});
+  // What comes after a swallowed sequence is read again from the start.
+  EXPECT_EQ(decode_now(bytes_of("\x1b[99~q\x1b[4~")), (std::vector<int>{'q', 0x4F00}));
+}
+
+TEST(KeyDecoder, UnfinishedSequences) {
+  // Esc O alone is Alt-O, at the delay or when a byte follows that cannot continue it.
+  EXPECT_EQ(decode({{0x1B, 0}, {'O', 10}}, 10 + kDelay), std::vector<int>{0x1800});
+  EXPECT_EQ(decode_now(bytes_of("\x1bO ")), (std::vector<int>{0x1800, ' '}));
+  // A longer one is dropped: at the delay, at a control byte (taken itself) or at a new Esc.
+  EXPECT_EQ(decode({{0x1B, 0}, {'[', 0}, {'1', 0}}, kDelay), std::vector<int>{});
+  EXPECT_EQ(decode_now(bytes_of("\x1b[1\x03")), std::vector<int>{0});
+  EXPECT_EQ(decode_now(bytes_of("\x1b[1\x1b[A")), std::vector<int>{0x4800});
+  // Each byte of a sequence restarts the delay; it is held until then.
+  EXPECT_EQ(decode({{0x1B, 0}, {'[', kDelay - 1}, {'6', 2 * kDelay - 2}, {'~', 3 * kDelay - 3}},
+                   3 * kDelay - 3),
+            std::vector<int>{0x5100});
+  KeyDecoder d;
+  for (int b : bytes_of("\x1b[6")) decoder_feed(d, b, 100);
+  EXPECT_EQ(decoder_deadline(d), 100 + kDelay);
+  EXPECT_TRUE(d.words.empty());
+  // A lone Esc still acts at the delay, whatever came before it.
+  EXPECT_EQ(decode({{0x1B, 0}, {'[', 0}, {'A', 0}, {0x1B, 5}}, 5 + kDelay),
+            (std::vector<int>{0x4800, 0x1B}));
 }
 }  // namespace

@@ -11,15 +11,6 @@ seq -f "line %g" 1 100 >"$WORK/f100.txt"
 seq -f "line %g" 1 5000 >"$WORK/f5k.txt"
 mkdir "$WORK/bin" "$WORK/adir"
 
-# Whatever still runs in the pane after a case is ended: Ctrl-C, else a kill.
-end_case() {
-  if ! screen_has "rc="; then
-    press C-c
-    WAIT_SECONDS=2 wait_for "rc=" || { [ -s "$WORK/pid" ] && kill -s KILL "$(qs_pid)" 2>/dev/null; }
-  fi
-  wait_for "<modes"
-}
-
 # The program browses the file: the first page, with the text wanted on the screen; Ctrl-C then
 # ends it with status 1 and the terminal given back.
 browses() {
@@ -89,7 +80,16 @@ if [ "$(id -u)" -ne 0 ]; then
   refuses "a file without read permission" "-q noread" "ERROR : $WORK/noread is not a legal file"
 elif command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
   chmod 711 "$WORK"
+  # nobody may not reach the build directory (a checkout in a private directory): the
+  # program and its help file are copied where anyone may run and read them.
+  mkdir "$WORK/public"
+  cp "$QS" "$BUILD/help.qs" "$WORK/public/"
+  chmod 755 "$WORK/public" "$WORK/public/qs"
+  chmod 644 "$WORK/public/help.qs"
+  QS_BUILT=$QS
+  QS=$WORK/public/qs
   run_qs "-q noread" "COMSPEC=/bin/sh setpriv --reuid=nobody --regid=$(id -g nobody) --clear-groups"
+  QS=$QS_BUILT
   check "a file without read permission (as nobody): the message" \
     wait_for "ERROR : $WORK/noread is not a legal file"
   check "a file without read permission (as nobody): status 1" wait_for "rc=1;"

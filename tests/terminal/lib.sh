@@ -143,6 +143,15 @@ run_qs_pid() {
   run_line "clear; cd '$WORK'; ${2:-$QS_ENV_DEFAULT} /bin/sh -c 'echo \$\$ >pid; exec \"\$0\" \"\$@\"' $QS $1; echo \"rc=\$?;\"; $MODES_LINE"
 }
 qs_pid() { cat "$WORK/pid"; }
+# Whatever still runs in the pane after a case is ended: Ctrl-C, else a kill (of the program
+# run_qs_pid started); then the shell's report of the tty modes.
+end_case() {
+  if ! screen_has "rc="; then
+    press C-c
+    WAIT_SECONDS=2 wait_for "rc=" || { [ -s "$WORK/pid" ] && kill -s KILL "$(qs_pid)" 2>/dev/null; }
+  fi
+  wait_for "<modes"
+}
 
 # After the program ended: its status, and the terminal as it was found.
 check_ended() {

@@ -2,7 +2,8 @@
 """Counts what the terminal platform writes to a pseudo-terminal.
 
   pty_bytes.py BUILD scroll   a one-line scroll of rows 1-22 costs under a quarter of a repaint
-  pty_bytes.py BUILD cursor   the cursor shapes reach the terminal as DECSCUSR / civis
+  pty_bytes.py BUILD cursor   the cursor shapes reach the terminal as DECSCUSR / civis, and
+                              the terminal's own shape (DECSCUSR 0) comes back at the end
   pty_bytes.py BUILD unshown  a program that never flushed its screen leaves the terminal
                               untouched: only its standard output reaches it
   pty_bytes.py BUILD down     one Down in the browser on a file of log lines (about 70 columns)
@@ -100,6 +101,10 @@ def cursor(build):
     rest = r.until(b"\x1b[?1049l")
     if b"\x1b[?25h" not in rest:
         print("the cursor was not shown again at the end: %r" % rest)
+        ok = False
+    # The terminal's own shape comes back (the user's choice), not a steady block.
+    if b"\x1b[0 q" not in rest or b"\x1b[2 q" in rest:
+        print("the terminal's own cursor shape was not given back: %r" % rest)
         ok = False
     os.waitpid(pid, 0)
     return ok

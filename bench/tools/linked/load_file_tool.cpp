@@ -1,7 +1,8 @@
 // load_file_tool FILE [-7] [-t] [-jN]: loads FILE with the program's loader (as start-up does,
-// with seven_bit_mode for -7, tabs kept for -t, in N stretches for -jN), prints the time the load
-// took, the line count, the peak resident memory, the address space at its peak and after the
-// load (VmPeak, VmSize) and the processors the loader may use, and exits. Used by bench/run.sh.
+// with seven_bit_mode for -7, tabs kept for -t, in N stretches for -jN; FILE "-" is standard
+// input), prints the time the load took, the line count, the peak resident memory, the address
+// space at its peak and after the load (VmPeak, VmSize) and the processors the loader may use,
+// and exits. Used by bench/run.sh.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   settings_reset();
   loader_reset();
   settings.file_name = argv[1];
+  if (std::strcmp(argv[1], "-") == 0) settings.read_stdin = 1;
   settings.quiet_start = 1;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "-7") == 0) settings.seven_bit_mode = 1;

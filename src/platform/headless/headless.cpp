@@ -88,11 +88,13 @@ int bios_read_key() {
 bool present_flush() {
   ++headless.flushes;
   video_fit_terminal(headless.terminal_rows);
+  if (headless.on_flush) headless.on_flush();
   video.scrolls.clear();
   return true;
 }
 void present_measure() { video_fit_terminal(headless.terminal_rows); }
-bool present_available() { return headless.terminal; }
+std::string present_problem() { return headless.terminal ? "" : "Cannot open the terminal"; }
+void present_repaint() { ++headless.repaints; }
 void present_close() {}
 void present_suspend() {}
 void present_resume() {}
@@ -118,3 +120,5 @@ void stdout_write(std::string_view text) { headless.out.append(text); }
 void platform_exit(int status) { throw HeadlessExit{status, false}; }
 void platform_install_signals() {}
 void platform_ignore_interrupt() { ++headless.sigint_ignored; }
+StdinKind stdin_kind() { return headless.stdin; }
+void stdin_from_terminal() { ++headless.stdin_replaced; }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system.h"
 #include "platform/video.h"
 
 // Thrown by platform_exit (and by the keyboard when the script has run out), so a test can
@@ -44,10 +45,14 @@ struct HeadlessState {
   // the files the child is given).
   std::function<void(const ProcessCall&)> on_run;
   bool exec_fails = true;          // process_exec returns (as when the program is missing)
-  bool terminal = true;            // present_available answers this
+  bool terminal = true;            // present_problem answers "" (else "Cannot open the terminal")
   int terminal_rows = kScreenRows;  // the height the presenter measures
   int flushes = 0;
+  std::function<void()> on_flush;  // called at every flush (tests look at what it shows)
+  int repaints = 0;                // present_repaint calls
   int sigint_ignored = 0;
+  StdinKind stdin = StdinKind::kTerminal;  // what stdin_kind answers
+  int stdin_replaced = 0;                  // stdin_from_terminal calls
   bool record_screens = false;     // keep a Screenshot at every key read
   std::vector<Screenshot> screens;  // one per key read, oldest first
 };

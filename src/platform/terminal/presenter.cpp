@@ -67,6 +67,14 @@ const char* cap(const char* name) {
 // to the terminal: ncurses' putp would write them to standard output.
 void add_text(std::string& s, const char* text) { terminfo_append(s, text); }
 void add_cap(std::string& s, const char* name) { terminfo_append(s, cap(name)); }
+// The terminal's own cursor shape back: where the program can set shapes (Ss), "shape 0", the
+// terminal's default, since the Se of many entries is a steady block, not the user's shape.
+void add_cursor_default(std::string& s) {
+  if (cap("Ss"))
+    s.append("\033[0 q");
+  else
+    add_cap(s, "Se");
+}
 // Plain attributes and the terminal's own colours.
 void add_normal_attributes(std::string& s) { terminfo_append_plain_attributes(s); }
 
@@ -105,7 +113,7 @@ void update_emergency() {
   std::string s;
   add_cap(s, "sgr0");
   add_cap(s, "cnorm");
-  add_cap(s, "Se");
+  add_cursor_default(s);
   if (const char* csr = cap("csr")) add_text(s, tiparm(csr, 0, pres.rows - 1));
   add_cap(s, "rmkx");
   add_cap(s, "rmcup");
@@ -178,10 +186,27 @@ void show_notice() {
   }
   wmove(stdscr, 0, 0);
   if (pres.shape != CursorShape::Hidden) queue_shape(pres.shape = CursorShape::Hidden);
+  // After a resize the terminal may keep what it showed, where ncurses believes it blank.
+  clearok(curscr, TRUE);
   wnoutrefresh(stdscr);
   update_now();
   pres.notice_up = true;
   pres.redraw_all = true;
+}
+
+// The terminal taken back from whoever had it meanwhile (a child, or the shell while the program
+// was stopped): the program's modes and keypad, the alternate screen (the other may have left
+// it), and every cell sent again.
+void retake() {
+  reset_prog_mode();
+  std::string s;
+  add_cap(s, "smcup");
+  send(s);
+  terminfo_forget_attributes();
+  pres.redraw_all = true;
+  pres.notice_up = false;
+  pres.shape = CursorShape::Unknown;
+  resize_pending = 1;
 }
 
 // A whole-width scroll moves the lines of stdscr and of the mirror alike, so ncurses sends it
@@ -211,13 +236,15 @@ bool replay_scroll(const ScrollOp& op) {
 }
 }  // namespace
 
-bool present_available() {
-  if (pres.screen) return true;
+std::string present_problem() {
+  constexpr const char* kCannot = "Cannot open the terminal";
+  if (pres.screen) return "";
   int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool usable = terminfo_usable(fd);
+  if (fd < 0) return kCannot;
+  std::string type;
+  const std::string why = terminfo_choose(fd, type);
   close(fd);
-  return usable;
+  return why.empty() ? "" : std::string(kCannot) + " (" + why + ")";
 }
 
 bool present_take() {
@@ -228,6 +255,8 @@ bool present_take() {
     if (tcgetattr(tty.fd, &found) == 0) emergency_save_modes(found);
     std::setlocale(LC_CTYPE, "");
     tty.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    std::string type;
+    if (!terminfo_choose(tty.fd, type).empty()) return false;
     use_tioctl(TRUE);
     if (!pres.out) {
       int out_fd = fcntl(tty.fd, F_DUPFD_CLOEXEC, 0);
@@ -237,11 +266,14 @@ bool present_take() {
         pres.out = pres.file;
       }
     }
-    pres.screen = newterm(nullptr, pres.out, pres.file);
+    pres.screen = newterm(type.empty() ? nullptr : type.c_str(), pres.out, pres.file);
     if (!pres.screen) return false;
     set_term(pres.screen);
     set_escdelay(static_cast<int>(kEscDelayMicros / 1000));
-    raw();
+    if (tty.signal_keys)
+      cbreak();
+    else
+      raw();
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
@@ -252,12 +284,7 @@ bool present_take() {
     cells_setup();
     direct_setup(pres.out != pres.file ? fileno(pres.out) : -1);
   } else {
-    // Taken again after it was given back (an overlay program that could not be started).
-    reset_prog_mode();
-    std::string s;
-    add_cap(s, "smcup");
-    send(s);
-    terminfo_forget_attributes();
+    retake();  // taken again after it was given back (an overlay program that could not start)
   }
   tty.active = true;
   pres.redraw_all = true;
@@ -278,6 +305,21 @@ void present_measure() {
 
 void present_note_resize() { resize_pending = 1; }
 
+void present_signal_keys(bool on) {
+  tty.signal_keys = on;
+  if (pres.screen && tty.active && !tty.suspended) {
+    if (on)
+      cbreak();
+    else
+      raw();
+  }
+}
+
+void present_repaint() {
+  pres.redraw_all = true;
+  pres.notice_up = false;
+}
+
 bool present_flush() {
   check_ending_signal();
   if (!tty.active) {
@@ -291,6 +333,10 @@ bool present_flush() {
     }
   }
   if (tty.suspended) return true;
+  if (continue_pending) {
+    continue_pending = 0;
+    retake();
+  }
   if (resize_pending) {
     resize_pending = 0;
     measure();
@@ -382,7 +428,7 @@ void present_close() {
   std::string s;
   add_normal_attributes(s);
   add_cap(s, "cnorm");
-  add_cap(s, "Se");
+  add_cursor_default(s);
   send(s);
   endwin();  // cursor to the last row, alternate screen left, modes as found
   tty.active = tty.suspended = false;
@@ -396,7 +442,7 @@ void present_suspend() {
   std::string s;
   add_normal_attributes(s);
   add_cap(s, "cnorm");
-  add_cap(s, "Se");
+  add_cursor_default(s);
   send(s);
   reset_shell_mode();  // keypad transmit off, output sent, modes as found
   tty.suspended = true;
@@ -406,12 +452,5 @@ void present_suspend() {
 void present_resume() {
   if (!tty.suspended) return;
   tty.suspended = false;
-  reset_prog_mode();
-  std::string s;
-  add_cap(s, "smcup");  // the child may have left the alternate screen
-  send(s);
-  terminfo_forget_attributes();
-  pres.redraw_all = true;
-  pres.notice_up = false;
-  resize_pending = 1;
+  retake();
 }

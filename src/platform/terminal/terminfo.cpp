@@ -4,8 +4,10 @@
 #include <curses.h>
 #include <term.h>
 
+#include <cstdlib>
 #include <string>
 
+#include "platform/safe_text.h"
 #include "platform/terminal/tty.h"
 
 namespace {
@@ -16,13 +18,39 @@ int append_char(int c) {
 }
 }  // namespace
 
-bool terminfo_usable(int fd) {
+namespace {
+// The descriptions tried, in order, for a TERM that terminfo does not know: most terminals
+// that are not described speak xterm's language, and the others at least ANSI's.
+constexpr const char* kFallbackTypes[] = {"xterm", "ansi", "vt100"};
+
+enum class Described { Usable, NoCursor, Missing };
+
+Described describe(const char* type, int fd) {
   int err = 0;
-  if (setupterm(nullptr, fd, &err) != OK) return false;
+  if (setupterm(type, fd, &err) != OK) return Described::Missing;
   const char* cup = tigetstr("cup");
   const bool usable = cup != nullptr && cup != reinterpret_cast<char*>(-1);
   del_curterm(cur_term);
-  return usable;
+  return usable ? Described::Usable : Described::NoCursor;
+}
+
+}  // namespace
+
+std::string terminfo_choose(int fd, std::string& type) {
+  type.clear();
+  const char* term = std::getenv("TERM");
+  const bool named = term != nullptr && *term != '\0';
+  const Described own = named ? describe(term, fd) : Described::Missing;
+  if (own == Described::Usable) return "";
+  if (own == Described::NoCursor) return "TERM=" + safe_text(term) + " cannot move the cursor";
+  for (const char* fallback : kFallbackTypes) {
+    if (describe(fallback, fd) == Described::Usable) {
+      type = fallback;
+      return "";
+    }
+  }
+  if (!named) return "TERM is not set";
+  return "no terminal description for TERM=" + safe_text(term);
 }
 
 void terminfo_append(std::string& s, const char* text) {

@@ -13,12 +13,16 @@ struct TtyState {
   bool active = false;     // the program holds the terminal: raw mode on the alternate screen
   bool suspended = false;  // handed to a child in cooked mode, alternate screen kept
   bool utf8 = false;       // the locale's characters are UTF-8 (keys are read as such)
+  bool signal_keys = true; // until the browse loop starts, Ctrl-C raises SIGINT (cbreak mode)
 };
 extern TtyState tty;
 
 // Raised by the signal handlers (system.cpp); read by the key poll, the flush and the pauses.
 extern volatile sig_atomic_t resize_pending;  // SIGWINCH came: measure and redraw
 extern volatile sig_atomic_t ending_signal;   // SIGTERM, SIGHUP or SIGQUIT came: end
+// SIGCONT came: the program was stopped, and whoever had the terminal meanwhile may have left
+// it in cooked mode; the next flush takes it back and repaints the whole screen.
+extern volatile sig_atomic_t continue_pending;
 // The child the program waits for (process.cpp), 0 when none: an ending signal hangs it up.
 extern volatile sig_atomic_t waited_child;
 // The read end of the pipe the handlers write a byte to, so a wait on the terminal wakes up
@@ -35,8 +39,10 @@ void check_ending_signal();
 // Ends the program as the signal does: terminal restored, status 128 + sig.
 [[noreturn]] void end_by_signal(int sig);
 
-// True when TERM names a terminal that can place the cursor (terminfo.cpp).
-bool terminfo_usable(int fd);
+// Chooses the terminal description (terminfo.cpp): TERM's own when terminfo has it, else for
+// a TERM it does not know a built-in choice of an xterm or ANSI one, left in type ("" for
+// TERM's own). Returns "" when one will do, else why not ("TERM=dumb cannot move the cursor").
+std::string terminfo_choose(int fd, std::string& type);
 // Appends a terminfo string with its padding worked out (terminfo.cpp).
 void terminfo_append(std::string& s, const char* text);
 // Appends what sets plain attributes and the terminal's own colours.
@@ -60,6 +66,9 @@ void cells_append_sgr(std::string& out, int from, uint8_t to);
 
 // Writes all of s to the terminal (presenter.cpp).
 void tty_write_all(const std::string& s);
+// The terminal's signal keys (Ctrl-C, Ctrl-\, Ctrl-Z) stay on while the program is taken
+// (cbreak instead of raw mode) until this is called with false; then raw mode, for good.
+void present_signal_keys(bool on);
 // Takes the terminal for the program (opens it on first use). False when there is none.
 bool present_take();
 // The terminal changed size (KEY_RESIZE): the next flush measures it and redraws everything.
