@@ -217,6 +217,7 @@ int load_file() {
   loader::Options opt;
   opt.seven_bit = settings.seven_bit_mode != 0;
   opt.expand_tabs = settings.expand_tabs != 0;
+  opt.utf8 = utf8_text();
   Progress pr;
   pr.start = loader::progress_clock();
   if (S_ISREG(sb.st_mode)) pr.total = static_cast<size_t>(sb.st_size);

@@ -38,7 +38,8 @@ bool prepare_scan(const BlockList& blocks, PreparedPattern& pattern, SpanNeedle&
                   const char*& source);
 
 // The match of the item's searched copy (its text, or for a marked line the text without "_"
-// and backspace) by the method; buf and copy are working space.
+// and backspace) by the method, a match's start and length counted in characters; buf and copy
+// are working space.
 LineMatch match_searched_copy(const PreparedPattern& pattern, ListItem item, size_t first_at,
                               LineBuffer& buf, std::string& copy);
 // Matches line number `line` (held by item) by the method; on a full match the hit is reported

@@ -23,6 +23,7 @@
 #include "platform/cpus.h"
 #include "search/matcher.h"
 #include "search/scan_line.h"
+#include "text/utf8.h"
 
 // Bytes of spans scanned on the calling thread before the rest is shared out: a hit near the
 // top (search-and-mark goes from hit to hit) costs no threads.
@@ -50,7 +51,16 @@ LineMatch match_searched_copy(const PreparedPattern& pattern, ListItem item, siz
     copy_without_underlining(text, copy);
     text = copy;
   }
-  return match_line(pattern, text, first_at);
+  LineMatch r = match_line(pattern, text, first_at);
+  if (!r.matched) return r;
+  // Positions count characters (a character with its marks is one), not bytes.
+  const std::vector<size_t> starts = text::cluster_starts(text, utf8_text());
+  const size_t from = static_cast<size_t>(r.start);
+  const size_t first = text::cluster_index(starts, from);
+  const size_t last = text::cluster_index(starts, from + static_cast<size_t>(std::max<int64_t>(r.length, 1)) - 1);
+  r.start = static_cast<int64_t>(first);
+  r.length = static_cast<int64_t>(last - first + 1);
+  return r;
 }
 
 bool match_item(const PreparedPattern& pattern, ListItem item, int64_t line, size_t first_at,

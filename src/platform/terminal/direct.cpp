@@ -84,6 +84,9 @@ bool is_scroll(const ScrollOp& op, const DirectView& v, int& t, int& b) {
   return t >= 0 && b >= 0 && b - t == op.bottom - op.top && n <= b - t;
 }
 
+// A cell of one character in one column, without combining marks.
+bool plain_cell(const Cell& c) { return c.kind == kNarrowCell && c.marks[0] == 0; }
+
 bool one_column(char32_t g) {
   if (g == 0 || (g >= 0x20 && g < 0x7F)) return true;
   return wcwidth(static_cast<wchar_t>(g)) == 1;
@@ -145,6 +148,11 @@ bool direct_send(const std::vector<ScrollOp>& ops, const std::vector<CellRow>& w
     for (int c = 0; c < kScreenCols; ++c) {
       const Cell& w = want[r][c];
       const Cell& h = shown[r][c];
+      // Wide characters and combining marks are for ncurses to draw.
+      if (!plain_cell(w) || !plain_cell(h)) {
+        if (w == h) continue;
+        return false;
+      }
       const bool blank_w = w.glyph == 0 || w.glyph == U' ', blank_h = h.glyph == 0 || h.glyph == U' ';
       if (w.attr == h.attr && (w.glyph == h.glyph || (blank_w && blank_h))) continue;
       if (!one_column(w.glyph)) return false;
@@ -153,7 +161,7 @@ bool direct_send(const std::vector<ScrollOp>& ops, const std::vector<CellRow>& w
       if (pen.row == tr && pen.col >= 0 && c > pen.col && c - pen.col <= kRewriteGap) {
         bool same = true;
         for (int k = pen.col; k < c && same; ++k)
-          same = shown[r][k].attr == pen.attr && shown[r][k].glyph < 0x7F;
+          same = shown[r][k].attr == pen.attr && shown[r][k].glyph < 0x7F && plain_cell(shown[r][k]);
         for (int k = pen.col; same && k < c; ++k) pen.out += shown[r][k].glyph < 0x20 ? ' ' : static_cast<char>(shown[r][k].glyph);
         if (same) pen.col = c;
       }
