@@ -84,6 +84,9 @@ std::string_view suffix_columns(std::string_view s, size_t cols, bool utf8);
 // before it (those at the very start, of the first): the units that marks and search hits
 // count. Each byte is a unit of its own when UTF-8 is not read.
 std::vector<size_t> cluster_starts(std::string_view s, bool utf8);
+// True when every byte of s is a character of its own (no byte of 0x80 or above, or UTF-8 not
+// read): character indexes are then byte offsets, with no need of cluster_starts.
+bool bytes_are_chars(std::string_view s, bool utf8);
 // The unit of cluster_starts that holds byte i.
 size_t cluster_index(const std::vector<size_t>& starts, size_t i);
 
