@@ -73,8 +73,6 @@ void tty_write_all(const std::string& s);
 void present_signal_keys(bool on);
 // Takes the terminal for the program (opens it on first use). False when there is none.
 bool present_take();
-// The terminal changed size (KEY_RESIZE): the next flush measures it and redraws everything.
-void present_note_resize();
 // What an emergency restore writes (leave the alternate screen, show the cursor, plain
 // attributes), worked out while the terminal is taken so a crash handler needs only write().
 // nullptr: the terminal is not held, and an ending signal ends the program at once.
