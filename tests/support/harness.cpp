@@ -13,6 +13,7 @@
 #include "app/settings.h"
 #include "app/shared_strings.h"
 #include "app/startup.h"
+#include "browser/lost_lines.h"
 #include "browser/state.h"
 #include "output/print_file.h"
 #include "platform/key_decoder.h"
@@ -32,6 +33,7 @@ void program_reset(int colour_mode) {
   shared_strings_reset();
   startup_reset();
   loader_reset();
+  lost_lines_reset();
   pattern_reset();
   search_reset();
   print_file_reset();
