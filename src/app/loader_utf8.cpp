@@ -88,6 +88,7 @@ struct Block {
   uint32_t in;      // the first n positions
   uint32_t high;    // bytes 0x80 and up
   uint32_t lead2, lead3, lead4;  // where characters of 2, 3 and 4 bytes begin
+  uint32_t starts;  // where characters begin
   uint32_t tail;    // continuation bytes after the block of its last character
 };
 
@@ -104,6 +105,7 @@ inline bool read_block(const unsigned char* s, Block& k) {
   k.in = (uint32_t{1} << k.n) - 1;
   k.high = bits_of(v) & k.in;
   k.lead2 = k.lead3 = k.lead4 = k.tail = 0;
+  k.starts = k.in;
   if (k.high == 0) return k.n > 0;
   // As signed bytes, 0x80-0xBF (continuation bytes) are below 0xC0, and leads are ordered.
   const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
@@ -129,6 +131,7 @@ inline bool read_block(const unsigned char* s, Block& k) {
       _mm_or_si128(_mm_and_si128(is(0xF0), below_90), _mm_andnot_si128(below_90, is(0xF4))));
   if (bits_of(bad_second) & k.in) return false;
   k.tail = expected & ~k.in;
+  k.starts = ~cont & k.in;
   return true;
 }
 
@@ -148,28 +151,45 @@ inline int block_bound(const Block& k) {
 }
 #endif
 
-// Columns of the character of 2 or 3 bytes at q less what block_bound counted for it; a
-// character of 4 bytes is asked of the library.
-inline int width_below_bound(const unsigned char* q, const uint8_t* bmp) {
-  const unsigned b0 = q[0], b1 = q[1] & 0x3F, b2 = q[2] & 0x3F;
-  if (b0 >= 0xF0) return text::char_width(text::decode(q, 4)) - 2;
-  const bool three = b0 >= 0xE0;
-  const unsigned cp = three ? (b0 & 0x0F) << 12 | b1 << 6 | b2 : (b0 & 0x1F) << 6 | b1;
-  return bmp[cp] - 1 - three;
+// Columns of the valid multi-byte character at q.
+inline int width_at(const unsigned char* q, const uint8_t* bmp) {
+  const unsigned b0 = q[0], b1 = q[1] & 0x3F;
+  if (b0 >= 0xF0) return text::char_width(text::decode(q, 4));
+  return bmp[b0 >= 0xE0 ? (b0 & 0x0F) << 12 | b1 << 6 | (q[2] & 0x3F) : (b0 & 0x1F) << 6 | b1];
 }
 
-// Takes the characters of the block at s when it is valid and its columns fit in room: the
-// bytes taken and their columns.
+// The same less what block_bound counted for it.
+inline int width_below_bound(const unsigned char* q, const uint8_t* bmp) {
+  return width_at(q, bmp) - (q[0] >= 0xE0 ? 2 : 1);
+}
+
+// Takes the characters of the block at s when it is valid, as many as fit in room: the bytes
+// taken and their columns (fewer than 16 bytes when the block does not fit).
 inline bool take_block(const unsigned char* s, const uint8_t* bmp, int room, int& bytes, int& cols) {
 #if defined(__SSE2__)
   Block k;
   if (!read_block(s, k)) return false;
+  const uint32_t leads = k.lead2 | k.lead3 | k.lead4;
   int c = block_bound(k);
-  for (uint32_t m = k.lead2 | k.lead3 | k.lead4; m; m &= m - 1) c += width_below_bound(s + std::countr_zero(m), bmp);
-  if (c > room) return false;
-  bytes = block_bytes(k);
-  cols = c;
-  return true;
+  for (uint32_t m = leads; m; m &= m - 1) c += width_below_bound(s + std::countr_zero(m), bmp);
+  if (c <= room) {
+    bytes = block_bytes(k);
+    cols = c;
+    return true;
+  }
+  // The characters before the first that does not fit.
+  int used = 0;
+  for (uint32_t m = k.starts; m; m &= m - 1) {
+    const int j = std::countr_zero(m);
+    const int w = leads >> j & 1 ? width_at(s + j, bmp) : 1;
+    if (used + w > room) {
+      bytes = j;
+      cols = used;
+      return j > 0;
+    }
+    used += w;
+  }
+  return false;
 #else
   (void)s, (void)bmp, (void)room, (void)bytes, (void)cols;
   return false;
