@@ -15,6 +15,7 @@ const std::string kE = "\xC3\xA9";           // é, one column
 const std::string kWide = "\xE4\xB8\xAD";    // 中, two columns
 const std::string kMark = "\xCC\x81";        // combining acute, none
 const std::string kBox = "\xE2\x94\x80";     // ─
+const std::string kGothic = "\xF0\x90\x8C\xB0";  // a letter of four bytes, one column
 
 std::string times(const std::string& s, int n) {
   std::string out;
@@ -136,6 +137,7 @@ TEST(LoaderUtf8, TabStopsCountColumns) {
       {"after a combining mark", "e" + kMark + "\tx\n", "e" + kMark + "       x\n"},
       {"after an underlined letter", "_\bA\tx\n", "_\bA       x\n"},
       {"a second tab stop", kE + "\t" + kE + "\tx\n", kE + "       " + kE + "       x\n"},
+      {"after 70 characters of four bytes (280 bytes)", times(kGothic, 70) + "\tx\n", times(kGothic, 70) + "  x\n"},
       {"every byte a glyph", "R" + kE + "my\tx\n", "R" + kE + "my   x\n", false},
       {"an underlined letter, every byte a glyph", "_\bA\tx\n", "_\bA     x\n", false},
       {"tabs kept", "R" + kE + "my\tx\n", "R" + kE + "my\tx\n", true, false},
