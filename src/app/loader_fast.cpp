@@ -367,10 +367,8 @@ RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, c
       if (!feed.fill()) break;
     // Pieces of UTF-8 text are taken by characters; a piece with a byte of bit 7 in it that
     // is not plain goes to the line rules (the plain run would stop at once).
-    if (opt.utf8 && p + kWindow < kMaxViewOffset) {
-      for (size_t q; p < to && p < next_report && high_byte_ahead(feed, p) &&
-                     (q = take_utf8_piece(feed, p, st, list)) != 0;)
-        p = q;
+    if (opt.utf8 && p + kWindow < kMaxViewOffset && high_byte_ahead(feed, p)) {
+      p = take_utf8_pieces(feed, p, std::min({to, next_report, kMaxViewOffset - kWindow}), st, list);
       if (p >= to) continue;
       if (p >= next_report) {
         report(hooks, p, next_report);
