@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/key_decoder.h"
@@ -22,6 +23,21 @@ constexpr int kIdleWaitMaxMillis = 20;
 
 KeyDecoder decoder;
 int idle_polls = 0;  // polls in a row that found no key, with nothing else done between
+
+// The key sequences of the terminal's terminfo entry, found once the terminal is set up.
+std::vector<TerminfoKey> listed_keys;
+bool listed_keys_known = false;
+
+// The listed key whose whole sequence begins s[0, n), or nullptr.
+const TerminfoKey* listed_key_at(const unsigned char* s, ssize_t n) {
+  if (!listed_keys_known) {
+    listed_keys = terminfo_keys();
+    listed_keys_known = tty.active;
+  }
+  for (const TerminfoKey& k : listed_keys)
+    if (static_cast<size_t>(n) >= k.bytes.size() && std::equal(k.bytes.begin(), k.bytes.end(), s)) return &k;
+  return nullptr;
+}
 
 // The terminal's bytes are read a block at a time: one read() of what is waiting.
 constexpr size_t kReadBlock = 4096;
@@ -41,7 +57,17 @@ bool read_block() {
     // End of input (a hang-up) or an error: the wait on the terminal sees it and ends.
     if (n <= 0) return false;
     const int64_t at = clock_micros();
-    for (ssize_t i = 0; i < n; ++i) decoder_feed(decoder, block[i], at);
+    for (ssize_t i = 0; i < n; ++i) {
+      // A sequence the terminfo entry lists is that key, whatever form it has; the decoder
+      // knows the common forms of the others.
+      const TerminfoKey* k = block[i] == 0x1B && decoder.held_count == 0 ? listed_key_at(block + i, n - i) : nullptr;
+      if (k) {
+        decoder_feed(decoder, term_key_input(k->key), at);
+        i += static_cast<ssize_t>(k->bytes.size()) - 1;
+      } else {
+        decoder_feed(decoder, block[i], at);
+      }
+    }
     return true;
   }
 }

@@ -6,6 +6,9 @@
 #include <csignal>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/key_decoder.h"
 
 // The controlling terminal as the presenter holds it. Written by presenter.cpp.
 struct TtyState {
@@ -50,6 +53,13 @@ void terminfo_append_plain_attributes(std::string& s);
 // Makes ncurses believe the terminal has other attributes than it has, so the next update
 // sets them afresh (after the terminal was reset behind its back).
 void terminfo_forget_attributes();
+// The escape sequences the terminal's terminfo entry lists for the keys the program knows,
+// the longest first; empty before the terminal is set up.
+struct TerminfoKey {
+  std::string bytes;
+  TermKey key;
+};
+std::vector<TerminfoKey> terminfo_keys();
 
 // Works out the colours the terminal has, once ncurses has its screen (cells.cpp).
 void cells_setup();
