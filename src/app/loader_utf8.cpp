@@ -196,36 +196,6 @@ inline bool take_block(const unsigned char* s, const uint8_t* bmp, int room, int
 #endif
 }
 
-// Blocks of valid text from s while their columns surely stay within room, without asking
-// for widths: the bytes taken and their columns. Most lines end before the limit is near.
-inline int take_blocks_below(const unsigned char* s, int rest, const uint8_t* bmp, int room, int& cols) {
-  int i = 0;
-  cols = 0;
-#if defined(__SSE2__)
-  struct Leads {
-    int at;
-    uint32_t mask;
-  } leads[kMaxTextUtf8 / 16 + 1];
-  int count = 0, bound = 0;
-  for (Block k; i + 32 <= rest && read_block(s + i, k);) {
-    const int b = block_bound(k);
-    if (bound + b > room) break;
-    bound += b;
-    if (const uint32_t m = k.lead2 | k.lead3 | k.lead4) leads[count++] = {i, m};
-    i += block_bytes(k);
-    if (k.n < 16) break;  // at a control byte
-  }
-  cols = bound;
-  // Within the bound a line end needs no exact count.
-  if (count == 0 || s[i] == kLineFeed || s[i] == kReturn) return i;
-  for (int j = 0; j < count; ++j)
-    for (uint32_t m = leads[j].mask; m; m &= m - 1) cols += width_below_bound(s + leads[j].at + std::countr_zero(m), bmp);
-#else
-  (void)s, (void)rest, (void)bmp, (void)room;
-#endif
-  return i;
-}
-
 // The character at s[i, rest): its length and columns; false when the bytes there may be a
 // character cut short by the end of what is there (more input is coming).
 bool char_at(const unsigned char* s, int i, int rest, bool complete, const uint8_t* bmp, int& len,
@@ -256,7 +226,7 @@ size_t take_piece(const Feed& feed, size_t p, State& st, List* list, const uint8
   const int rest = static_cast<int>(std::min<size_t>(feed.avail - p, kMaxTextUtf8));
   const int was_cut = st.rebuilding ? 1 : st.cut_pending;
   int cols;
-  for (int i = take_blocks_below(s, rest, bmp, kCutColumns - 1, cols);;) {
+  for (int i = take_chunks(s, rest, bmp, cols);;) {
     // Blocks of valid text while they fit.
     for (int bytes, width; i + 32 <= rest && take_block(s + i, bmp, kCutColumns - cols, bytes, width);) {
       i += bytes;
