@@ -4,8 +4,9 @@
 
 #include <string>
 
-#include "app/settings.h"
-#include "app/shared_strings.h"
+#include "containers/program_lists.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "browser/frame.h"
 #include "browser/page.h"
 #include "browser/state.h"
@@ -22,6 +23,7 @@ void setup_browse(int64_t n) {
   headless_reset();
   console_reset();
   settings_reset();
+  program_lists_reset();
   browse_state_reset();
   settings.colour_mode = 1;
   layout_init();

@@ -10,7 +10,8 @@
 #include <random>
 #include <string>
 
-#include "app/settings.h"
+#include "containers/program_lists.h"
+#include "core/settings.h"
 #include "browser/state.h"
 #include "containers/argument.h"
 #include "containers/list.h"
@@ -29,6 +30,7 @@ const BigBuffer& big_buffer(int owned_every) {
   static int built_for = -1;
   if (built_for == owned_every) return big;
   settings_reset();
+  program_lists_reset();
   big = BigBuffer{};
   const char* mb = std::getenv("QS_BENCH_MB");
   const size_t size = static_cast<size_t>(mb ? std::atol(mb) : 100) << 20;

@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/loader.h"
-#include "app/loader_bytes.h"
-#include "app/settings.h"
+#include "loader/loader.h"
+#include "loader/loader_bytes.h"
+#include "containers/program_lists.h"
+#include "core/settings.h"
 #include "containers/list.h"
 #include "fuzz_support.h"
 #include "platform/video.h"
@@ -141,6 +142,7 @@ Lines load_through_file(const uint8_t* data, size_t size, bool seven_bit, bool e
     done += static_cast<size_t>(n);
   }
   settings_reset();
+  program_lists_reset();
   loader_reset();
   settings.seven_bit_mode = seven_bit;
   settings.expand_tabs = expand_tabs;
@@ -159,6 +161,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   headless_reset();
   console_reset();
   settings_reset();
+  program_lists_reset();
   settings.colour_mode = 1;
   layout_init();
   window_clear(text_window);

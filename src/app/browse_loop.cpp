@@ -1,10 +1,10 @@
 // The browse loop: repaints when asked to, follows the screen's height, polls the keyboard and
 // dispatches the 25 browse keys and the pager keys.
-#include "browser/browse_loop.h"
+#include "app/browse_loop.h"
 
-#include "app/quit.h"
-#include "app/settings.h"
-#include "app/shared_strings.h"
+#include "quit/quit.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "browser/counted.h"
 #include "browser/frame.h"
 #include "browser/page.h"
@@ -81,9 +81,13 @@ void dispatch(KeyCode key, int64_t& scroll_count) {
     case 'P': browse.screen_drawn = 0; print_to_printer(); break;
     case 'S': browse.screen_drawn = 0; search_command(0); break;
     case 'U': unmark_all(); break;
-    case Key::F1: help_screen(); break;
-    case Key::F3: toggle_text_background(); break;
-    case Key::F4: toggle_text_foreground(); break;
+    case Key::F1: help_screen(); position_report(); break;
+    case Key::F3:
+      if (toggle_text_background()) browse.screen_drawn = 0;
+      break;
+    case Key::F4:
+      if (toggle_text_foreground()) browse.screen_drawn = 0;
+      break;
     case Key::Home:
       if (browse.top_line > 1) browse.top_item = scroll_by_key(Key::Home, scroll_count);
       break;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings.h"
+#include "core/settings.h"
 
 // Written on a bad command line: begins with a new line, eight lines, none after the last.
 extern const std::string_view usage_text;

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "app/cmdline.h"
-#include "app/fatal.h"
-#include "app/loader.h"
-#include "app/settings.h"
-#include "app/shared_strings.h"
-#include "app/title.h"
-#include "browser/browse_loop.h"
+#include "core/fatal.h"
+#include "loader/loader.h"
+#include "core/env.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
+#include "help/title.h"
+#include "app/browse_loop.h"
 #include "browser/frame.h"
 #include "containers/list.h"
 #include "containers/stack.h"
@@ -27,8 +28,6 @@
 #include "screen/layout.h"
 #include "screen/window.h"
 
-Path* fil_path = nullptr;
-Path* cur_dir_path = nullptr;
 
 namespace {
 constexpr std::string_view kStatusHead = "== Quillscroll 2.00 == File : ";
@@ -167,6 +166,7 @@ std::string temp_file_name() {
 }
 
 int qs_main(int argc, char** argv) {
+  fatal_set_screen_restore(clear_for_exit);
   platform_install_signals();
   read_command_line(argc, argv);
   check_environment();

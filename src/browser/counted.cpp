@@ -1,8 +1,8 @@
 // Counted and continuous scrolling with their number prompts, and the jump between marks.
 #include "browser/counted.h"
 
-#include "app/settings.h"
-#include "app/shared_strings.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "browser/frame.h"
 #include "browser/page.h"
 #include "browser/state.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "browser/frame.h"
 #include "browser/state.h"
 #include "platform/video.h"

@@ -1,10 +1,10 @@
 // The five pop-up menus: one framed box with a selection bar, driven by a table per menu.
-#include "menus/popup.h"
+#include "browser/popup.h"
 
 #include <memory>
 #include <string>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "browser/state.h"
 #include "screen/console.h"
 #include "screen/keys.h"

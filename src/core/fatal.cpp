@@ -1,5 +1,5 @@
 // The fatal-error exit, and the way out when memory runs out where nothing expects it.
-#include "app/fatal.h"
+#include "core/fatal.h"
 
 #include <cstdlib>
 #include <exception>
@@ -7,13 +7,13 @@
 
 #include "platform/presenter.h"
 #include "platform/system.h"
-#include "screen/console.h"
 
 namespace {
 // Kept for the way out: freed before the last words are written, so restoring the terminal
 // and writing the message find memory even when the program has used up its address space.
 constexpr size_t kReserveBytes = size_t{1} << 20;
 void* reserve = nullptr;
+void (*screen_restore_hook)() = nullptr;
 
 void release_reserve() {
   std::free(reserve);
@@ -36,6 +36,8 @@ void release_reserve() {
 }
 }  // namespace
 
+void fatal_set_screen_restore(void (*restore)()) { screen_restore_hook = restore; }
+
 void fatal_install_memory_exit() {
   if (!reserve) reserve = std::malloc(kReserveBytes);
   std::set_terminate(on_terminate);
@@ -43,8 +45,7 @@ void fatal_install_memory_exit() {
 
 void fatal_error(std::string_view message) {
   release_reserve();
-  clear_screen();
-  cursor_home();
+  if (screen_restore_hook) screen_restore_hook();
   present_close();
   stdout_write("ERROR : ");
   stdout_write(message);

@@ -2,8 +2,14 @@
 #pragma once
 #include <string_view>
 
-// Clears the screen in the current attribute, homes the cursor, restores the terminal, writes
-// "ERROR : " and the message and a new line to standard output and ends with status 1.
+// Puts the screen right for the last words (clears it and homes the cursor); start-up registers
+// the console's, so that this module needs nothing above the platform. Until one is registered
+// the screen is left as it is.
+void fatal_set_screen_restore(void (*restore)());
+
+// Runs the registered screen restore (the screen cleared in the current attribute, the cursor
+// homed), restores the terminal, writes "ERROR : " and the message and a new line to standard
+// output and ends with status 1.
 [[noreturn]] void fatal_error(std::string_view message);
 // Keeps a reserve of memory for the way out and makes a std::bad_alloc that nothing catches end
 // the program through fatal_error("Out of String Space") instead of an abort. The program's

@@ -36,10 +36,10 @@ struct Settings : CommandLineSettings {
 };
 extern Settings settings;
 
-// Made by start-up, kept to the end of the run.
+// Made by start-up (program_lists_reset makes them anew), kept to the end of the run.
 extern List* main_buffer;
 extern LocalStack* scratch_stack;
 extern LocalStack* block_stack;
 
-// Back to the start values; the buffer and stacks are made anew and empty.
+// Back to the start values; the buffer and stacks are left to program_lists_reset.
 void settings_reset();

@@ -1,6 +1,6 @@
-// The shared strings, the help pages read from help.qs and shown by the main menu, the
-// Ctrl-Break ending and copy_env.
-#include "app/shared_strings.h"
+// The shared strings, the help pages read from help.qs and shown by the main menu, and the
+// Ctrl-Break ending.
+#include "help/shared_strings.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "app/fatal.h"
-#include "app/settings.h"
+#include "core/fatal.h"
+#include "core/settings.h"
 #include "platform/presenter.h"
 #include "platform/system.h"
 #include "platform/video.h"
@@ -161,13 +161,6 @@ void break_exit() {
   stdout_write(shared.break_text.empty() ? kBreakText : std::string_view(shared.break_text));
   stdout_write("\n");  // the shell's prompt goes on a line of its own
   platform_exit(1);
-}
-
-int copy_env(std::string& value, const char* name) {
-  const char* v = std::getenv(name);
-  if (!v) return 0;
-  value = v;
-  return 1;
 }
 
 void shared_strings_reset() { shared = SharedStrings{}; }

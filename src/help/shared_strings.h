@@ -1,4 +1,4 @@
-// The strings many commands share, the help pages, the Ctrl-Break ending and copy_env.
+// The strings many commands share, the help pages and the Ctrl-Break ending.
 #pragma once
 #include <string>
 #include <string_view>
@@ -39,6 +39,4 @@ int show_help_page(int n);
 // Blanks the screen, restores the cursor and the terminal, writes NUL, BEL and break_text to
 // standard output and ends with status 1.
 [[noreturn]] void break_exit();
-// 0 when the variable is not set; otherwise value gets it and the result is 1.
-int copy_env(std::string& value, const char* name);
 void shared_strings_reset();

@@ -1,9 +1,9 @@
 // The title and information screens, drawn with the console's string output in one attribute.
-#include "app/title.h"
+#include "help/title.h"
 
 #include <array>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "platform/clock.h"
 #include "screen/console.h"
 

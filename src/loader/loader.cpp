@@ -5,7 +5,7 @@
 // the page cache when a line is shown). Anything that cannot be mapped (a pipe, a device, an
 // empty or a /proc file) is read in blocks into a buffer that is kept the same way (a reader of
 // its own, stream_feed.cpp).
-#include "app/loader.h"
+#include "loader/loader.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -18,11 +18,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/fatal.h"
-#include "app/loader_bytes.h"
-#include "app/loader_internal.h"
-#include "app/settings.h"
-#include "app/stream_feed.h"
+#include "core/fatal.h"
+#include "loader/loader_bytes.h"
+#include "loader/loader_internal.h"
+#include "core/settings.h"
+#include "loader/stream_feed.h"
 #include "containers/list.h"
 #include "containers/stack.h"
 #include "platform/clock.h"

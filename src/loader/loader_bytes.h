@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/loader_rules.h"
+#include "loader/loader_rules.h"
 
 struct List;
 

@@ -8,10 +8,10 @@
 #include <new>
 #include <string_view>
 
-#include "app/fatal.h"
-#include "app/loader_bytes.h"
-#include "app/loader_internal.h"
-#include "app/settings.h"
+#include "core/fatal.h"
+#include "loader/loader_bytes.h"
+#include "loader/loader_internal.h"
+#include "core/settings.h"
 #include "containers/list.h"
 
 #if defined(__SSE2__)

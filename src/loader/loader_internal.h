@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/loader_bytes.h"
-#include "app/loader_rules.h"
+#include "loader/loader_bytes.h"
+#include "loader/loader_rules.h"
 
 struct List;
 

@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
-#include "app/fatal.h"
-#include "app/loader_bytes.h"
-#include "app/loader_internal.h"
+#include "core/fatal.h"
+#include "loader/loader_bytes.h"
+#include "loader/loader_internal.h"
 #include "containers/list.h"
 
 namespace loader {

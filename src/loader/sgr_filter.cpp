@@ -1,5 +1,5 @@
 // The colour filter for text from a pipe: colour sequences out, every other byte kept.
-#include "app/sgr_filter.h"
+#include "loader/sgr_filter.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // buffer, in address space set aside at the start so that it never moves, and hands over the
 // bytes (colour sequences removed for a pipe's text) as they come; the loader makes lines of
 // them meanwhile. Memory is taken as the bytes arrive, in large pages where the system has them.
-#include "app/stream_feed.h"
+#include "loader/stream_feed.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/fatal.h"
-#include "app/sgr_filter.h"
+#include "core/fatal.h"
+#include "loader/sgr_filter.h"
 #include "platform/clock.h"
 #include "platform/stream.h"
 

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/loader_bytes.h"
+#include "loader/loader_bytes.h"
 
 class StreamFeed : public loader::Feed {
  public:

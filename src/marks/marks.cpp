@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <new>
 
-#include "app/fatal.h"
-#include "app/settings.h"
+#include "core/fatal.h"
+#include "core/settings.h"
 #include "browser/frame.h"
 #include "browser/state.h"
 #include "platform/video.h"

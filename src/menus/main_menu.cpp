@@ -4,16 +4,16 @@
 
 #include <memory>
 
-#include "app/quit.h"
-#include "app/shared_strings.h"
-#include "app/title.h"
+#include "quit/quit.h"
+#include "help/shared_strings.h"
+#include "help/title.h"
 #include "browser/frame.h"
 #include "browser/page.h"
 #include "browser/state.h"
 #include "external/editor.h"
 #include "external/shell.h"
 #include "marks/marks.h"
-#include "menus/popup.h"
+#include "browser/popup.h"
 #include "output/print_file.h"
 #include "output/print_printer.h"
 #include "screen/console.h"

@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "app/settings.h"
-#include "app/shared_strings.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "containers/argument.h"
 #include "containers/stack.h"
 #include "screen/console.h"

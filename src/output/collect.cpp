@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/settings.h"
-#include "app/shared_strings.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "browser/page.h"
 #include "browser/state.h"
 #include "containers/list.h"

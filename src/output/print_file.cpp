@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/fatal.h"
-#include "app/settings.h"
-#include "app/shared_strings.h"
+#include "core/fatal.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "browser/frame.h"
 #include "browser/page.h"
 #include "browser/state.h"
@@ -86,7 +86,7 @@ int open_output(const std::string& name, OpenMode mode) {
 std::string& prompt_file_name() {
   browse.screen_drawn = 0;
   const LinePrompt name_prompt = {kPromptText, kMaxName, 0x21, /*bell_on_extended=*/false,
-                                  /*bell_on_blanks=*/true, wait_output_key};
+                                  /*bell_on_blanks=*/true, wait_output_key, break_exit};
   std::optional<std::string> entry = line_prompt(name_prompt, last_file_name);
   if (entry) last_file_name = *entry;
   return last_file_name;

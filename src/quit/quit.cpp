@@ -1,6 +1,6 @@
 // Quit and shutdown: the quit menu's answer, qs.out, and the program's normal end (or the
 // hand-over to zu).
-#include "app/quit.h"
+#include "quit/quit.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/fatal.h"
-#include "app/settings.h"
+#include "core/fatal.h"
+#include "core/settings.h"
 #include "containers/argument.h"
 #include "containers/list.h"
-#include "menus/popup.h"
+#include "browser/popup.h"
 #include "paths/find_on_path.h"
 #include "platform/presenter.h"
 #include "platform/process.h"

@@ -84,6 +84,11 @@ int clear_to_eol() {
 
 int cursor_home() { return set_cursor(0, 0); }
 
+void clear_for_exit() {
+  clear_screen();
+  cursor_home();
+}
+
 int set_cursor(int row, int col) {
   if (col >= kScreenCols) col = kScreenCols - 1;
   if (row >= video_rows()) row = video_rows() - 1;

@@ -21,6 +21,9 @@ int swap_text_attr(int a);
 int clear_screen();
 int clear_to_eol();
 int cursor_home();
+// The screen for a fatal error's last words: cleared in the current attribute, the cursor homed.
+// Start-up hands it to fatal_set_screen_restore.
+void clear_for_exit();
 // A column of 80 or more becomes 79, a row past the screen's last row becomes the last row.
 int set_cursor(int row, int col);
 void get_cursor(int& row, int& col);

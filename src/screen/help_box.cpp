@@ -4,9 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/settings.h"
-#include "browser/frame.h"
-#include "browser/state.h"
+#include "core/settings.h"
 #include "screen/console.h"
 #include "screen/layout.h"
 #include "screen/line_display.h"
@@ -139,6 +137,5 @@ int help_screen() {
   set_echo(echo);
 
   screen_restore(saved.release());
-  position_report();
   return 1;
 }

@@ -3,8 +3,8 @@
 
 #include <new>
 
-#include "app/fatal.h"
-#include "app/settings.h"
+#include "core/fatal.h"
+#include "core/settings.h"
 #include "screen/console.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // The line-input prompt in the dialog rows.
 #include "screen/line_prompt.h"
 
-#include "app/shared_strings.h"
 #include "screen/console.h"
 #include "screen/layout.h"
 
@@ -37,7 +36,7 @@ std::optional<std::string> line_prompt(const LinePrompt& p, std::string& last) {
     while (!again) {
       if (entry.size() >= p.max_length) return accepted(entry);
       KeyCode k = read_key();
-      if (k == Key::Break) break_exit();
+      if (k == Key::Break) p.on_break();
       if ((p.bell_on_extended && k >= kFirstExtended) ||
           (p.bell_on_blanks && (k == ' ' || (k >= Key::Tab && k <= Key::CtrlL)))) {
         beep();

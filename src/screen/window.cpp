@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/fatal.h"
+#include "core/fatal.h"
 #include "platform/video.h"
 #include "screen/console.h"
 

@@ -2,8 +2,8 @@
 // the main buffer with their hit reports, and the marking of what was found.
 #include <string>
 
-#include "app/settings.h"
-#include "app/shared_strings.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "browser/frame.h"
 #include "browser/page.h"
 #include "browser/state.h"

@@ -2,7 +2,7 @@
 // that turn the typed words into text blocks and wildcard blocks.
 #include "search/pattern.h"
 
-#include "app/shared_strings.h"
+#include "help/shared_strings.h"
 #include "browser/state.h"
 #include "screen/console.h"
 #include "screen/layout.h"
@@ -52,7 +52,7 @@ void wait_any_key() { read_key(); }
 
 const LinePrompt kPatternPrompt = {
     "Enter a search pattern (^R to repeat last pattern) -\n> ", kMaxPatternLength, 0x20,
-    /*bell_on_extended=*/true, /*bell_on_blanks=*/false, wait_any_key};
+    /*bell_on_extended=*/true, /*bell_on_blanks=*/false, wait_any_key, break_exit};
 }  // namespace
 
 BlockList prompt_pattern() {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "browser/state.h"
 #include "containers/list.h"
 #include "search/matcher.h"

@@ -1,5 +1,5 @@
 // The browse loop: repaints, the key table, letters in either case, '+' and Ctrl-Break.
-#include "browser/browse_loop.h"
+#include "app/browse_loop.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "app/cmdline.h"
-#include "app/loader.h"
-#include "app/loader_internal.h"
-#include "app/settings.h"
+#include "loader/loader.h"
+#include "loader/loader_internal.h"
+#include "core/settings.h"
 #include "app/startup.h"
 #include "containers/list.h"
 #include "support/env_guard.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
-#include "app/shared_strings.h"
-#include "browser/browse_loop.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
+#include "app/browse_loop.h"
 #include "browser/state.h"
 #include "containers/list.h"
 #include "platform/video.h"

@@ -1,13 +1,14 @@
 // The shared strings, the help pages, the Ctrl-Break ending and copy_env.
-#include "app/shared_strings.h"
+#include "help/shared_strings.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "app/fatal.h"
-#include "app/settings.h"
+#include "core/fatal.h"
+#include "core/env.h"
+#include "core/settings.h"
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/layout.h"

@@ -1,9 +1,9 @@
 // The title and information screens.
-#include "app/title.h"
+#include "help/title.h"
 
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "platform/video.h"
 #include "screen/console.h"
 #include "support/harness.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/loader_support.h"
+#include "loader/loader_support.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <string>
 
-#include "app/loader.h"
-#include "app/loader_internal.h"
-#include "app/loader_support.h"
-#include "app/settings.h"
+#include "loader/loader.h"
+#include "loader/loader_internal.h"
+#include "loader/loader_support.h"
+#include "core/settings.h"
 #include "containers/stack.h"
 #include "platform/video.h"
 #include "support/harness.h"

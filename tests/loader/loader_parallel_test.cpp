@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/loader_internal.h"
-#include "app/loader_support.h"
+#include "loader/loader_internal.h"
+#include "loader/loader_support.h"
 #include "support/harness.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/loader_bytes.h"
+#include "loader/loader_bytes.h"
 #include "containers/list.h"
 
 struct LoadedLines {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/loader_support.h"
+#include "loader/loader_support.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The colour filter: which escape sequences go and which stay, whole or split across reads.
-#include "app/sgr_filter.h"
+#include "loader/sgr_filter.h"
 
 #include <gtest/gtest.h>
 

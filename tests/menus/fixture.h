@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "app/settings.h"
-#include "app/shared_strings.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "browser/frame.h"
 #include "browser/state.h"
 #include "containers/list.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "browser/page.h"
 #include "browser/state.h"
 #include "containers/argument.h"

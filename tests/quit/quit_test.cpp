@@ -1,5 +1,5 @@
 // The quit command: the quit menu's answers, qs.out, and the ways the program ends.
-#include "app/quit.h"
+#include "quit/quit.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/browse_loop.h"
+#include "app/browse_loop.h"
 #include "menus/fixture.h"
 #include "paths/find_on_path.h"
 

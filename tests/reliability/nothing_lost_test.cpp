@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "app/loader.h"
-#include "app/quit.h"
-#include "app/settings.h"
+#include "loader/loader.h"
+#include "quit/quit.h"
+#include "core/settings.h"
 #include "app/startup.h"
 #include "browser/page.h"
 #include "browser/state.h"

@@ -9,9 +9,11 @@
 #include <fstream>
 #include <map>
 
-#include "app/loader.h"
-#include "app/settings.h"
-#include "app/shared_strings.h"
+#include "loader/loader.h"
+#include "containers/program_lists.h"
+#include "core/fatal.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "app/startup.h"
 #include "browser/state.h"
 #include "output/print_file.h"
@@ -25,7 +27,9 @@
 void program_reset(int colour_mode) {
   headless_reset();
   console_reset();
+  fatal_set_screen_restore(clear_for_exit);
   settings_reset();
+  program_lists_reset();
   browse_state_reset();
   shared_strings_reset();
   startup_reset();

@@ -9,9 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/loader.h"
-#include "app/loader_internal.h"
-#include "app/settings.h"
+#include "loader/loader.h"
+#include "loader/loader_internal.h"
+#include "containers/program_lists.h"
+#include "core/settings.h"
 #include "containers/list.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   settings_reset();
+  program_lists_reset();
   loader_reset();
   settings.file_name = argv[1];
   if (std::strcmp(argv[1], "-") == 0) settings.read_stdin = 1;

@@ -8,9 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/loader.h"
-#include "app/settings.h"
-#include "app/shared_strings.h"
+#include "loader/loader.h"
+#include "containers/program_lists.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "browser/state.h"
 #include "containers/list.h"
 #include "platform/headless/headless.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   const bool back = argc > 3 && std::strcmp(argv[3], "--back") == 0;
   headless_reset();
   settings_reset();
+  program_lists_reset();
   loader_reset();
   settings.file_name = argv[1];
   settings.quiet_start = 1;
