@@ -136,9 +136,7 @@ int run_popup(const PopupSpec& menu) {
   const int choice_attr = attr_byte(&colours.choice);
   const int label_attr = attr_byte(&colours.label);
 
-  const int saved_attr = get_text_attr();
-  int saved_row, saved_col;
-  get_cursor(saved_row, saved_col);
+  const ConsoleGuard console_kept;  // put back after the covered area
   browse.screen_drawn = 1;  // the menu puts back what it covers
   std::unique_ptr<SavedArea> covered(
       screen_save(menu.save_top, menu.save_left, menu.save_right, menu.save_bottom));
@@ -159,8 +157,6 @@ int run_popup(const PopupSpec& menu) {
   set_echo(1);
   bar.remove();
   screen_restore(covered.release());
-  set_cursor(saved_row, saved_col);
-  swap_text_attr(saved_attr);
   return menu.choices[chosen].value;
 }
 }  // namespace

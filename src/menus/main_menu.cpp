@@ -64,14 +64,10 @@ void select(MainMenu& menu, int entry) {
 
 // Shows a help page over the text rows and puts back what it covered.
 void help_frame(int page) {
-  const int attr = get_text_attr();
-  int row, col;
-  get_cursor(row, col);
+  const ConsoleGuard console_kept;
   std::unique_ptr<SavedArea> covered(screen_save(kTextTop, 0, kLastCol, kTextBottom));
   show_help_page(page);
   screen_restore(covered.release());
-  set_cursor(row, col);
-  swap_text_attr(attr);
 }
 
 // MARK mode started from the menu: when nothing was marked the page is shown afresh and the

@@ -15,6 +15,7 @@
 #include "containers/list.h"
 #include "output/block_write.h"
 #include "output/collect.h"
+#include "screen/ask.h"
 #include "screen/console.h"
 #include "screen/keys.h"
 #include "screen/layout.h"
@@ -33,22 +34,7 @@ enum class OpenMode { None, Write, Append };
 // "Overwrite - are you sure?": Enter means no.
 OpenMode ask_overwrite() {
   con_write(kSureText);
-  set_echo(0);
-  for (;;) {
-    KeyCode key = read_key();
-    if (key == Key::Break) break_exit();
-    if (key == Key::Enter) {
-      set_echo(1);
-      put_char('N');
-      return OpenMode::None;
-    }
-    if (key_upper(key) == 'N' || key_upper(key) == 'Y') {
-      set_echo(1);
-      put_char(key);
-      return key_upper(key) == 'Y' ? OpenMode::Write : OpenMode::None;
-    }
-    beep();
-  }
+  return ask_yes_no(false, break_exit) ? OpenMode::Write : OpenMode::None;
 }
 
 // A file (or directory, or device) of that name exists: append, overwrite or neither.

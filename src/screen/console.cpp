@@ -89,6 +89,13 @@ void clear_for_exit() {
   cursor_home();
 }
 
+ConsoleGuard::ConsoleGuard() : attr_(get_text_attr()) { get_cursor(row_, col_); }
+
+ConsoleGuard::~ConsoleGuard() {
+  set_cursor(row_, col_);
+  swap_text_attr(attr_);
+}
+
 int set_cursor(int row, int col) {
   if (col >= kScreenCols) col = kScreenCols - 1;
   if (row >= video_rows()) row = video_rows() - 1;

@@ -9,6 +9,7 @@
 #include "browser/state.h"
 #include "containers/list.h"
 #include "marks/marks.h"
+#include "screen/ask.h"
 #include "screen/console.h"
 #include "screen/layout.h"
 #include "screen/line_display.h"
@@ -32,25 +33,7 @@ std::string joined_blocks(const BlockList& blocks) {
 enum class Answer { Yes, No };
 
 // The confirmation of the pattern: Enter or Y accepts, N rejects, other keys ring the bell.
-Answer confirm_pattern() {
-  set_echo(0);
-  for (;;) {
-    KeyCode k = read_key();
-    if (k == Key::Break) break_exit();
-    if (k == Key::Enter) {
-      set_echo(1);
-      put_char('Y');
-      return Answer::Yes;
-    }
-    KeyCode u = key_upper(k);
-    if (u == 'Y' || u == 'N') {
-      set_echo(1);
-      put_char(k);
-      return u == 'Y' ? Answer::Yes : Answer::No;
-    }
-    beep();
-  }
-}
+Answer confirm_pattern() { return ask_yes_no(true, break_exit) ? Answer::Yes : Answer::No; }
 
 // The pause question of search-and-mark, asked once; a wrong key keeps the pause.
 bool ask_pause() {
@@ -76,22 +59,7 @@ bool ask_pause() {
 bool ask_continue(int64_t found) {
   con_printf("Pattern found at line %lld : Continue Searching? [y/N] - ",
              static_cast<long long>(found));
-  set_echo(0);
-  for (;;) {
-    KeyCode k = read_key();
-    if (k == Key::Enter) {
-      set_echo(1);
-      put_char('N');
-      return false;
-    }
-    KeyCode u = key_upper(k);
-    if (u == 'Y' || u == 'N') {
-      set_echo(1);
-      put_char(k);
-      return u == 'Y';
-    }
-    beep();
-  }
+  return ask_yes_no(false, nullptr);
 }
 
 // Search-and-mark on a line that already holds underlining: the underlining goes first. The
@@ -230,9 +198,7 @@ SearchAgain search_again(bool forward) {
 }
 
 void mark_hit() {
-  const int attr = get_text_attr();
-  int row, col;
-  get_cursor(row, col);
+  const ConsoleGuard console_kept;
   set_cursor(kFirstTextRow, 0);
   swap_text_attr(text_window->attr);
   if (browse.top_item) {
@@ -245,8 +211,6 @@ void mark_hit() {
     text_window->cursor_col = window_col;
     text_window->cursor_row = window_row;
   }
-  set_cursor(row, col);
-  swap_text_attr(attr);
   search_state.hit_start = 0;
   search_state.hit_length = 1;
 }
