@@ -71,6 +71,9 @@ wc_crlf=$(timed wc -l "$CRLF1G")
 wc_100=$(timed wc -l "$LF100M")
 grep_absent=$(timed grep -c -F "$ABSENT" "$LF1G")
 grep_marker=$(timed grep -c -F "$MARKER" "$LF1G")
+# A word on every line of the log (its date): search-and-mark marks them all.
+EVERY=2024
+grep_every=$(timed grep -c -F "$EVERY" "$LF1G")
 
 ours=$(load_s "$LF1G"); row "load 1 GiB LF, open to first page (s)" "$ours" "wc -l $wc_lf" "$(ratio "$ours" "$wc_lf")"
 whole=$(timed "$BUILD/load_file_tool" "$LF1G"); row "  the same, whole process (s)" "$whole" "wc -l $wc_lf" "$(ratio "$whole" "$wc_lf")"
@@ -113,6 +116,10 @@ if [ -x "$BUILD/search_file_tool" ]; then
   row "search 1 GiB LF, absent word (s)" "$s" "grep -c -F $grep_absent" "$(ratio "$s" "$grep_absent")"
   s=$("$BUILD/search_file_tool" "$LF1G" "$MARKER" --mark | awk '{ for (i = 1; i < NF; ++i) if ($i == "search_s") print $(i + 1) }')
   row "search and mark (Ctrl-S, no pause) 1 GiB LF, marker in 1 line of 100 (s)" "$s" "grep -c -F $grep_marker" "$(ratio "$s" "$grep_marker")"
+  s=$("$BUILD/search_file_tool" "$LF1G" "$EVERY" --mark | awk '{ for (i = 1; i < NF; ++i) if ($i == "search_s") print $(i + 1) }')
+  row "search and mark (Ctrl-S, no pause) 1 GiB LF, a hit on every line (s)" "$s" "grep -c -F $grep_every" "$(ratio "$s" "$grep_every")"
+  rss=$(peak_mib "$BUILD/search_file_tool" "$LF1G" "$EVERY" --mark)
+  row "  the same, peak RSS (MiB)" "$rss" "file $size_mib" "$(ratio "$rss" "$size_mib")"
   # n scans forward, N backward: the two scans of the whole buffer, median of RUNS each.
   scan_s() {
     i=0; while [ $i -lt "$RUNS" ]; do
@@ -146,23 +153,43 @@ first_page() {
   tmux -L "$sock" kill-server 2>/dev/null || true
   echo "$result"
 }
+# The program in a private 80 x 25 tmux pane; waited TEXT waits (at most 30 s) for TEXT on it.
+pane_sock=qs-bench-$$
+pane_start() { tmux -L "$pane_sock" new-session -d -x 80 -y 25 "$BUILD/qs -q '$1'" 2>/dev/null; }
+pane_stop() { tmux -L "$pane_sock" kill-server 2>/dev/null || true; }
+waited() { n=0; until tmux -L "$pane_sock" capture-pane -p 2>/dev/null | grep -qF "$1"; do
+  n=$((n + 1)); [ $n -gt 6000 ] && return 1; sleep 0.005; done; }
+seconds_between() { echo "$1 $2" | awk '{ printf "%.3f", ($2 - $1) / 1e9 }'; }
 # S in the real program: from the Enter that confirms the pattern to "Pattern not found".
 search_in_pane() {
-  sock=qs-bench-$$
-  tmux -L "$sock" new-session -d -x 80 -y 25 "$BUILD/qs -q '$1'" 2>/dev/null || { echo "n/a"; return; }
-  waited() { n=0; until tmux -L "$sock" capture-pane -p 2>/dev/null | grep -qF "$1"; do
-    n=$((n + 1)); [ $n -gt 6000 ] && return 1; sleep 0.005; done; }
+  pane_start "$1" || { echo "n/a"; return; }
   result="n/a"
   if waited "Top Line = 1"; then
-    tmux -L "$sock" send-keys S; waited "Enter a search pattern" &&
-    tmux -L "$sock" send-keys -l "$2" && tmux -L "$sock" send-keys Enter &&
-    waited "Is this OK" && { t0=$(now); tmux -L "$sock" send-keys Enter
-      waited "Pattern not found" && { t1=$(now); result=$(echo "$t0 $t1" | awk '{ printf "%.3f", ($2 - $1) / 1e9 }'); }; }
+    tmux -L "$pane_sock" send-keys S; waited "Enter a search pattern" &&
+    tmux -L "$pane_sock" send-keys -l "$2" && tmux -L "$pane_sock" send-keys Enter &&
+    waited "Is this OK" && { t0=$(now); tmux -L "$pane_sock" send-keys Enter
+      waited "Pattern not found" && { t1=$(now); result=$(seconds_between "$t0" "$t1"); }; }
   fi
-  tmux -L "$sock" kill-server 2>/dev/null || true
+  pane_stop
+  echo "$result"
+}
+# Q in the real program: from the key to the end of the process.
+quit_in_pane() {
+  pane_start "$1" || { echo "n/a"; return; }
+  result="n/a"
+  if waited "Top Line = 1"; then
+    tmux -L "$pane_sock" send-keys Escape; waited "QUIT MENU" && { t0=$(now); tmux -L "$pane_sock" send-keys Q
+      n=0; while tmux -L "$pane_sock" has-session 2>/dev/null && [ $n -lt 6000 ]; do n=$((n + 1)); sleep 0.002; done
+      t1=$(now); result=$(seconds_between "$t0" "$t1"); }
+  fi
+  pane_stop
   echo "$result"
 }
 if command -v tmux >/dev/null 2>&1 && [ -x "$BUILD/qs" ]; then
+  EMPTY50M=$DATA/empty-5e7.txt
+  [ "$(stat -c %s "$EMPTY50M" 2>/dev/null)" = 50000000 ] || head -c 50000000 /dev/zero | tr '\0' '\n' >"$EMPTY50M"
+  qt=$(quit_in_pane "$EMPTY50M")
+  row "[tmux] qs -q, 50 M empty lines, Q: key to process end (s)" "$qt" "target 0.050" "$(ratio "$qt" 0.050)"
   sp=$(search_in_pane "$LF1G" "$ABSENT")
   row "[tmux] qs, 1 GiB LF, S absent word: Enter to Pattern not found (s)" "$sp" "grep -c -F $grep_absent" "$(ratio "$sp" "$grep_absent")"
   fp=$(first_page "$LF1G")
@@ -182,4 +209,5 @@ printf '%s' "$ROWS" | awk -F'|' '
     for (i = 1; i <= NR; ++i) printf fmt, f[i], o[i], r[i], q[i]
   }'
 echo "(targets, 1 GiB LF: load at most 3x wc -l, goal 2x; peak RSS at most 1.0x the file, goal 0.5x;"
-echo " from a pipe: at most 2x cat | wc -l, peak RSS at most 1.3x the bytes read)"
+echo " from a pipe: at most 2x cat | wc -l, peak RSS at most 1.3x the bytes read; search and mark on every"
+echo " line at most 10x grep -c -F and 1.5x the file resident; Q on 50 M lines within 0.050 s)"

@@ -114,8 +114,8 @@
 
  Quillscroll writes a small script in the file's directory (for README.TXT
  it is REA00000.bat) and ends. The launcher qse runs the editor there and
- then starts Quillscroll again on the file with the same options, so you go
- on browsing the edited text from its first line.
+ then starts Quillscroll again on the file with the same options and the
+ same editor, so you go on browsing the edited text from its first line.
 
  Marks are not kept: the file is read afresh. Once it has run, the script
  is deleted.

@@ -1,18 +1,25 @@
 // Fuzz target: the command-line parser. The input split on NUL bytes gives the arguments. A
 // command line the parser takes must give settings inside their ranges, and its file name the
-// status line of exactly 80 columns.
+// status line of exactly 80 columns; an editor name the parser takes is one the editor command
+// may pass on when it starts the browser again.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/cmdline.h"
+#include "core/settings.h"
 #include "app/startup.h"
+#include "external/editor.h"
 #include "fuzz_support.h"
 
 namespace {
 
 bool is_alnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+// How a file name or an editor name may begin on this host.
+bool host_start(std::string_view s) {
+  return !s.empty() && (is_alnum(s[0]) || s[0] == '/' || s.starts_with("./") || s.starts_with("../"));
+}
 
 }  // namespace
 
@@ -40,14 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                              cl.scroll_delay >= kSpeedMin * kSpeedUnit &&
                                              cl.scroll_delay <= kSpeedMax * kSpeedUnit), all);
       FUZZ_CHECK(cl.editor_given == (cl.editor_name.empty() ? 0 : 1), all);
-      if (cl.editor_given) FUZZ_CHECK(is_alnum(cl.editor_name[0]), all);
+      if (cl.editor_given) FUZZ_CHECK(host_start(cl.editor_name), all);
       const std::string& f = cl.file_name;
       if (cl.read_stdin) {
         // Standard input: only when "-" ends the command line (standard input is a terminal here).
         FUZZ_CHECK(f == kStdinName && args.back() == "-", all);
       } else {
-        FUZZ_CHECK(!f.empty() && (is_alnum(f[0]) || f[0] == '/' || f.starts_with("./") ||
-                                  f.starts_with("../")), all);
+        FUZZ_CHECK(host_start(f), all);
         bool found = false;
         for (std::string_view a : args) found = found || a == f;
         FUZZ_CHECK(found, all);
@@ -55,6 +61,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::string line;
       expect_no_exit("make_status_line", [&] { line = make_status_line(f, static_cast<int64_t>(size) * 1000003); });
       FUZZ_CHECK(line.size() == 80, all);
+      // The arguments the editor command starts the browser again with give the same settings
+      // (text from standard input is never handed to an editor).
+      if (cl.read_stdin) break;
+      static_cast<CommandLineSettings&>(settings) = cl;
+      const std::string editor = cl.editor_given ? cl.editor_name : "vi";
+      const RestartArgs r = restart_arguments(editor);
+      CommandLine again;
+      expect_no_exit("parse_command_line (restart)",
+                     [&] { again = parse_command_line({r.options, r.speed, r.editor, f}); });
+      FUZZ_CHECK(again.status == CmdlineStatus::Ok, all);
+      FUZZ_CHECK(again.colour_mode == cl.colour_mode && again.expand_tabs == cl.expand_tabs &&
+                     again.seven_bit_mode == cl.seven_bit_mode && again.chain_on_exit == cl.chain_on_exit &&
+                     again.scroll_delay == cl.scroll_delay && again.quiet_start == 1,
+                 all);
+      FUZZ_CHECK(again.editor_given == 1 && again.editor_name == editor && again.file_name == f, all);
       break;
     }
     case CmdlineStatus::PlainUsage:

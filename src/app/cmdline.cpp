@@ -93,7 +93,7 @@ struct Parser {
 
   bool editor(std::string_view arg) {
     editor_state = kRead;
-    if (arg.empty() || !is_alnum(arg[0])) return fail(CmdlineStatus::UsageError);
+    if (!editor_name_ok(arg)) return fail(CmdlineStatus::UsageError);
     out.editor_name.assign(arg);
     return true;
   }
@@ -119,6 +119,8 @@ struct Parser {
   }
 };
 }  // namespace
+
+bool editor_name_ok(std::string_view name) { return file_name_start_ok(name); }
 
 CommandLine parse_command_line(const std::vector<std::string_view>& args,
                                bool stdin_is_terminal) {

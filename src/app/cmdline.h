@@ -23,12 +23,15 @@ enum class CmdlineStatus {
 constexpr std::string_view kStdinName = "(standard input)";
 
 constexpr int kSpeedMin = 1, kSpeedMax = 50;
-constexpr int64_t kSpeedUnit = 600;
 
 // The parser's answer: the settings the command line gives, or the kind of bad command line.
 struct CommandLine : CommandLineSettings {
   CmdlineStatus status = CmdlineStatus::Ok;
 };
+
+// An editor name begins with a letter or digit, or, as a file name may on this host, with "/",
+// "./" or "../" (an editor named by its path, as EDITOR often holds it).
+bool editor_name_ok(std::string_view name);
 
 // args are the arguments after the program's name. With no file name the text is read from
 // standard input when that is not a terminal, or when "-" is the last argument; otherwise the

@@ -22,6 +22,7 @@
 #include "containers/stack.h"
 #include "paths/find_on_path.h"
 #include "platform/presenter.h"
+#include "platform/safe_text.h"
 #include "platform/system.h"
 #include "platform/video.h"
 #include "screen/console.h"
@@ -40,17 +41,6 @@ constexpr char kTempName[] = "qst000.t";
 constexpr int kLoadTop = 3, kLoadLeft = 2, kLoadWidth = 27, kLoadHeight = 5;
 constexpr int kLoadTextRow = 5, kLoadTextCol = 2;
 constexpr int kPlainAttr = 7;
-
-// The directory of the running program, or "" when the system does not say.
-std::string program_directory() {
-  std::string buf(PATH_MAX, '\0');
-  ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
-  if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return "";
-  buf.resize(static_cast<size_t>(n));
-  size_t slash = buf.rfind('/');
-  if (slash == std::string::npos) return "";
-  return slash == 0 ? "/" : buf.substr(0, slash);
-}
 
 void apply_command_line(const CommandLine& cl) {
   static_cast<CommandLineSettings&>(settings) = cl;
@@ -84,7 +74,7 @@ void check_environment() {
     if (stdin_kind() == StdinKind::kClosed)
       fatal_error(std::string(kStdinName) + " is closed: no text to read");
   } else if (!file_exists(settings.file_name)) {
-    fatal_error("Cannot open " + settings.file_name);
+    fatal_error("Cannot open " + safe_text(settings.file_name));
   }
   std::string comspec;
   if (!copy_env(comspec, "COMSPEC") && !copy_env(comspec, "SHELL"))
@@ -128,12 +118,10 @@ void loading_box() {
 std::string make_status_line(std::string_view file_name, int64_t line_count) {
   const std::string count = std::to_string(line_count);
   const size_t fixed = kStatusHead.size() + kStatusMiddle.size() + count.size() + 1;
-  std::string name(file_name);
   // The line is written to the screen as teletype output, where a line feed, carriage return,
   // backspace or bell in a file name would break the row or move the cursor: control bytes
   // show as "?".
-  for (char& c : name)
-    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  std::string name = safe_text(file_name);
   if (fixed + name.size() > static_cast<size_t>(kScreenCols)) {
     size_t keep = kScreenCols - fixed - kEllipsis.size();
     name = std::string(kEllipsis) + name.substr(name.size() - keep);
@@ -194,7 +182,7 @@ int qs_main(int argc, char** argv) {
     swap_text_attr(kPlainAttr);
     clear_screen();
     cursor_home();
-    fatal_error(settings.file_name + " is not a legal file");
+    fatal_error(safe_text(settings.file_name) + " is not a legal file");
   }
   if (settings.quiet_start) check_terminal();
   settings.file_loaded = 1;

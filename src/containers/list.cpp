@@ -12,12 +12,21 @@
 namespace {
 constexpr int kChunkBits = 16;
 constexpr int64_t kChunkSize = int64_t{1} << kChunkBits;
-constexpr uint64_t kValueMask = (uint64_t{1} << 40) - 1;  // offset or table index
+// A record: the value (a source offset, an arena place or a table index), the text's length, for
+// an arena text the room it has there, and the kind.
+constexpr uint64_t kValueMask = (uint64_t{1} << 40) - 1;
 constexpr int kLengthShift = 40;
+constexpr int kRoomShift = 48;
+constexpr uint64_t kByteMask = 0xFF;
 constexpr uint64_t kOwned = uint64_t{1} << 56;
 constexpr uint64_t kAddLf = uint64_t{1} << 57;
 constexpr uint64_t kFlag = uint64_t{1} << 58;
 constexpr uint64_t kNumber = uint64_t{1} << 59;
+constexpr uint64_t kLong = uint64_t{1} << 60;  // with kOwned: a text of long_texts
+// An arena place: the block's number, then the offset in it.
+constexpr int kBlockBits = 20;
+constexpr size_t kBlockSize = size_t{1} << kBlockBits;
+constexpr size_t kMaxArenaText = kByteMask;
 
 uint64_t& record(List* list, int64_t id) {
   int64_t pos = id - list->base_id;
@@ -52,11 +61,37 @@ int64_t new_slot(List* list, bool front) {
   return id;
 }
 
+bool is_arena_text(uint64_t r) { return (r & (kOwned | kLong)) == kOwned; }
+
+std::string_view arena_text(const List* list, uint64_t r) {
+  const uint64_t place = r & kValueMask;
+  return std::string_view(list->arena[place >> kBlockBits].get() + (place & (kBlockSize - 1)),
+                          (r >> kLengthShift) & kByteMask);
+}
+
+// Stores an owned text and gives its record (without the mark flag).
+uint64_t own_text(List* list, std::string text) {
+  if (text.size() > kMaxArenaText) {
+    list->long_texts.push_back(std::move(text));
+    return kOwned | kLong | (list->long_texts.size() - 1);
+  }
+  if (list->arena.empty() || kBlockSize - list->arena_used < text.size()) {
+    char* mem = new (std::nothrow) char[kBlockSize];
+    if (!mem) fatal_error("Out of String Space");
+    list->arena.emplace_back(mem);
+    list->arena_used = 0;
+  }
+  const uint64_t place = (static_cast<uint64_t>(list->arena.size() - 1) << kBlockBits) | list->arena_used;
+  std::memcpy(list->arena.back().get() + list->arena_used, text.data(), text.size());
+  list->arena_used += text.size();
+  const uint64_t n = text.size();
+  return kOwned | place | (n << kLengthShift) | (n << kRoomShift);
+}
+
 uint64_t record_of(List* list, Argument* arg, int flag) {
   uint64_t r = flag ? kFlag : 0;
   if (arg->tag == kTagString) {
-    list->owned.push_back(std::move(arg->text));
-    r |= kOwned | (list->owned.size() - 1);
+    r |= own_text(list, std::move(arg->text));
   } else {
     list->numbers.push_back(arg->number);
     r |= kNumber | (list->numbers.size() - 1);
@@ -67,7 +102,9 @@ uint64_t record_of(List* list, Argument* arg, int flag) {
 // Back to an empty list with nothing allocated (the source stays).
 void list_free_items(List* list) {
   list->chunks.clear();
-  list->owned.clear();
+  list->arena.clear();
+  list->arena_used = 0;
+  list->long_texts.clear();
   list->numbers.clear();
   list->count = 0;
   list->base_id = list->first_id = 0;
@@ -119,21 +156,26 @@ ListSplice list_splice_begin(List* dst, std::vector<List*> srcs) {
     list_free_items(srcs.front());
     srcs.erase(srcs.begin());
   }
-  uint64_t owned = dst->owned.size(), numbers = dst->numbers.size();
+  uint64_t blocks = dst->arena.size(), longs = dst->long_texts.size(), numbers = dst->numbers.size();
   int64_t next = dst->first_id + dst->count;
   for (List* src : srcs) {
     plan.srcs.push_back(src);
     plan.first.push_back(next);
-    plan.owned_base.push_back(owned);
+    plan.owned_base.push_back(blocks << kBlockBits);
+    plan.long_base.push_back(longs);
     plan.numbers_base.push_back(numbers);
     next += src->count;
-    owned += src->owned.size();
+    blocks += src->arena.size();
+    longs += src->long_texts.size();
     numbers += src->numbers.size();
   }
   // Room for every item and text now; the records' pages are touched only when they are copied.
   while (next - dst->base_id > static_cast<int64_t>(dst->chunks.size()) * kChunkSize) new_chunk(dst, false);
   dst->count = next - dst->first_id;
-  dst->owned.resize(owned);
+  // The blocks taken over follow dst's own, so dst's last block is no longer the one to fill.
+  if (blocks > dst->arena.size()) dst->arena_used = kBlockSize;
+  dst->arena.resize(blocks);
+  dst->long_texts.resize(longs);
   dst->numbers.resize(numbers);
   return plan;
 }
@@ -141,7 +183,8 @@ ListSplice list_splice_begin(List* dst, std::vector<List*> srcs) {
 void list_splice_part(const ListSplice& plan, size_t i) {
   List* dst = plan.dst;
   List* src = plan.srcs[i];
-  const uint64_t owned_base = plan.owned_base[i], numbers_base = plan.numbers_base[i];
+  const uint64_t owned_base = plan.owned_base[i], long_base = plan.long_base[i];
+  const uint64_t numbers_base = plan.numbers_base[i];
   int64_t id = src->first_id, to_id = plan.first[i];
   const int64_t end = src->first_id + src->count;
   while (id < end) {
@@ -152,7 +195,8 @@ void list_splice_part(const ListSplice& plan, size_t i) {
     const int64_t n = std::min({end - id, kChunkSize - (pos & (kChunkSize - 1)), kChunkSize - (dpos & (kChunkSize - 1))});
     for (int64_t k = 0; k < n; ++k) {
       const uint64_t r = from[k];
-      to[k] = r + ((r & kOwned) ? owned_base : 0) + ((r & kNumber) ? numbers_base : 0);
+      const uint64_t base = (r & kNumber) ? numbers_base : !(r & kOwned) ? 0 : (r & kLong) ? long_base : owned_base;
+      to[k] = r + base;
     }
     id += n;
     to_id += n;
@@ -160,8 +204,17 @@ void list_splice_part(const ListSplice& plan, size_t i) {
     if (((id - src->base_id) & (kChunkSize - 1)) == 0) src->chunks[((id - src->base_id) >> kChunkBits) - 1].reset();
   }
   // Each part writes only its own places in the (already sized) tables.
-  for (size_t k = 0; k < src->owned.size(); ++k) dst->owned[owned_base + k] = std::move(src->owned[k]);
+  for (size_t k = 0; k < src->arena.size(); ++k) dst->arena[(owned_base >> kBlockBits) + k] = std::move(src->arena[k]);
+  for (size_t k = 0; k < src->long_texts.size(); ++k) dst->long_texts[long_base + k] = std::move(src->long_texts[k]);
   std::copy(src->numbers.begin(), src->numbers.end(), dst->numbers.begin() + static_cast<std::ptrdiff_t>(numbers_base));
+}
+
+void list_abandon(List* list) {
+  static auto* left = new std::vector<std::unique_ptr<List>>();
+  auto kept = std::make_unique<List>();
+  std::swap(*kept, *list);
+  list->source = kept->source;
+  left->push_back(std::move(kept));
 }
 
 void list_splice_end(ListSplice& plan) {
@@ -181,10 +234,12 @@ Argument* list_remove_head(List* list) {
   Argument* arg;
   if (r & kNumber) {
     arg = arg_new_int(list->numbers[r & kValueMask]);
-  } else if (r & kOwned) {
+  } else if (r & kLong) {
     arg = arg_new(kTagString, 0, {});
-    arg->text = std::move(list->owned[r & kValueMask]);
-    list->owned[r & kValueMask] = std::string();
+    arg->text = std::move(list->long_texts[r & kValueMask]);
+    list->long_texts[r & kValueMask] = std::string();
+  } else if (r & kOwned) {
+    arg = arg_new_str(arena_text(list, r));
   } else {
     LineBuffer buf;
     arg = arg_new_str(item_text(head, buf));
@@ -195,12 +250,7 @@ Argument* list_remove_head(List* list) {
     list->chunks.erase(list->chunks.begin());
     list->base_id += kChunkSize;
   }
-  if (list->count == 0) {
-    list->chunks.clear();
-    list->owned.clear();
-    list->numbers.clear();
-    list->base_id = list->first_id = 0;
-  }
+  if (list->count == 0) list_free_items(list);
   return arg;
 }
 
@@ -238,9 +288,9 @@ std::string_view item_text_raw(ListItem item, bool& has_lf) {
     return {};
   }
   if (r & kOwned) {
-    const std::string& s = item.list->owned[r & kValueMask];
+    std::string_view s = (r & kLong) ? std::string_view(item.list->long_texts[r & kValueMask]) : arena_text(item.list, r);
     has_lf = !s.empty() && s.back() == '\n';
-    return has_lf ? std::string_view(s).substr(0, s.size() - 1) : std::string_view(s);
+    return has_lf ? s.substr(0, s.size() - 1) : s;
   }
   std::string_view v(item.list->source + (r & kValueMask), (r >> kLengthShift) & 0xFF);
   if (r & kAddLf) {
@@ -254,7 +304,8 @@ std::string_view item_text_raw(ListItem item, bool& has_lf) {
 std::string_view item_text(ListItem item, LineBuffer& buf) {
   uint64_t r = record(item.list, item.id);
   if (r & kNumber) return {};
-  if (r & kOwned) return item.list->owned[r & kValueMask];
+  if (r & kLong) return item.list->long_texts[r & kValueMask];
+  if (r & kOwned) return arena_text(item.list, r);
   std::string_view v(item.list->source + (r & kValueMask), (r >> kLengthShift) & 0xFF);
   if (!(r & kAddLf)) return v;
   std::memcpy(buf.bytes, v.data(), v.size());
@@ -277,10 +328,19 @@ void item_set_flag(ListItem item, int flag) {
 
 void item_set_text(ListItem item, std::string text) {
   uint64_t& r = record(item.list, item.id);
-  if (r & kOwned) {
-    item.list->owned[r & kValueMask] = std::move(text);
+  if ((r & kOwned) && (r & kLong) && text.size() > kMaxArenaText) {
+    item.list->long_texts[r & kValueMask] = std::move(text);
     return;
   }
-  item.list->owned.push_back(std::move(text));
-  r = (r & kFlag) | kOwned | (item.list->owned.size() - 1);
+  // A text that fits the room of the old one takes its place (marking and unmarking a line
+  // again and again does not use up the arena).
+  if (is_arena_text(r) && text.size() <= ((r >> kRoomShift) & kByteMask)) {
+    const uint64_t place = r & kValueMask;
+    std::memcpy(item.list->arena[place >> kBlockBits].get() + (place & (kBlockSize - 1)), text.data(), text.size());
+    r = (r & ~(kByteMask << kLengthShift)) | (static_cast<uint64_t>(text.size()) << kLengthShift);
+    return;
+  }
+  if (r & kLong) item.list->long_texts[r & kValueMask] = std::string();
+  const uint64_t flag = r & kFlag;
+  r = flag | own_text(item.list, std::move(text));
 }

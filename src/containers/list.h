@@ -4,7 +4,9 @@
 // eight-byte records kept in chunks, and a ListItem is a handle (the list and the item's place)
 // rather than a heap node: item_next and item_prev are the links, list_head and list_tail the
 // ends. A line's text is either a view into the list's source (the file's bytes, unchanged,
-// optionally followed by a line feed the file does not have there) or a string the list owns.
+// optionally followed by a line feed the file does not have there) or a text the list owns. Owned
+// texts lie in large blocks (an arena) rather than in a heap string each: a search that marks
+// every line of a big file costs little more than the marked texts themselves.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +35,11 @@ struct List {
   int64_t base_id = 0;
   int64_t first_id = 0;
   const char* source = nullptr;   // the bytes views point into
-  std::deque<std::string> owned;   // texts the list owns (a deque: views stay valid)
+  // Owned texts of up to 255 bytes: blocks of bytes, each filled from the front (arena_used in
+  // the last), never moved, so views of them stay valid; a text is never split across blocks.
+  std::vector<std::unique_ptr<char[]>> arena;
+  size_t arena_used = 0;
+  std::deque<std::string> long_texts;  // owned texts longer than that (a deque: views stay valid)
   std::vector<int64_t> numbers;    // integer payloads
 };
 
@@ -65,11 +71,15 @@ struct ListSplice {
   List* dst = nullptr;
   std::vector<List*> srcs;
   std::vector<int64_t> first;  // the id in dst of each src's first item
-  std::vector<uint64_t> owned_base, numbers_base;
+  std::vector<uint64_t> owned_base, long_base, numbers_base;
 };
 ListSplice list_splice_begin(List* dst, std::vector<List*> srcs);
 void list_splice_part(const ListSplice& plan, size_t i);
 void list_splice_end(ListSplice& plan);
+// Empties the list at once for the program's end: its storage is not given back (the system
+// takes the whole address space back when the program ends, far sooner than a buffer of many
+// millions of lines could be freed), but stays reachable, so no memory checker calls it lost.
+void list_abandon(List* list);
 // Unlinks the first item and returns its Argument to the caller; the list must not be empty.
 Argument* list_remove_head(List* list);
 

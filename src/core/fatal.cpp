@@ -1,7 +1,9 @@
 // The fatal-error exit, and the way out when memory runs out where nothing expects it.
 #include "core/fatal.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <new>
 
@@ -14,6 +16,8 @@ namespace {
 constexpr size_t kReserveBytes = size_t{1} << 20;
 void* reserve = nullptr;
 void (*screen_restore_hook)() = nullptr;
+
+thread_local bool hand_on = false;
 
 void release_reserve() {
   std::free(reserve);
@@ -43,7 +47,16 @@ void fatal_install_memory_exit() {
   std::set_terminate(on_terminate);
 }
 
+FailuresHandedOn::FailuresHandedOn() : was_(hand_on) { hand_on = true; }
+FailuresHandedOn::~FailuresHandedOn() { hand_on = was_; }
+
 void fatal_error(std::string_view message) {
+  if (hand_on) {
+    HandedOnFailure f{};
+    const size_t n = std::min(message.size(), sizeof f.message - 1);
+    std::memcpy(f.message, message.data(), n);
+    throw f;
+  }
   release_reserve();
   if (screen_restore_hook) screen_restore_hook();
   present_close();

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <string_view>
 #include <vector>
 
@@ -28,17 +27,7 @@ namespace {
 constexpr const char* kDefaultEditor = "vi";
 constexpr const char* kLauncher = "qse";
 constexpr const char* kBrowser = "qs";
-constexpr int kSpeedUnit = 600;  // scroll_delay per step of the speed argument
 constexpr std::string_view kNeedsFileText = "The editor needs a file: this text came from a pipe";
-
-// The editor command: the one named on the command line, else EDITOR, else vi. An EDITOR of
-// blanks only names no command and counts as unset.
-std::string editor_command() {
-  if (settings.editor_given == 1) return settings.editor_name;
-  std::string value;
-  if (copy_env(value, "EDITOR") && value.find_first_not_of(" \t") != std::string::npos) return value;
-  return kDefaultEditor;
-}
 
 std::string restart_options() {
   std::string o = "-";
@@ -90,29 +79,38 @@ void write_batch(const std::string& path, const std::string& text) {
 
 bool executable(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
 
-// The directory of the running program, or empty when it cannot be told.
-std::string own_directory() {
-  char buf[PATH_MAX];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return "";
-  std::string self(buf, static_cast<size_t>(n));
-  size_t slash = self.rfind('/');
-  if (slash == std::string::npos) return "";
-  return slash == 0 ? "/" : self.substr(0, slash);
-}
-
-// The launcher along PATH, else beside the running program, else in the current directory; the
-// browser is expected beside the launcher.
-void find_programs(std::string& launcher, std::string& browser) {
-  std::string dir;
-  if (!find_on_path(dir, kLauncher)) {
-    dir = own_directory();
-    if (dir.empty() || !executable(join(dir, kLauncher))) dir.clear();
+// The launcher beside the running program, else along PATH; the browser is expected beside the
+// launcher. False when there is no launcher: the current directory is not looked in.
+bool find_programs(std::string& launcher, std::string& browser) {
+  std::string dir = program_directory();
+  if (dir.empty() || !executable(join(dir, kLauncher))) {
+    dir.clear();
+    if (!find_program_on_path(dir, kLauncher)) return false;
   }
   launcher = join(dir, kLauncher);
   browser = join(dir, kBrowser);
+  return true;
 }
 }  // namespace
+
+std::string editor_command() {
+  if (settings.editor_given == 1) return settings.editor_name;
+  std::string value;
+  if (!copy_env(value, "EDITOR")) return kDefaultEditor;
+  const size_t first = value.find_first_not_of(" \t");
+  if (first == std::string::npos) return kDefaultEditor;
+  return value.substr(first, value.find_last_not_of(" \t") - first + 1);
+}
+
+RestartArgs restart_arguments(const std::string& editor) {
+  RestartArgs r;
+  r.options = restart_options();
+  r.speed = std::to_string(settings.scroll_delay / kSpeedUnit);
+  // The editor used this time, so that the browser started again runs the same one; a name
+  // its command line would not take (an EDITOR of "~/bin/ed") leaves it the default.
+  r.editor = editor_name_ok(editor) ? editor : kDefaultEditor;
+  return r;
+}
 
 std::string edit_batch_path() {
   if (!fil_path || fil_path->dir.empty() || fil_path->dir[0] != '/') fatal_error("Bad Data in fil_path");
@@ -130,9 +128,7 @@ std::string write_edit_batch() {
   const bool have_start_dir = cur_dir_path && !cur_dir_path->dir.empty();
   const std::string start_dir = have_start_dir ? cur_dir_path->drive + cur_dir_path->dir : "/";
   text += "cd " + shell_quote(start_dir) + "\n";
-  restart_args.options = restart_options();
-  restart_args.speed = std::to_string(settings.scroll_delay / kSpeedUnit);
-  restart_args.editor = settings.editor_given == 1 ? settings.editor_name : kDefaultEditor;
+  restart_args = restart_arguments(editor);
 
   write_batch(batch, text);
   return batch;
@@ -150,7 +146,7 @@ void edit_file() {
     return;
   }
   std::string launcher, browser;
-  find_programs(launcher, browser);
+  if (!find_programs(launcher, browser)) fatal_error("Failed to Execute Batch File");
   const std::string batch = write_edit_batch();
   window_clear(screen_window);
   set_cursor_shape(kNormalCursorStart, kNormalCursorEnd);

@@ -19,3 +19,9 @@ struct RestartArgs {
   std::string options, speed, editor;
 };
 extern RestartArgs restart_args;
+// The editor command: the one named on the command line, else EDITOR without the blanks around
+// it, else vi. An EDITOR of blanks only names no command and counts as unset.
+std::string editor_command();
+// The restart arguments for the settings and the editor used: the options (-c or -m, q, t, w, i,
+// s, e), the speed, and that editor when the browser's command line takes it (else vi).
+RestartArgs restart_arguments(const std::string& editor);

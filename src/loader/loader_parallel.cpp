@@ -3,9 +3,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -28,7 +30,8 @@ struct Part {
   List* list = nullptr;
   State end;
   RangeEnd result = RangeEnd::kEnd;
-  bool out_of_memory = false;
+  // Why loading it failed ("" when it did not); the joining thread ends the program with it.
+  char failure[sizeof(HandedOnFailure::message)] = {};
   std::atomic<size_t> done{0};
   size_t released = 0;
   const ParallelHooks* hooks = nullptr;
@@ -81,14 +84,25 @@ void part_progress(void* ctx, size_t p) {
   }
 }
 
+void fail_part(Part& part, const char* message) {
+  std::snprintf(part.failure, sizeof part.failure, "%s", message);
+}
+
+// Loads the part; a failure on the way (memory ran out) is kept in the part, never ends the
+// program from here, whichever thread this runs on.
 void load_part(Part& part, const Options& opt, State start) {
+  FailuresHandedOn hand_on;
   try {
     BlockFeed feed(reinterpret_cast<const char*>(part.base), part.avail);
     Hooks hooks{part_progress, &part, part.hooks ? part.hooks->every : size_t{4} << 20};
     part.result = load_range(feed, part.from, part.to, start, part.list, opt, &hooks);
     part.end = start;
   } catch (const OutOfStringSpace&) {
-    part.out_of_memory = true;
+    fail_part(part, "Out of String Space");
+  } catch (const std::bad_alloc&) {
+    fail_part(part, "Out of String Space");
+  } catch (const HandedOnFailure& f) {
+    fail_part(part, f.message);
   }
 }
 
@@ -160,10 +174,10 @@ int load_parallel(const char* data, size_t size, List* list, const Options& opt,
       list_free(p->list);
       p->list = list_new();
       list_set_source(p->list, data);
-      p->out_of_memory = false;
+      p->failure[0] = '\0';
       load_part(*p, opt, at);
     }
-    if (p->out_of_memory) fatal_error("Out of String Space");
+    if (p->failure[0] != '\0') fatal_error(p->failure);
     ++used;
     if (p->result != RangeEnd::kBoundary) {
       ok = p->result == RangeEnd::kNotLegal ? 0 : 1;

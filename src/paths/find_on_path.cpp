@@ -2,7 +2,9 @@
 #include "paths/find_on_path.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -14,7 +16,9 @@ bool file_exists(const std::string& name) {
   return ::stat(name.c_str(), &st) == 0;
 }
 
-int find_on_path_in(std::string& dir_out, std::string_view name, std::string_view path_value) {
+namespace {
+int search_path(std::string& dir_out, std::string_view name, std::string_view path_value,
+                bool absolute_only) {
   size_t i = 0;
   while (i < path_value.size()) {
     size_t end = path_value.find(kListSeparator, i);
@@ -23,6 +27,7 @@ int find_on_path_in(std::string& dir_out, std::string_view name, std::string_vie
     i = end + 1;
     // An empty entry stands for the current directory, where every caller looks anyway.
     if (entry.empty()) continue;
+    if (absolute_only && entry.front() != '/') continue;
     std::string candidate(entry);
     candidate.push_back('/');
     candidate.append(name);
@@ -33,11 +38,36 @@ int find_on_path_in(std::string& dir_out, std::string_view name, std::string_vie
   }
   return 0;
 }
+}  // namespace
+
+int find_on_path_in(std::string& dir_out, std::string_view name, std::string_view path_value) {
+  return search_path(dir_out, name, path_value, false);
+}
+
+int find_program_on_path_in(std::string& dir_out, std::string_view name, std::string_view path_value) {
+  return search_path(dir_out, name, path_value, true);
+}
 
 int find_on_path(std::string& dir_out, std::string_view name) {
   const char* value = std::getenv("PATH");
   if (!value) return 0;
   return find_on_path_in(dir_out, name, value);
+}
+
+int find_program_on_path(std::string& dir_out, std::string_view name) {
+  const char* value = std::getenv("PATH");
+  if (!value) return 0;
+  return find_program_on_path_in(dir_out, name, value);
+}
+
+std::string program_directory() {
+  std::string buf(PATH_MAX, '\0');
+  ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+  if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return "";
+  buf.resize(static_cast<size_t>(n));
+  size_t slash = buf.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : buf.substr(0, slash);
 }
 
 std::string current_drive() { return ""; }

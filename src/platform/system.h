@@ -7,7 +7,7 @@ void stdout_write(std::string_view text);
 // Restores the terminal and ends the process with status.
 [[noreturn]] void platform_exit(int status);
 // Start-up: SIGTERM, SIGHUP, SIGQUIT restore the terminal and end with 128 + signal; crash signals
-// restore it in an emergency; SIGWINCH redraws.
+// restore it in an emergency; SIGWINCH redraws; SIGCONT takes the terminal back and repaints.
 void platform_install_signals();
 // Until platform_ignore_interrupt, SIGINT (Ctrl-C, the terminal's signal keys being on) restores
 // the terminal and ends the program as SIGINT does. From this call on SIGINT is ignored and the

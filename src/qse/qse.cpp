@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/safe_text.h"
+
 namespace {
 constexpr int kArgCount = 7;  // the program name and six arguments
 constexpr const char* kShell = "/bin/sh";
@@ -38,7 +40,7 @@ void run_script(const char* batch) {
     _exit(127);
   }
   if (child < 0) {
-    std::fprintf(stderr, "qse: cannot run %s: %s\n", batch, std::strerror(errno));
+    std::fprintf(stderr, "qse: cannot run %s: %s\n", safe_text(batch).c_str(), std::strerror(errno));
   } else {
     int status;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -61,6 +63,6 @@ int main(int argc, char** argv) {
   unlink(batch);
   char* const qs_argv[] = {argv[2], argv[3], argv[4], argv[5], argv[6], nullptr};
   execv(browser, qs_argv);
-  std::fprintf(stderr, "qse: cannot start %s: %s\n", browser, std::strerror(errno));
+  std::fprintf(stderr, "qse: cannot start %s: %s\n", safe_text(browser).c_str(), std::strerror(errno));
   return 1;
 }

@@ -14,7 +14,6 @@
 
 #include "core/fatal.h"
 #include "core/settings.h"
-#include "containers/argument.h"
 #include "containers/list.h"
 #include "browser/popup.h"
 #include "paths/find_on_path.h"
@@ -112,7 +111,6 @@ class OutputFile {
 };
 
 std::string program_in(const std::string& dir, const char* name) {
-  if (dir.empty()) return std::string("./") + name;
   if (dir.back() == '/') return dir + name;
   return dir + "/" + name;
 }
@@ -130,11 +128,12 @@ void clear_for_exit() {
     discard_buffer();
   clear_for_exit();
   if (settings.chain_on_exit) {
+    // Only along PATH: a zu in the current directory is never run.
     std::string dir;
-    const std::string program =
-        find_on_path(dir, kChainProgram) ? program_in(dir, kChainProgram) : program_in("", kChainProgram);
-    const std::vector<std::string> args = {kChainProgram, settings.colour_mode == 1 ? "-cq" : "-mq"};
-    process_exec(program, args);  // comes back only when zu cannot be started
+    if (find_program_on_path(dir, kChainProgram)) {
+      const std::vector<std::string> args = {kChainProgram, settings.colour_mode == 1 ? "-cq" : "-mq"};
+      process_exec(program_in(dir, kChainProgram), args);  // comes back only when zu cannot be started
+    }
   }
   present_close();
   stdout_write("Quillscroll is finished\n");
@@ -150,28 +149,28 @@ int quit_command() {
 
 void quit_at_once() { finish(-1); }
 
+// The lines are written as they stand and the buffer is emptied at once afterwards, its memory
+// left to the system: taking the lines off one at a time, or even freeing them, would cost
+// seconds on a buffer of many millions of lines, and the program ends right after.
 int save_buffer() {
   const int64_t lines = main_buffer->count;
   if (lines == 0) return 1;
   OutputFile out;
   if (!out.open()) fatal_error(kIoError);
   please_wait();
-  for (int64_t i = 0; i < lines; ++i) {
-    if (main_buffer->count <= 0) out.fail(kCorrupt);
-    Argument* line = list_remove_head(main_buffer);
-    out.write(line->text);
-    arg_free(line);
+  LineBuffer buf;
+  ListItem item = list_head(main_buffer);
+  for (int64_t i = 0; i < lines; ++i, item = item_next(item)) {
+    if (!item) out.fail(kCorrupt);
+    out.write(item_text(item, buf));
   }
   out.commit();
+  list_abandon(main_buffer);
   return 0;
 }
 
 int discard_buffer() {
-  const int64_t lines = main_buffer->count;
   please_wait();
-  for (int64_t i = 0; i < lines; ++i) {
-    if (main_buffer->count <= 0) fatal_error(kCorrupt);
-    arg_free(list_remove_head(main_buffer));
-  }
+  list_abandon(main_buffer);
   return -1;
 }

@@ -118,18 +118,21 @@ int search_command(int mark) {
   }
   const bool pause = mark ? ask_pause() : true;
 
+  bool header_ready = false;  // the header row already shows "Beginning Search ..."
   for (;;) {
-    con_printf("\nBeginning Search ...");
+    if (!header_ready) con_printf("\nBeginning Search ...");
+    header_ready = false;
     const int64_t found = search_lines(blocks);
     // Without pauses, a hit that is not the last is drawn over by the next pass before the
     // screen is next shown (no key is read in between): mark it and go on without drawing.
+    // The header row would be cleared and given the same words again: it is left as it is.
     if (mark && !pause && found && browse.top_line < settings.line_count) {
       if (item_flag(browse.top_item)) unmark_found_line();
       underline_range(browse.top_item, search_state.hit_start, search_state.hit_length);
       search_state = SearchState{};
       browse.top_item = item_next(browse.top_item);
       ++browse.top_line;
-      window_clear(header_window);  // the next "Beginning Search" starts where it always does
+      header_ready = true;
       continue;
     }
     window_clear(text_window);

@@ -13,7 +13,7 @@
 // Lines gathered into one span of bytes. The first span of a search is short, so that a hit
 // close to the top line (search-and-mark goes from hit to hit) costs little; each later span is
 // twice as long, up to a length at which the cost per span vanishes.
-constexpr int64_t kFirstRunLines = 32;
+constexpr int64_t kFirstRunLines = 4;
 constexpr int64_t kRunLines = 4096;
 
 // A line whose text is the file's bytes and holds no underlining.

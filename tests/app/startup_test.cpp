@@ -74,6 +74,8 @@ TEST(StatusLine, ControlBytesInTheNameShowAsQuestionMarks) {
   // A name holding a line feed, a bell, a backspace and a carriage return stays one row.
   std::string line = make_status_line("/w/a b\n\a\bc\r", 3);
   EXPECT_EQ(line, "== Quillscroll 2.00 == File : /w/a b???c? == Lines : 3 " + std::string(25, '='));
+  line = make_status_line("/w/\x7f\x9b" "2J", 3);
+  EXPECT_EQ(line, "== Quillscroll 2.00 == File : /w/??2J == Lines : 3 " + std::string(29, '='));
 }
 
 TEST(CompanionFiles, TemporaryFileGoesWhereQstSays) {
@@ -239,6 +241,18 @@ TEST_F(QsMain, QuietStartShowsNothingAndRelativeNamesAreNormalised) {
   headless.out.clear();
   run_qs({"qs", "-q", work + "//sub/"});
   EXPECT_EQ(headless.out, error(work + "/sub is not a legal file"));
+}
+
+// A name that holds escape sequences must not reach the user's terminal as they stand.
+TEST_F(QsMain, HostileNamesAreWrittenWithTheirControlBytesAsQuestionMarks) {
+  const std::string name = "c\x1b]2;PWNED\a\x1b[2J\x1b[HFAKE PROMPT$ .txt";
+  const std::string shown = "c?]2;PWNED??[2J?[HFAKE PROMPT$ .txt";
+  run_qs({"qs", "-q", name});
+  EXPECT_EQ(headless.out, error("Cannot open " + shown));
+  std::filesystem::create_directory(work + "/" + name);
+  headless.out.clear();
+  run_qs({"qs", "-q", name});
+  EXPECT_EQ(headless.out, error(work + "/" + shown + " is not a legal file"));
 }
 
 TEST_F(QsMain, StartsAtTheRootDirectory) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "containers/list.h"
 #include "containers/stack.h"
@@ -88,6 +89,43 @@ TEST(List, ViewsReadTheSourceAndOwnTextsReplaceThem) {
   Argument* a = list_remove_head(list);
   EXPECT_EQ(a->text, "hello\n");
   arg_free(a);
+  list_free(list);
+}
+
+// Owned texts of every length, many enough to fill several blocks of the list's storage, each
+// replaced by a shorter, an equal and a longer text: every other text stays as it was.
+TEST(List, OwnedTextsKeepTheirBytesWhateverTheirLengthAndChanges) {
+  List* list = list_new();
+  std::vector<std::string> want;
+  for (int i = 0; i < 12000; ++i) {
+    std::string t(static_cast<size_t>(i % 300), static_cast<char>('a' + i % 26));
+    t += std::to_string(i) + "\n";  // 1 to 305 bytes: on both sides of 255
+    want.push_back(t);
+    list_append(arg_new_str(t), i % 2, list);
+  }
+  const std::string changes[] = {"short\n", "", std::string(254, 'y') + "\n", std::string(400, 'z') + "\n"};
+  int n = 0;
+  for (ListItem it = list_head(list); it; it = item_next(it), ++n) {
+    if (n % 7 != 0) continue;
+    for (const std::string& c : changes) {
+      item_set_text(it, c);
+      ASSERT_EQ(text_of(it), c) << "line " << n;
+    }
+    item_set_text(it, want[static_cast<size_t>(n)]);  // back to the first, in place or not
+  }
+  n = 0;
+  for (ListItem it = list_head(list); it; it = item_next(it), ++n) {
+    ASSERT_EQ(text_of(it), want[static_cast<size_t>(n)]) << "line " << n;
+    ASSERT_EQ(item_flag(it), n % 2) << "line " << n;
+  }
+  Argument* a = list_remove_head(list);
+  EXPECT_EQ(a->text, want[0]);
+  arg_free(a);
+  list_abandon(list);
+  EXPECT_EQ(list->count, 0);
+  EXPECT_FALSE(list_head(list));
+  list_append(arg_new_str("again\n"), 0, list);
+  EXPECT_EQ(text_of(list_head(list)), "again\n") << "an emptied list takes new items";
   list_free(list);
 }
 

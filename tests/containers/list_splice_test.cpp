@@ -44,6 +44,36 @@ std::vector<std::string> drain(List* list) {
   return out;
 }
 
+// Lists whose owned texts fill several blocks of storage: after the join, every text is found
+// where its item is, and texts added afterwards do not land on the ones taken over.
+TEST(ListSplice, OwnedTextsOfManyBlocksFollowTheirItems) {
+  std::vector<List*> parts;
+  std::vector<std::string> want;
+  for (int p = 0; p < 3; ++p) {
+    List* l = list_new();
+    list_set_source(l, kSource);
+    for (int i = 0; i < 9000; ++i) {
+      std::string t = std::string(static_cast<size_t>(100 + i % 200), static_cast<char>('a' + p)) + std::to_string(i) + "\n";
+      want.push_back(t);
+      list_append(arg_new_str(t), 0, l);
+    }
+    parts.push_back(l);
+  }
+  List* dst = parts[0];
+  ListSplice plan = list_splice_begin(dst, {parts[1], parts[2]});
+  std::thread t1([&] { list_splice_part(plan, 0); });
+  list_splice_part(plan, 1);
+  t1.join();
+  list_splice_end(plan);
+  list_append(arg_new_str("after the join\n"), 0, dst);
+  want.push_back("after the join\n");
+  ASSERT_EQ(dst->count, static_cast<int64_t>(want.size()));
+  LineBuffer buf;
+  size_t n = 0;
+  for (ListItem it = list_head(dst); it; it = item_next(it), ++n) ASSERT_EQ(item_text(it, buf), want[n]) << n;
+  for (List* l : parts) list_free(l);
+}
+
 TEST(ListSplice, MovesEveryItemInOrderAcrossChunks) {
   // Sizes around the chunk size of 65536 records, with and without a head removed first.
   for (int a : {0, 1, 70000}) {

@@ -192,25 +192,30 @@ TEST_F(EditorTest, TheEditorNamedAtStartUpIsUsedAndPassedOn) {
   EXPECT_EQ(restart_args.editor, "ed");
 }
 
-TEST_F(EditorTest, EditorFromTheEnvironmentIsUsedWholeButNotPassedOn) {
+// The editor taken from EDITOR is passed on to the browser started again, so that the next E
+// runs it too.
+TEST_F(EditorTest, EditorFromTheEnvironmentIsUsedWholeAndPassedOn) {
   if (!env_readable()) GTEST_SKIP() << "needs copy_env of the shared strings";
   struct Case {
     const char* value;
     const char* command;
+    const char* passed;
   };
   const Case table[] = {
-      {"ed", "ed"},
-      {"vim -R", "vim -R"},
-      {"/usr/local/bin/longeditorname", "/usr/local/bin/longeditorname"},  // no 8-character cut
-      {"", "vi"},
-      {"   ", "vi"},
+      {"ed", "ed", "ed"},
+      {"vim -R", "vim -R", "vim -R"},
+      {"  myed  ", "myed", "myed"},
+      {"/usr/local/bin/longeditorname", "/usr/local/bin/longeditorname", "/usr/local/bin/longeditorname"},  // no 8-character cut
+      {"~/bin/ed", "~/bin/ed", "vi"},  // the command line would not take it
+      {"", "vi", "vi"},
+      {"   ", "vi", "vi"},
   };
   for (const Case& c : table) {
     setenv("EDITOR", c.value, 1);
     const std::string text = read(write_edit_batch());
     EXPECT_NE(text.find(std::string("\n") + c.command + " " + shell_quote("README.TXT") + "\n"), std::string::npos)
         << "EDITOR=" << c.value << ": " << text;
-    EXPECT_EQ(restart_args.editor, "vi");
+    EXPECT_EQ(restart_args.editor, c.passed) << "EDITOR=" << c.value;
   }
 }
 
@@ -272,17 +277,16 @@ TEST_F(EditorTest, ALauncherThatCannotStartIsFatal) {
   EXPECT_TRUE(fs::exists(docs_ + "/REA00000.bat")) << "the script stays";
 }
 
-TEST_F(EditorTest, TheLauncherIsLookedForAlongPathFirst) {
+TEST_F(EditorTest, TheLauncherBesideTheProgramComesBeforePath) {
+  const std::string own = fs::read_symlink("/proc/self/exe").parent_path().string();
+  if (!fs::exists(own + "/qse")) GTEST_SKIP() << "no qse beside the test program";
   const std::string qse = root_ + "/bin/qse";
   std::ofstream(qse) << "#!/bin/sh\n";
   chmod(qse.c_str(), 0755);
-  std::string found;
-  if (!find_on_path(found, "qse")) GTEST_SKIP() << "needs the PATH search of the paths module";
   headless.exec_fails = false;
   run_until_end(edit_file);
   ASSERT_EQ(headless.calls.size(), 1u);
-  EXPECT_EQ(headless.calls[0].program, qse);
-  EXPECT_EQ(headless.calls[0].args[2], root_ + "/bin/qs");
+  EXPECT_EQ(headless.calls[0].program, own + "/qse");
 }
 
 }  // namespace

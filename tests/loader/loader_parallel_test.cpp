@@ -6,9 +6,11 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "core/fatal.h"
 #include "loader/loader_internal.h"
 #include "loader/loader_support.h"
 #include "support/harness.h"
@@ -137,6 +139,42 @@ TEST(LoaderParallel, NoMemoryInAStretchIsFatalOnTheCallingThread) {
   list_free(list);
   EXPECT_EQ(1, e.status);
   EXPECT_NE(std::string::npos, headless.out.find("ERROR : Out of String Space\n"));
+  program_reset();
+}
+
+// A worker whose container runs out of memory calls fatal_error on its own thread; every
+// worker doing so at once must still end the program once, from the thread that joins them.
+TEST(LoaderParallel, FatalErrorsOnWorkersEndTheProgramOnceFromTheJoiningThread) {
+  program_reset();
+  std::string bytes = repeat("a line of text that is long enough to matter\n", 40000);
+  loader::ParallelHooks hooks;
+  hooks.release = [](void*, size_t, size_t) { fatal_error("Cannot make a new list item"); };
+  hooks.page = 4096;
+  hooks.every = 16384;
+  List* list = list_new();
+  HeadlessExit e = run_until_end([&] {
+    loader::load_parallel(bytes.data(), bytes.size(), list, load_options(false, true), 4, &hooks);
+  });
+  list_free(list);
+  EXPECT_EQ(1, e.status);
+  EXPECT_EQ(headless.out, "ERROR : Cannot make a new list item\n");
+  program_reset();
+}
+
+TEST(FailuresHandedOn, FatalErrorThrowsTheMessageOnlyWhileHeld) {
+  std::string caught;
+  std::thread([&] {
+    FailuresHandedOn hand_on;
+    try {
+      fatal_error(std::string(300, 'x'));
+    } catch (const HandedOnFailure& f) {
+      caught = f.message;
+    }
+  }).join();
+  EXPECT_EQ(caught, std::string(sizeof(HandedOnFailure::message) - 1, 'x')) << "cut to fit, never overrun";
+  program_reset();
+  HeadlessExit e = run_until_end([] { fatal_error("plain"); });
+  EXPECT_EQ(e.status, 1) << "without the hand-over, the program ends as always";
   program_reset();
 }
 

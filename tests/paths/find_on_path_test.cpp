@@ -98,3 +98,19 @@ TEST(FindOnPath, LongPathsWithManyEntriesAreSearchedWhole) {
 }
 
 TEST(CurrentDrive, IsEmptyOnThisHost) { EXPECT_EQ(current_drive(), ""); }
+
+TEST(FindOnPath, ProgramsAreLookedForInAbsoluteEntriesOnly) {
+  PathDirs d;
+  CwdGuard cwd(d.root);
+  touch(d.root + "/zu");
+  touch(d.dos + "/zu");
+  std::string dir;
+  // "." and "DOS" both name places under the current directory.
+  for (const char* path : {".", "DOS", ":.:DOS:"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(find_on_path_in(dir, "zu", path), 1) << "a companion file may come from there";
+    EXPECT_EQ(find_program_on_path_in(dir, "zu", path), 0);
+  }
+  EXPECT_EQ(find_program_on_path_in(dir, "zu", std::string(".:") + d.dos), 1);
+  EXPECT_EQ(dir, d.dos);
+}

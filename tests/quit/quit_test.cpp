@@ -221,6 +221,9 @@ TEST_F(QuitTest, ChainOnExitHandsOverToZu) {
     const char* key;
     const char* option;
   };
+  const std::string zu = dir_ + "/bin/zu";
+  write(zu, "#!/bin/sh\n");
+  chmod(zu.c_str(), 0755);
   for (const Case c : {Case{1, "S", "-cq"}, Case{0, "Q", "-mq"}}) {
     SCOPED_TRACE(c.option);
     menu_setup(c.colour, 0);
@@ -232,7 +235,7 @@ TEST_F(QuitTest, ChainOnExitHandsOverToZu) {
     EXPECT_EQ(end.status, 0);
     ASSERT_EQ(headless.calls.size(), 1u);
     EXPECT_TRUE(headless.calls[0].exec);
-    EXPECT_EQ(headless.calls[0].program, "./zu") << "not on PATH: the current directory";
+    EXPECT_EQ(headless.calls[0].program, zu);
     EXPECT_EQ(headless.calls[0].args, (std::vector<std::string>{"zu", c.option}));
     EXPECT_EQ(headless.out, "") << "zu has taken over";
     EXPECT_EQ(main_buffer->count, 0);
@@ -240,14 +243,25 @@ TEST_F(QuitTest, ChainOnExitHandsOverToZu) {
   EXPECT_EQ(files(), std::vector<std::string>{"qs.out"}) << "S saved the buffer before the hand-over";
 }
 
-TEST_F(QuitTest, WithoutZuTheProgramEndsNormally) {
-  add_lines(kLines);
-  settings.chain_on_exit = 1;
-  keys("Q");
-  HeadlessExit end = run_until_end(quit_command);
-  EXPECT_EQ(end.status, 0);
-  EXPECT_EQ(headless.calls.size(), 1u);
-  EXPECT_EQ(headless.out, "Quillscroll is finished\n");
+// A zu in the current directory is never run, not even through a relative PATH entry.
+TEST_F(QuitTest, WithoutZuOnPathTheProgramEndsNormally) {
+  write("zu", "#!/bin/sh\n");
+  chmod("zu", 0755);
+  fs::create_directories("rel");
+  write("rel/zu", "#!/bin/sh\n");
+  chmod("rel/zu", 0755);
+  for (const std::string& path : {dir_ + "/bin", dir_ + "/bin:.:rel:"}) {
+    SCOPED_TRACE(path);
+    menu_setup(1, 0);
+    setenv("PATH", path.c_str(), 1);
+    add_lines(kLines);
+    settings.chain_on_exit = 1;
+    keys("Q");
+    HeadlessExit end = run_until_end(quit_command);
+    EXPECT_EQ(end.status, 0);
+    EXPECT_TRUE(headless.calls.empty());
+    EXPECT_EQ(headless.out, "Quillscroll is finished\n");
+  }
 }
 
 TEST_F(QuitTest, ZuIsFoundAlongPath) {

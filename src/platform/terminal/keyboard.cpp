@@ -87,7 +87,7 @@ bool wait_for_terminal(int timeout_ms) {
   int n = poll(fds, count, timeout_ms);
   if (n > 0 && count == 2 && (fds[1].revents & POLLIN)) drain_wake();
   check_ending_signal();
-  if (resize_pending) present_flush();
+  if (resize_pending || continue_pending) present_flush();
   if (n <= 0) return false;
   // The terminal is gone: end as its hang-up signal ends the program.
   if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) end_by_signal(SIGHUP);

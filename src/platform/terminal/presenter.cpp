@@ -188,6 +188,21 @@ void show_notice() {
   pres.redraw_all = true;
 }
 
+// The terminal taken back from whoever had it meanwhile (a child, or the shell while the program
+// was stopped): the program's modes and keypad, the alternate screen (the other may have left
+// it), and every cell sent again.
+void retake() {
+  reset_prog_mode();
+  std::string s;
+  add_cap(s, "smcup");
+  send(s);
+  terminfo_forget_attributes();
+  pres.redraw_all = true;
+  pres.notice_up = false;
+  pres.shape = CursorShape::Unknown;
+  resize_pending = 1;
+}
+
 // A whole-width scroll moves the lines of stdscr and of the mirror alike, so ncurses sends it
 // as a terminal scroll and only the freed lines are drawn again.
 bool replay_scroll(const ScrollOp& op) {
@@ -254,12 +269,7 @@ bool present_take() {
     typeahead(-1);  // every update goes out whole, even with keys waiting
     cells_setup();
   } else {
-    // Taken again after it was given back (an overlay program that could not be started).
-    reset_prog_mode();
-    std::string s;
-    add_cap(s, "smcup");
-    send(s);
-    terminfo_forget_attributes();
+    retake();  // taken again after it was given back (an overlay program that could not start)
   }
   tty.active = true;
   pres.redraw_all = true;
@@ -308,6 +318,10 @@ bool present_flush() {
     }
   }
   if (tty.suspended) return true;
+  if (continue_pending) {
+    continue_pending = 0;
+    retake();
+  }
   if (resize_pending) {
     resize_pending = 0;
     measure();
@@ -400,12 +414,5 @@ void present_suspend() {
 void present_resume() {
   if (!tty.suspended) return;
   tty.suspended = false;
-  reset_prog_mode();
-  std::string s;
-  add_cap(s, "smcup");  // the child may have left the alternate screen
-  send(s);
-  terminfo_forget_attributes();
-  pres.redraw_all = true;
-  pres.notice_up = false;
-  resize_pending = 1;
+  retake();
 }

@@ -1,7 +1,10 @@
 // The process's own ends on the terminal platform: standard output, the exit, and the signal
 // handlers (ending signals, crashes, window size) with the emergency restore of the terminal.
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/syscall.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +19,7 @@
 volatile sig_atomic_t resize_pending = 0;
 volatile sig_atomic_t ending_signal = 0;
 volatile sig_atomic_t waited_child = 0;
+volatile sig_atomic_t continue_pending = 0;
 
 namespace {
 // An ending signal the main flow has not acted on within this time ends the program from the
@@ -69,10 +73,12 @@ void wake() {
 void on_ending(int sig) {
   const int saved = errno;
   if (emergency_current < 0) _exit(128 + sig);  // nothing to put back
-  if (ending_signal == 0) ending_signal = sig;
+  // The first ending signal starts the deadline; later ones must not move it further away.
+  const bool first = ending_signal == 0;
+  if (first) ending_signal = sig;
   hang_up_child();
   wake();
-  alarm(kEndGraceSeconds);
+  if (first) alarm(kEndGraceSeconds);
   errno = saved;
 }
 
@@ -96,6 +102,13 @@ void on_winch(int) {
   errno = saved;
 }
 
+void on_continue(int) {
+  const int saved = errno;
+  continue_pending = 1;
+  wake();
+  errno = saved;
+}
+
 void on_crash(int sig) {
   emergency_restore();
   // The browsed file is mapped: a read past its end after it was cut short by another program
@@ -109,6 +122,39 @@ void on_crash(int sig) {
   // The handler was reset to the default action on entry: the signal, raised again, ends the
   // process as it would have (core dump included) once the handler returns.
   raise(sig);
+}
+
+// The end of the program without the wait for the system to take its memory back: tearing down
+// the pages of a big buffer takes the kernel a tenth of a second per few hundred megabytes, and
+// whoever waits for the program (the shell, the launcher's exec) would wait for that too. A
+// helper process that shares the address space, and nothing else (it closes every descriptor
+// and leaves the session at once), holds the memory until the program has gone; the teardown
+// then happens after the program's end has been reported.
+alignas(16) char holder_stack[16 * 1024];
+pid_t holder_parent = 0;
+volatile int holder_ready = 0;
+
+int hold_memory(void*) {
+  // Only system calls: the helper shares the program's memory but not its threads' state.
+  syscall(SYS_setsid);
+  syscall(SYS_close_range, 0u, ~0u, 0u);
+  __atomic_store_n(&holder_ready, 1, __ATOMIC_RELEASE);
+  const timespec pause{0, 1'000'000};
+  while (syscall(SYS_getppid) == holder_parent) syscall(SYS_nanosleep, &pause, nullptr);
+  syscall(SYS_exit, 0);
+  return 0;
+}
+
+void leave_memory_behind() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  holder_parent = getpid();
+  if (clone(hold_memory, holder_stack + sizeof holder_stack, CLONE_VM, nullptr) < 0) return;
+  // The helper must have closed its copies of the descriptors before the program ends, or a
+  // reader of the program's output would wait for them; it does so within microseconds.
+  const timespec pause{0, 100'000};
+  for (int i = 0; i < 1000 && !__atomic_load_n(&holder_ready, __ATOMIC_ACQUIRE); ++i) nanosleep(&pause, nullptr);
 }
 
 void handle(int sig, void (*handler)(int), int flags) {
@@ -174,6 +220,7 @@ void end_by_signal(int sig) {
   ending_signal = sig;  // a second signal now must not start another restore
   restore_from_background();
   present_close();
+  leave_memory_behind();
   std::exit(128 + sig);
 }
 
@@ -195,6 +242,7 @@ void stdout_write(std::string_view text) {
 
 void platform_exit(int status) {
   present_close();
+  leave_memory_behind();
   std::exit(status);
 }
 
@@ -209,6 +257,7 @@ void platform_install_signals() {
   for (int s : kEndingSignals) handle(s, on_ending, SA_RESTART);
   handle(SIGALRM, on_alarm, SA_RESTART);
   handle(SIGWINCH, on_winch, SA_RESTART);
+  handle(SIGCONT, on_continue, SA_RESTART);
   // An interrupt ignored by whoever started the program (a job run in the background) stays so.
   struct sigaction found_int {};
   if (sigaction(SIGINT, nullptr, &found_int) == 0 && found_int.sa_handler != SIG_IGN)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/safe_text.h"
 #include "platform/terminal/tty.h"
 
 namespace {
@@ -33,13 +34,6 @@ Described describe(const char* type, int fd) {
   return usable ? Described::Usable : Described::NoCursor;
 }
 
-// TERM as it may be written in a message: control bytes as "?".
-std::string printable(const char* s) {
-  std::string out(s);
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return out;
-}
 }  // namespace
 
 std::string terminfo_choose(int fd, std::string& type) {
@@ -48,7 +42,7 @@ std::string terminfo_choose(int fd, std::string& type) {
   const bool named = term != nullptr && *term != '\0';
   const Described own = named ? describe(term, fd) : Described::Missing;
   if (own == Described::Usable) return "";
-  if (own == Described::NoCursor) return "TERM=" + printable(term) + " cannot move the cursor";
+  if (own == Described::NoCursor) return "TERM=" + safe_text(term) + " cannot move the cursor";
   for (const char* fallback : kFallbackTypes) {
     if (describe(fallback, fd) == Described::Usable) {
       type = fallback;
@@ -56,7 +50,7 @@ std::string terminfo_choose(int fd, std::string& type) {
     }
   }
   if (!named) return "TERM is not set";
-  return "no terminal description for TERM=" + printable(term);
+  return "no terminal description for TERM=" + safe_text(term);
 }
 
 void terminfo_append(std::string& s, const char* text) {

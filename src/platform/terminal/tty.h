@@ -20,6 +20,9 @@ extern TtyState tty;
 // Raised by the signal handlers (system.cpp); read by the key poll, the flush and the pauses.
 extern volatile sig_atomic_t resize_pending;  // SIGWINCH came: measure and redraw
 extern volatile sig_atomic_t ending_signal;   // SIGTERM, SIGHUP or SIGQUIT came: end
+// SIGCONT came: the program was stopped, and whoever had the terminal meanwhile may have left
+// it in cooked mode; the next flush takes it back and repaints the whole screen.
+extern volatile sig_atomic_t continue_pending;
 // The child the program waits for (process.cpp), 0 when none: an ending signal hangs it up.
 extern volatile sig_atomic_t waited_child;
 // The read end of the pipe the handlers write a byte to, so a wait on the terminal wakes up
