@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cmdline.h"
+#include "core/cmdline.h"
 #include "core/settings.h"
 #include "app/startup.h"
 #include "external/editor.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cmdline.h"
+#include "core/cmdline.h"
 #include "core/fatal.h"
 #include "loader/loader.h"
 #include "core/env.h"

@@ -1,6 +1,6 @@
 // The command-line parser: option letters, then the positional roles speed, editor and file
 // name, each taken by the first argument that finds it open.
-#include "app/cmdline.h"
+#include "core/cmdline.h"
 
 const std::string_view usage_text =
     "\n Usage: qs [-color] [-opt] [speed] [editor] filename"

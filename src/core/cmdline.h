@@ -23,6 +23,7 @@ enum class CmdlineStatus {
 constexpr std::string_view kStdinName = "(standard input)";
 
 constexpr int kSpeedMin = 1, kSpeedMax = 50;
+constexpr int64_t kSpeedUnit = 600;
 
 // The parser's answer: the settings the command line gives, or the kind of bad command line.
 struct CommandLine : CommandLineSettings {

@@ -7,8 +7,6 @@ struct List;
 struct LocalStack;
 
 constexpr int kColourUnset = 2;
-// scroll_delay per step of the speed argument.
-constexpr int64_t kSpeedUnit = 600;
 
 // What the command line sets; the start values are those of a command line with only a name.
 struct CommandLineSettings {

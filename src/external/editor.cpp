@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/cmdline.h"
 #include "core/env.h"
 #include "core/fatal.h"
 #include "core/settings.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/cmdline.h"
+#include "core/cmdline.h"
 #include "core/settings.h"
 #include "help/shared_strings.h"
 #include "platform/video.h"

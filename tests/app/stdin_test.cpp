@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-#include "app/cmdline.h"
+#include "core/cmdline.h"
 #include "loader/loader.h"
 #include "loader/loader_internal.h"
 #include "core/settings.h"

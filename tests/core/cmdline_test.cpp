@@ -1,5 +1,5 @@
 // The command-line parser: option letters, positional roles and the kinds of bad command line.
-#include "app/cmdline.h"
+#include "core/cmdline.h"
 
 #include <gtest/gtest.h>
 
