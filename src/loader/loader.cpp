@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -26,9 +25,7 @@
 #include "containers/list.h"
 #include "containers/stack.h"
 #include "platform/clock.h"
-#include "platform/presenter.h"
 #include "platform/stream.h"
-#include "platform/video.h"
 
 namespace loader {
 int64_t (*progress_clock)() = clock_micros;
@@ -42,12 +39,9 @@ namespace {
 // A mapped file is loaded in stretches on several threads when each gets at least this much.
 constexpr size_t kMinPartBytes = size_t{16} << 20;
 constexpr int kMaxParts = 8;
-// The progress bar (or, for input of unknown size, the count of lines read): the bottom
-// inside row of the loading box.
-constexpr int kBarRow = 7, kBarLeft = 2, kBarWidth = 27;
-constexpr uint8_t kBarGlyph = 219;
-constexpr int64_t kBarDelayMicros = 333'000;     // a quicker load shows no bar
-constexpr int64_t kBarIntervalMicros = 250'000;  // at most four updates a second
+// How often the progress is reported.
+constexpr int64_t kBarDelayMicros = 333'000;     // a quicker load reports nothing
+constexpr int64_t kBarIntervalMicros = 250'000;  // at most four reports a second
 
 // What the main buffer's lines point into: the mapped file or the buffer the input was read
 // into, kept until reset.
@@ -64,30 +58,13 @@ struct Progress {
   size_t total = 0;  // the file's size, 0 when not known
   int64_t start = 0;
   int64_t last_draw = 0;
-  int cells = -1;  // bar cells drawn, -1 before the bar is shown
+  LoadProgress show = nullptr;  // who is told; nobody when null
+  bool shown = false;           // told at least once
 };
 
-void draw_bar(Progress& pr, size_t done) {
-  int cells = static_cast<int>(static_cast<double>(done) / static_cast<double>(pr.total) * kBarWidth);
-  if (cells > kBarWidth) cells = kBarWidth;
-  if (cells == pr.cells) return;
-  uint8_t attr = video_get(kBarRow, kBarLeft).attr & 0x7F;  // the box's colour, not blinking
-  for (int c = pr.cells < 0 ? 0 : pr.cells; c < cells; ++c)
-    video_put(kBarRow, kBarLeft + c, kBarGlyph, attr);
-  pr.cells = cells;
-  present_flush();
-}
-
-// For input of unknown size: " <n> lines read" where the bar would be.
-void draw_count(Progress& pr) {
-  char text[kBarWidth + 1];
-  const int len = std::snprintf(text, sizeof text, " %lld lines read",
-                                static_cast<long long>(main_buffer->count));
-  uint8_t attr = video_get(kBarRow, kBarLeft).attr & 0x7F;
-  for (int c = 0; c < kBarWidth; ++c)
-    video_put(kBarRow, kBarLeft + c, c < len ? static_cast<unsigned char>(text[c]) : ' ', attr);
-  pr.cells = 0;
-  present_flush();
+void report(Progress& pr, size_t done) {
+  pr.show(done, pr.total, main_buffer->count);
+  pr.shown = true;
 }
 
 void release_pages(Progress& pr, size_t done) {
@@ -99,15 +76,12 @@ void release_pages(Progress& pr, size_t done) {
 }
 
 void show_progress(Progress& pr, size_t done) {
-  if (settings.quiet_start) return;
+  if (!pr.show) return;
   int64_t now = loader::progress_clock();
   if (now - pr.start < kBarDelayMicros) return;
-  if (pr.cells >= 0 && now - pr.last_draw < kBarIntervalMicros) return;
+  if (pr.shown && now - pr.last_draw < kBarIntervalMicros) return;
   pr.last_draw = now;
-  if (pr.total == 0)
-    draw_count(pr);
-  else
-    draw_bar(pr, done);
+  report(pr, done);
 }
 
 void on_progress(void* ctx, size_t done) {
@@ -167,7 +141,7 @@ int load_read(int fd, bool strip_colours, const loader::Options& opt, Progress& 
 
 }  // namespace
 
-int load_file() {
+int load_file(LoadProgress progress) {
   if (main_buffer->count != 0 || block_stack->count != 0)
     fatal_error("FATAL: Main Buffer has unexpected contents");
   // Standard input is read through a descriptor of its own, so that closing it leaves the
@@ -197,6 +171,7 @@ int load_file() {
   opt.seven_bit = settings.seven_bit_mode != 0;
   opt.expand_tabs = settings.expand_tabs != 0;
   Progress pr;
+  pr.show = progress;
   pr.start = loader::progress_clock();
   if (S_ISREG(sb.st_mode)) pr.total = static_cast<size_t>(sb.st_size);
 
@@ -211,12 +186,7 @@ int load_file() {
     ok = load_read(fd, S_ISFIFO(sb.st_mode), opt, pr);
   }
   ::close(fd);
-  if (ok && pr.cells >= 0) {
-    if (pr.total > 0)
-      draw_bar(pr, pr.total);
-    else
-      draw_count(pr);
-  }
+  if (ok && pr.shown) report(pr, pr.total);
   settings.line_count = main_buffer->count;
   return ok;
 }

@@ -166,7 +166,7 @@ int search_command(int mark) {
 }
 
 SearchAgain search_again(bool forward) {
-  const BlockList blocks = settings.short_file ? BlockList{} : pattern_blocks(last_pattern);
+  const BlockList blocks = settings.short_file ? BlockList{} : normalise_pattern(last_pattern);
   if (blocks.blocks.empty()) {
     beep();
     return SearchAgain::Refused;

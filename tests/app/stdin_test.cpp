@@ -177,7 +177,7 @@ TEST_F(Stdin, InputOfUnknownSizeShowsTheLinesReadInsteadOfABar) {
   loader::report_every = 4096;
   settings.read_stdin = 1;
   loading_box();
-  ASSERT_EQ(1, load_file());
+  ASSERT_EQ(1, load_file(start_progress()));
   EXPECT_EQ(cells_text(7, 2, 27), " 20000 lines read          ");
 }
 

@@ -10,6 +10,7 @@
 #include "loader/loader.h"
 #include "loader/loader_internal.h"
 #include "loader/loader_support.h"
+#include "app/startup.h"
 #include "core/settings.h"
 #include "containers/stack.h"
 #include "platform/video.h"
@@ -166,7 +167,7 @@ TEST_F(LoadFile, ALongLoadFillsTheBar) {
   loader::progress_clock = slow_clock;
   loader::report_every = 64 << 10;
   int flushes = headless.flushes;
-  ASSERT_EQ(1, load_file());
+  ASSERT_EQ(1, load_file(start_progress()));
   EXPECT_EQ(std::string(27, '\xDB'), bar_row());
   EXPECT_EQ(' ', static_cast<char>(video_get_byte(7, 29)));
   EXPECT_GT(headless.flushes, flushes + 3) << "the bar must reach the terminal as it grows";
@@ -176,7 +177,7 @@ TEST_F(LoadFile, ALongLoadFillsTheBar) {
 TEST_F(LoadFile, NoBarForAQuickLoadOrAQuietStart) {
   settings.file_name = write_file("long.txt", mixed_text(2 << 20));
   loader::report_every = 64 << 10;
-  ASSERT_EQ(1, load_file());  // the headless clock stands still: a quick load
+  ASSERT_EQ(1, load_file(start_progress()));  // the headless clock stands still: a quick load
   EXPECT_EQ(std::string(27, ' '), bar_row());
 
   program_reset();
@@ -184,7 +185,7 @@ TEST_F(LoadFile, NoBarForAQuickLoadOrAQuietStart) {
   settings.quiet_start = 1;
   loader::progress_clock = slow_clock;
   loader::report_every = 64 << 10;
-  ASSERT_EQ(1, load_file());
+  ASSERT_EQ(1, load_file(start_progress()));
   EXPECT_EQ(std::string(27, ' '), bar_row());
 }
 
