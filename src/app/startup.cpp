@@ -28,6 +28,7 @@
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/layout.h"
+#include "screen/palette.h"
 #include "screen/window.h"
 
 
@@ -138,7 +139,8 @@ void check_terminal() {
 }  // namespace
 
 void loading_box() {
-  Attributes* attrs = settings.colour_mode == 1 ? attr_new(4, 7, 1, 1) : attr_new(0, 7, 1, 1);
+  const Attributes& c = palette().loading_box;
+  Attributes* attrs = attr_new(c.background, c.foreground, c.bright, c.blink);
   bar = LoadingBar{};
   bar.attr = static_cast<uint8_t>(attr_byte(attrs) & 0x7F);  // the box's colour, not blinking
   Window* box = popup_open(attrs, attrs, kLoadTop, kLoadLeft, kLoadWidth, kLoadHeight);

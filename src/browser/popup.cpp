@@ -10,6 +10,7 @@
 #include "screen/keys.h"
 #include "screen/line_display.h"
 #include "screen/window.h"
+#include "screen/palette.h"
 
 namespace {
 constexpr int kChoiceWidth = 37;  // every choice text is this long
@@ -74,8 +75,6 @@ const PopupSpec kEditMenu = {
 struct PopupColours {
   Attributes frame, choice, label, bar;
 };
-const PopupColours kColour = {{2, 0, 1, 0}, {2, 1, 0, 0}, {2, 4, 0, 0}, {7, 4, 0, 0}};
-const PopupColours kMono = {{7, 0, 0, 0}, {7, 0, 0, 0}, {7, 0, 0, 0}, {0, 7, 1, 0}};
 
 void write_at(int row, int col, int attr, std::string_view text) {
   set_cursor(row, col);
@@ -131,7 +130,8 @@ int choose(const PopupSpec& menu, Bar& bar) {
 }
 
 int run_popup(const PopupSpec& menu) {
-  const PopupColours& colours = settings.colour_mode == 1 ? kColour : kMono;
+  const Palette& p = palette();
+  const PopupColours colours = {p.popup_frame, p.popup_choice, p.popup_label, p.popup_bar};
   const int frame_attr = attr_byte(&colours.frame);
   const int choice_attr = attr_byte(&colours.choice);
   const int label_attr = attr_byte(&colours.label);

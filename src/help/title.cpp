@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "platform/clock.h"
 #include "screen/console.h"
+#include "screen/palette.h"
 
 namespace {
 // Code page 437 bytes of the box and block characters.
@@ -13,7 +14,6 @@ constexpr char kTopLeft = '\xC9', kTopRight = '\xBB', kBottomLeft = '\xC8', kBot
 constexpr char kHorizontal = '\xCD', kVertical = '\xBA', kTeeDown = '\xCB', kTeeUp = '\xCA';
 constexpr char kRightAngle = '\xAF', kLeftAngle = '\xAE';  // » and «
 
-constexpr int kColourFrame = 0x03, kMonoFrame = 0x0F;
 constexpr int kTitleTop = 1, kTitleLeft = 3;
 constexpr int kLeftPanel = 21, kRightPanel = 50;
 constexpr int kRightPanelCol = 26;  // the screen column of the right panel's first cell
@@ -46,7 +46,7 @@ char logo_byte(char t) {
   }
 }
 
-int frame_attr() { return settings.colour_mode == 1 ? kColourFrame : kMonoFrame; }
+int frame_attr() { return palette().title_frame; }
 
 std::string edge(char left, int first, char middle, int second, char right) {
   std::string s(1, left);

@@ -8,6 +8,7 @@
 #include "screen/console.h"
 #include "screen/layout.h"
 #include "screen/line_display.h"
+#include "screen/palette.h"
 
 namespace {
 constexpr int kTop = 2, kBottom = 19, kLeft = 2, kRight = 77;
@@ -62,8 +63,8 @@ struct Colours {
 };
 
 Colours help_colours() {
-  if (settings.colour_mode == 1) return {0x0C, 0x0B, 0x0E};
-  return {0x70, 0x0F, 0x07};
+  const Palette& p = palette();
+  return {p.help_frame, p.help_key, p.help_text};
 }
 
 // Writes each text at its place, changing the attribute only when it differs from the last.

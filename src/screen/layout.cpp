@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "platform/video.h"
 #include "screen/console.h"
+#include "screen/palette.h"
 
 Window* screen_window = nullptr;
 Window* header_window = nullptr;
@@ -56,7 +57,8 @@ void layout_init() {
     *entry.window = window_new(rect_new(entry.top, 0, 79, entry.bottom), attrs);
     attr_free(attrs);
   }
-  Attributes* menu = colour ? attr_new(7, 4, 0, 0) : attr_new(0, 7, 1, 1);
+  const Attributes& m = palette().menu_highlight;
+  Attributes* menu = attr_new(m.background, m.foreground, m.bright, m.blink);
   menu_highlight_attr = attr_byte(menu);
   attr_free(menu);
   if (colour) {

@@ -6,6 +6,7 @@
 #include "core/fatal.h"
 #include "core/settings.h"
 #include "screen/console.h"
+#include "screen/palette.h"
 
 namespace {
 constexpr int kFnScrollUp = 0x06;
@@ -70,7 +71,7 @@ void screen_restore(SavedArea* area) {
   delete area;
 }
 
-int underline_attr() { return settings.colour_mode == 1 ? 0x06 : 0x70; }
+int underline_attr() { return palette().underline; }
 
 int window_show_line(Window* w, std::string_view s) {
   if (!w->ready || s.empty()) return 0;
