@@ -26,9 +26,11 @@ gen() {  # gen NAME SIZE [options]: the file is made once and kept
 gen 1g-lf.log 1G --marker=$MARKER
 gen 1g-crlf.log 1G --crlf --marker=$MARKER
 gen 100m-lf.log 100M
+gen 100m-utf8.log 100M --utf8=100   # about 30% of its characters outside ASCII
 LF1G=$DATA/1g-lf.log
 CRLF1G=$DATA/1g-crlf.log
 LF100M=$DATA/100m-lf.log
+UTF100M=$DATA/100m-utf8.log
 
 now() { date +%s%N; }
 # Seconds one run of the command takes. Its output goes to a file, not /dev/null: GNU grep
@@ -83,6 +85,11 @@ ours=$(load_s "$LF1G" -t); row "  tabs kept (-t) (s)" "$ours" "wc -l $wc_lf" "$(
 ours=$(load_s "$LF1G" -7); row "  seven_bit_mode (s)" "$ours" "wc -l $wc_lf" "$(ratio "$ours" "$wc_lf")"
 ours=$(load_s "$CRLF1G"); row "load 1 GiB CR LF, open to first page (s)" "$ours" "wc -l $wc_crlf" "$(ratio "$ours" "$wc_crlf")"
 ours=$(load_s "$LF100M"); row "load 100 MiB LF, open to first page (s)" "$ours" "wc -l $wc_100" "$(ratio "$ours" "$wc_100")"
+ascii100=$ours
+ours=$(load_s "$LF100M" -a); row "  every byte a glyph (-a) (s)" "$ours" "UTF-8 read $ascii100" "$(ratio "$ours" "$ascii100")"
+ours=$(load_s "$UTF100M"); row "load 100 MiB UTF-8, 30% non-ASCII characters (s)" "$ours" "ASCII $ascii100" "$(ratio "$ours" "$ascii100")"
+ours=$(load_s "$UTF100M" -j1); ascii1=$(load_s "$LF100M" -j1)
+row "  the same on 1 thread (s)" "$ours" "ASCII $ascii1" "$(ratio "$ours" "$ascii1")"
 
 # The same text through a pipe (nothing to map: the bytes are read and held), the whole
 # pipeline timed against cat | wc -l.

@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "external/editor.h"
 #include "fuzz_support.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       std::string line;
       expect_no_exit("make_status_line", [&] { line = make_status_line(f, static_cast<int64_t>(size) * 1000003); });
-      FUZZ_CHECK(line.size() == 80, all);
+      FUZZ_CHECK(text::columns(line, utf8_text()) == 80, all);  // columns: a UTF-8 name counts characters
       // The arguments the editor command starts the browser again with give the same settings
       // (text from standard input is never handed to an editor).
       if (cl.read_stdin) break;
@@ -73,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(again.status == CmdlineStatus::Ok, all);
       FUZZ_CHECK(again.colour_mode == cl.colour_mode && again.expand_tabs == cl.expand_tabs &&
                      again.seven_bit_mode == cl.seven_bit_mode && again.chain_on_exit == cl.chain_on_exit &&
+                     again.byte_glyphs == cl.byte_glyphs &&
                      again.scroll_delay == cl.scroll_delay && again.quiet_start == 1,
                  all);
       FUZZ_CHECK(again.editor_given == 1 && again.editor_name == editor && again.file_name == f, all);

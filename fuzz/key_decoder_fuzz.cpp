@@ -9,6 +9,7 @@
 
 #include "fuzz_support.h"
 #include "platform/key_decoder.h"
+#include "platform/keyboard.h"
 #include "screen/console.h"
 
 namespace {
@@ -17,9 +18,15 @@ bool in_range(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 // The keyboard words of the terminal's keys: a character 1-255 alone (not Ctrl-C, LF or DEL,
 // which become Ctrl-Break, Enter and Backspace); Ctrl-Break 0; Ctrl-2 0x0300; the function,
-// cursor and editing keys and Back-Tab; and Alt with a letter.
+// cursor and editing keys and Back-Tab; Alt with a letter; and a typed character outside
+// ASCII (kTypedCharWord plus its code point, never a surrogate).
+bool is_typed_char(int w) {
+  const int cp = w - kTypedCharWord;
+  return in_range(cp, 0x80, 0x10FFFF) && !in_range(cp, 0xD800, 0xDFFF);
+}
+
 bool is_documented_word(int w) {
-  if (w == 0 || w == 0x0300) return true;
+  if (w == 0 || w == 0x0300 || is_typed_char(w)) return true;
   const int ch = w & 0xFF, scan = w >> 8;
   if (scan == 0) return ch != 3 && ch != 10 && ch != 0x7F && ch != 0;
   if (ch != 0 || w < 0 || w > 0xFFFF) return false;
@@ -35,7 +42,7 @@ void take_words(KeyDecoder& d) {
     d.words.pop_front();
     FUZZ_CHECK(is_documented_word(w), std::to_string(w));
     const KeyCode k = map_bios_key(w);
-    FUZZ_CHECK(k == Key::Break || in_range(k, 0, 0xFF), std::to_string(w));
+    FUZZ_CHECK(k == Key::Break || in_range(k, 0, 0xFF) || (is_typed_char(w) && k == w), std::to_string(w));
   }
 }
 

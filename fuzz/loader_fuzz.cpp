@@ -1,5 +1,6 @@
 // Fuzz target: the loader over arbitrary bytes. The first byte picks seven_bit_mode (bit 0),
-// expand_tabs (bit 1) and the block size of a feed that gives the bytes a few at a time (bits
+// expand_tabs (bit 1), the byte-per-glyph reading instead of UTF-8 (bit 2, and always with
+// seven_bit_mode) and the block size of a feed that gives the bytes a few at a time (bits
 // 2-7, 0 for none); the rest is the file. The fast loader (from a file through load_file, from
 // one block and from small moving blocks) must equal the byte-by-byte loader, every line must
 // keep the line rules, and the line display must draw every line on one row.
@@ -22,6 +23,7 @@
 #include "screen/console.h"
 #include "screen/layout.h"
 #include "screen/line_display.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -74,28 +76,49 @@ class TrickleFeed : public loader::Feed {
   std::unique_ptr<unsigned char[]> buf_;
 };
 
-// The columns the line display gives a text: an underline sequence "_" BS X is one column, the
-// final line feed none.
-int display_columns(const std::string& t, bool& underlined) {
+// The columns the line display gives a text: an underline sequence "_" BS X is X's columns, a
+// UTF-8 character its width (when UTF-8 is read), every other byte one, the final line feed none.
+int display_columns(const std::string& t, bool utf8, bool& underlined) {
   int cols = 0;
   underlined = false;
   for (size_t i = 0; i < t.size();) {
     if (t[i] == '_' && i + 1 < t.size() && t[i + 1] == '\b') {
       underlined = true;
-      i += 3;
+      i += 2;
+      if (i >= t.size()) break;
     } else if (t[i] == '\n') {
       break;
-    } else {
-      ++i;
     }
-    ++cols;
+    const text::Char c = text::char_at(t, i, utf8);
+    cols += c.width;
+    i += static_cast<size_t>(c.len);
   }
   return cols;
 }
 
+// Every byte is ASCII or part of a valid multi-byte character.
+bool valid_utf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const text::Char c = text::char_at(s, i, true);
+    if (!c.multibyte && c.cp >= 0x80) return false;
+    i += static_cast<size_t>(c.len);
+  }
+  return true;
+}
+
+// Input whose lines must come out valid UTF-8: valid itself, with no control bytes but the
+// line ends, tabs, backspaces and the underline switches (others take the byte after them
+// with bit 7 cleared).
+bool clean_utf8(std::string_view s) {
+  for (unsigned char c : s)
+    if ((c < 0x20 && c != '\n' && c != '\r' && c != '\t' && c != '\b' && c != 0x02 && c != 0x13) || c == 0x7F)
+      return false;
+  return valid_utf8(s);
+}
+
 bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-void check_line_rules(const Lines& l) {
+void check_line_rules(const Lines& l, bool utf8, bool clean) {
   for (size_t n = 0; n < l.texts.size(); ++n) {
     const std::string& t = l.texts[n];
     FUZZ_CHECK(!t.empty(), "an empty line");
@@ -111,8 +134,10 @@ void check_line_rules(const Lines& l) {
     for (size_t i = 0; i + 1 < t.size(); ++i)
       if (t[i] == '_' && t[i + 1] == '\b') FUZZ_CHECK(i + 2 < t.size() && t[i + 2] != '\n', t);
     bool underlined;
-    FUZZ_CHECK(display_columns(t, underlined) <= kMaxColumns, t);
+    FUZZ_CHECK(display_columns(t, utf8, underlined) <= kMaxColumns, t);
     FUZZ_CHECK((underlined ? 1 : 0) == l.flags[n], t);
+    // No line ends inside a character: valid UTF-8 in, valid UTF-8 lines out.
+    if (utf8 && clean) FUZZ_CHECK(valid_utf8(t), t);
   }
 }
 
@@ -133,7 +158,7 @@ void check_display(const Lines& l) {
 }
 
 // load_file over the bytes as a file: the main buffer, and settings.line_count its count.
-Lines load_through_file(const uint8_t* data, size_t size, bool seven_bit, bool expand_tabs) {
+Lines load_through_file(const uint8_t* data, size_t size, bool seven_bit, bool expand_tabs, bool utf8) {
   int fd = memfd_create("qs-fuzz", MFD_CLOEXEC);
   if (fd < 0) fuzz_fail("memfd_create failed");
   for (size_t done = 0; done < size;) {
@@ -146,6 +171,7 @@ Lines load_through_file(const uint8_t* data, size_t size, bool seven_bit, bool e
   loader_reset();
   settings.seven_bit_mode = seven_bit;
   settings.expand_tabs = expand_tabs;
+  settings.byte_glyphs = utf8 ? 0 : 1;
   settings.quiet_start = 1;
   settings.file_name = "/proc/self/fd/" + std::to_string(fd);
   Lines l;
@@ -170,13 +196,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const bool seven_bit = data[0] & 1, expand_tabs = data[0] & 2;
+  const bool seven_bit = data[0] & 1, expand_tabs = data[0] & 2, utf8 = !seven_bit && !(data[0] & 4);
   const size_t block = data[0] >> 2;
   const char* bytes = reinterpret_cast<const char*>(data + 1);
   const size_t n = size - 1;
   loader::Options opt;
   opt.seven_bit = seven_bit;
   opt.expand_tabs = expand_tabs;
+  opt.utf8 = utf8;
 
   Lines reference, fast, trickled;
   expect_no_exit("the loaders", [&] {
@@ -197,11 +224,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       list_free(list);
     }
   });
-  check_line_rules(reference);
+  check_line_rules(reference, utf8, clean_utf8(std::string_view(bytes, n)));
   check_same(fast, reference, "the fast loader differs from the byte-by-byte loader");
   if (block > 0) check_same(trickled, reference, "the fast loader over small blocks differs");
 
-  Lines from_file = load_through_file(data + 1, n, seven_bit, expand_tabs);
+  Lines from_file = load_through_file(data + 1, n, seven_bit, expand_tabs, utf8);
   check_same(from_file, reference, "load_file differs from the byte-by-byte loader");
   if (reference.result == 1) check_display(reference);
   return 0;

@@ -1,5 +1,6 @@
 // Fuzz target: any bytes, loaded by the fast loader, in stretches on threads and byte by byte,
-// with the options taken from the first byte, must give the same lines, flags and result, and
+// with the options taken from the first byte (bit 0 seven bits, bit 1 tabs, bits 2-4 the
+// stretches, bit 5 the byte-per-glyph reading instead of UTF-8), must give the same lines, flags and result, and
 // every line must keep the line invariants.
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "loader/loader_bytes.h"
 #include "containers/list.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -27,12 +29,12 @@ Lines lines_of(List* list, int result) {
   return l;
 }
 
-void check_invariants(List* list) {
+void check_invariants(List* list, bool utf8) {
   LineBuffer buf;
   for (ListItem it = list_head(list); it; it = item_next(it)) {
     std::string_view t = item_text(it, buf);
     bool last = !item_next(it);
-    if (t.empty() || t.size() > 240) std::abort();
+    if (t.empty() || t.size() > static_cast<size_t>(utf8 ? loader::kMaxTextUtf8 : loader::kMaxText)) std::abort();
     bool lf = t.back() == '\n';
     if (!lf && !(last && t.size() == 1)) std::abort();
     if (t.find('\r') != t.npos || t.find('\0') != t.npos) std::abort();
@@ -44,11 +46,12 @@ void check_invariants(List* list) {
       if (t[i] == '_' && i + 1 < t.size() && t[i + 1] == '\b') {
         if (i + 2 >= t.size() || t[i + 2] == '\n') std::abort();
         underlined = true;
-        i += 3;
-      } else {
-        ++i;
+        i += 2;
       }
-      ++cols;
+      // A UTF-8 character takes its width, any other byte one column.
+      const text::Char c = text::char_at(t, i, utf8);
+      cols += c.width;
+      i += static_cast<size_t>(c.len);
     }
     if (cols > 79 || underlined != (item_flag(it) != 0)) std::abort();
   }
@@ -61,13 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   loader::Options opt;
   opt.seven_bit = data[0] & 1;
   opt.expand_tabs = data[0] & 2;
+  opt.utf8 = !opt.seven_bit && !(data[0] & 0x20);
   int parts = 1 + (data[0] >> 2) % 8;
   std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   List* ref = list_new();
   loader::BlockFeed rf(bytes.data(), bytes.size());
   Lines want = lines_of(ref, loader::load_reference(rf, ref, opt));
-  check_invariants(ref);
+  check_invariants(ref, opt.utf8);
   list_free(ref);
 
   List* fast = list_new();

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need (as root), or says what to install.
-PKGS="cmake ninja-build g++ make libncurses-dev libgtest-dev libbenchmark-dev tmux clang libclang-rt-14-dev time coreutils procps python3 man-db git"
+PKGS="cmake ninja-build g++ make libncurses-dev libutf8proc-dev pkg-config libgtest-dev libbenchmark-dev tmux clang libclang-rt-14-dev time coreutils procps python3 man-db git"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -1,4 +1,4 @@
-// gen_log SIZE FILE [--crlf] [--marker=WORD] [--seed=N]: writes a log-like test file of exactly
+// gen_log SIZE FILE [--crlf] [--marker=WORD] [--seed=N] [--utf8=PERCENT]: writes a log-like test file of exactly
 // SIZE bytes (suffixes K, M, G), the same bytes for the same arguments.
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: gen_log SIZE FILE [--crlf] [--marker=WORD] [--seed=N]\n");
+    std::fprintf(stderr, "usage: gen_log SIZE FILE [--crlf] [--marker=WORD] [--seed=N] [--utf8=PERCENT]\n");
     return 2;
   }
   GenLogOptions o;
@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--crlf") == 0) o.crlf = true;
     else if (std::strncmp(argv[i], "--marker=", 9) == 0) o.marker = argv[i] + 9;
     else if (std::strncmp(argv[i], "--seed=", 7) == 0) o.seed = std::strtoull(argv[i] + 7, nullptr, 10);
+    else if (std::strncmp(argv[i], "--utf8=", 7) == 0) o.utf8_words = static_cast<unsigned>(std::atoi(argv[i] + 7));
     else {
       std::fprintf(stderr, "gen_log: unknown option %s\n", argv[i]);
       return 2;

@@ -1,6 +1,6 @@
 // Log-like test data: a deterministic stream of ASCII log lines of varied lengths (about 38% of
 // them longer than 79 columns, about 3% with tabs), LF or CR LF ends, optionally a marker word
-// in one line of a hundred.
+// in one line of a hundred, optionally words in other scripts (UTF-8).
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -11,6 +11,7 @@ struct GenLogOptions {
   bool crlf = false;
   std::string marker;  // when set, one line in a hundred holds it
   uint64_t seed = 1;
+  unsigned utf8_words = 0;  // percent of the words taken from non-ASCII scripts (UTF-8)
 };
 
 class LogGenerator {
@@ -47,9 +48,18 @@ class LogGenerator {
       out += opt_.marker;
       out += ' ';
     }
+    static const char* const kUtf8Words[] = {
+        "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1",  // Greek
+        "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0",  // Russian
+        "\xD0\xBE\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0",
+        "\xE4\xB8\xAD\xE6\x96\x87",                                // Chinese, wide
+        "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80",                 // box drawing
+        "\xC3\xA9\xC3\xA8\xC3\xA0"};
+    constexpr int kUtf8WordCount = sizeof kUtf8Words / sizeof kUtf8Words[0];
     while (out.size() - start < target) {
       if (tabs && next() % 4 == 0) out += '\t';
-      const char* w = kWords[next() % kWordCount];
+      const char* w = opt_.utf8_words > 0 && next() % 100 < opt_.utf8_words ? kUtf8Words[next() % kUtf8WordCount]
+                                                                            : kWords[next() % kWordCount];
       out += w;
       if (next() % 5 == 0) {
         out += '=';
@@ -58,6 +68,10 @@ class LogGenerator {
       out += ' ';
     }
     out.resize(start + target);
+    // A character cut at the end goes whole.
+    size_t keep = out.size();
+    while (keep > start && (static_cast<unsigned char>(out[keep - 1]) & 0xC0) == 0x80) --keep;
+    if (keep > start && static_cast<unsigned char>(out[keep - 1]) >= 0xC0) out.resize(keep - 1);
     if (out.back() == ' ' || out.back() == '\t') out.back() = '.';
     out += opt_.crlf ? "\r\n" : "\n";
   }

@@ -30,6 +30,7 @@
 #include "screen/layout.h"
 #include "screen/palette.h"
 #include "screen/window.h"
+#include "text/utf8.h"
 
 
 namespace {
@@ -166,16 +167,18 @@ std::string make_status_line(std::string_view file_name, int64_t line_count) {
   // backspace or bell in a file name would break the row or move the cursor: control bytes
   // show as "?".
   std::string name = safe_text(file_name);
-  if (fixed + name.size() > static_cast<size_t>(kScreenCols)) {
+  // Columns, not bytes: a UTF-8 name is shortened by whole characters.
+  const bool utf8 = utf8_text();
+  if (fixed + text::columns(name, utf8) > static_cast<size_t>(kScreenCols)) {
     size_t keep = kScreenCols - fixed - kEllipsis.size();
-    name = std::string(kEllipsis) + name.substr(name.size() - keep);
+    name = std::string(kEllipsis) + std::string(text::suffix_columns(name, keep, utf8));
   }
   std::string line(kStatusHead);
   line.append(name);
   line.append(kStatusMiddle);
   line.append(count);
   line.push_back(' ');
-  line.append(kScreenCols - line.size(), '=');
+  line.append(kScreenCols - text::columns(line, utf8), '=');
   return line;
 }
 

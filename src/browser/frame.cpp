@@ -10,13 +10,14 @@
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/layout.h"
+#include "text/utf8.h"
 
 namespace {
 // Full-width lines are written without a new line: one after the 80th column of the status
 // row would carry the cursor past the message row and scroll the whole screen.
 void write_row(Window* w, std::string_view text) {
   window_clear(w);
-  con_write(text.substr(0, kScreenCols));
+  con_write_text(text::prefix_columns(text, kScreenCols, utf8_text()));
 }
 }  // namespace
 

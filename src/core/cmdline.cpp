@@ -8,7 +8,7 @@ const std::string_view usage_text =
     "\n                c (Default: CGA\\EGA\\VGA, Colour Screens)"
     "\n                b (CGA\\EGA\\VGA, Black-and-White Screens)"
     "\n                m (MDA or Hercules adapter, Monochrome Screens)"
-    "\n          opt = q,e,s,t,w,f (any order; f keeps 80 x 25 on a taller terminal)"
+    "\n          opt = q,e,s,t,w,f,a (any order; f keeps 80 x 25 on a taller terminal)"
     "\n        speed = integer in range 1-50"
     "\n       editor = calling name for external editor";
 
@@ -55,6 +55,8 @@ struct Parser {
         return set_once(out.expand_tabs, 0);
       case 'W':
         return set_once(out.seven_bit_mode, 1);
+      case 'A':
+        return set_once(out.byte_glyphs, 1);
       case 'Q':
         return set_once(out.quiet_start, 1);
       case 'I':

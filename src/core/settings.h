@@ -13,6 +13,7 @@ struct CommandLineSettings {
   int colour_mode = kColourUnset;  // 1 colour, 0 black-and-white or monochrome
   int video_segment = 0xB800;
   int seven_bit_mode = 0;
+  int byte_glyphs = 0;  // every byte is one code page 437 glyph (no UTF-8 reading)
   int expand_tabs = 1;
   int chain_on_exit = 0;
   int quiet_start = 0;
@@ -35,6 +36,9 @@ struct Settings : CommandLineSettings {
   std::string status_line;
 };
 extern Settings settings;
+
+// Text is read as UTF-8: neither every byte a glyph of its own nor seven bits asked for.
+inline bool utf8_text() { return settings.byte_glyphs == 0 && settings.seven_bit_mode == 0; }
 
 // Made by start-up (program_lists_reset makes them anew), kept to the end of the run.
 extern List* main_buffer;

@@ -36,6 +36,7 @@ std::string restart_options() {
   o += "q";
   if (settings.expand_tabs == 0) o += "t";
   if (settings.seven_bit_mode == 1) o += "w";
+  if (settings.byte_glyphs == 1) o += "a";
   if (settings.chain_on_exit == 1) o += "i";
   o += "se";
   return o;

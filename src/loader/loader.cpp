@@ -170,6 +170,7 @@ int load_file(LoadProgress progress) {
   loader::Options opt;
   opt.seven_bit = settings.seven_bit_mode != 0;
   opt.expand_tabs = settings.expand_tabs != 0;
+  opt.utf8 = utf8_text();
   Progress pr;
   pr.show = progress;
   pr.start = loader::progress_clock();

@@ -46,6 +46,11 @@ class FeedReader {
     if (pos_ >= feed_.avail && !more()) return -1;
     return feed_.base[pos_];
   }
+  int peek_at(size_t k) {
+    while (pos_ + k >= feed_.avail)
+      if (feed_.complete || !feed_.fill()) return -1;
+    return feed_.base[pos_ + k];
+  }
   size_t pos() const { return pos_; }
   bool at_stop() const { return pos_ == stop_; }
 

@@ -105,6 +105,8 @@ bool expand_piece(const unsigned char* s, int rest, NextSpecial next, unsigned c
   for (;;) {
     // The plain run up to the next special byte, as far as the column limit lets it go.
     const int run = std::min(next(i), rest - i);
+    // A byte with bit 7 right after the cut may be a mark that stays with the line: the rules.
+    if (run == kCutColumns - len && i + run < rest && s[i + run] >= kBit7) return false;
     if (run >= kCutColumns - len) {
       std::memcpy(out + len, s + i, static_cast<size_t>(kCutColumns - len));
       i += kCutColumns - len;
@@ -131,6 +133,7 @@ bool expand_piece(const unsigned char* s, int rest, NextSpecial next, unsigned c
     out[len++] = static_cast<unsigned char>(kBlank);
     for (int k = (len - 1) % 8; k < 7 && len < kColumnBudget; ++k) out[len++] = static_cast<unsigned char>(kBlank);
     if (len >= kCutColumns) {
+      if (i < rest && s[i] >= kBit7) return false;
       by_cut = true;
       break;
     }
@@ -156,6 +159,8 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
   const unsigned char* s = base + p;
   const int was_cut = tk.rebuilding ? 1 : tk.cut;
   if (n >= kCutColumns) {
+    // A byte with bit 7 right after the cut may be a mark that stays with the line: the rules.
+    if (n == kCutColumns && n < rest && s[n] >= kBit7) return 0;
     const int m = strip<kExpand>(s, kCutColumns);
     if (m == 0 && was_cut) {  // a blank remainder of a cut line is dropped
       tk.cut = 0;
@@ -261,9 +266,19 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
 using TakePlain = size_t (*)(const unsigned char*, size_t, size_t, size_t, bool, State&, List*,
                             bool&);
 
+// Bytes with bit 7 set leave the plain run for the line rules when bit 7 is cleared or UTF-8
+// is read.
 TakePlain take_plain_for(const Options& opt) {
-  if (opt.seven_bit) return opt.expand_tabs ? take_plain<true, true> : take_plain<true, false>;
+  if (opt.seven_bit || opt.utf8) return opt.expand_tabs ? take_plain<true, true> : take_plain<true, false>;
   return opt.expand_tabs ? take_plain<false, true> : take_plain<false, false>;
+}
+
+// A byte with bit 7 set among the next piece's bytes.
+bool high_byte_ahead(const Feed& feed, size_t p) {
+  const size_t end = std::min(feed.avail, p + kWindow);
+  for (size_t i = p; i < end; ++i)
+    if (feed.base[i] >= kBit7) return true;
+  return false;
 }
 
 void report(const Hooks* hooks, size_t done, size_t& next_report) {
@@ -298,7 +313,19 @@ RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, c
     if (p >= to) return RangeEnd::kBoundary;
     while (!feed.complete && feed.avail < p + kWindow)
       if (!feed.fill()) break;
-    if (!st.underline_mode && p + kWindow < kMaxViewOffset) {
+    // Pieces of UTF-8 text are taken by characters; a piece with a byte of bit 7 in it that
+    // is not plain goes to the line rules (the plain run would stop at once).
+    if (opt.utf8 && p + kWindow < kMaxViewOffset) {
+      for (size_t q; p < to && p < next_report && high_byte_ahead(feed, p) &&
+                     (q = take_utf8_piece(feed, p, st, list)) != 0;)
+        p = q;
+      if (p >= to) continue;
+      if (p >= next_report) {
+        report(hooks, p, next_report);
+        continue;
+      }
+    }
+    if (!st.underline_mode && p + kWindow < kMaxViewOffset && !(opt.utf8 && high_byte_ahead(feed, p))) {
       bool blocked = false;
       p = take(feed.base, p, std::min(next_report, to), feed.avail, feed.complete, st, list, blocked);
       if (!blocked) {
@@ -338,5 +365,6 @@ int load_bytes(const char* data, size_t size, List* list) {
   loader::Options opt;
   opt.seven_bit = settings.seven_bit_mode != 0;
   opt.expand_tabs = settings.expand_tabs != 0;
+  opt.utf8 = utf8_text();
   return loader::load_feed(feed, list, opt);
 }

@@ -20,6 +20,11 @@ void store_text(List* list, std::string_view text, int flag);
 // Tests: the copy after this many more copies fails as when memory runs out (-1: none fails).
 extern std::atomic<int64_t> copies_until_failure;
 
+// Takes the piece at p when it is plain UTF-8 text (printable characters and blanks up to a
+// line end or the column limit) as a view, as the line rules would: the position after it, or
+// 0 when the piece is for the line rules.
+size_t take_utf8_piece(Feed& feed, size_t p, State& st, List* list);
+
 // How a stretch of the input ended: where the next piece starts (the boundary asked for), at
 // the end of the input, or at a byte that makes the file not legal.
 enum class RangeEnd { kBoundary, kEnd, kNotLegal };

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "core/fatal.h"
 #include "loader/loader_bytes.h"
@@ -25,10 +26,32 @@ class FdReader {
     if (pos_ >= len_ && !more()) return -1;
     return buf_[pos_];
   }
+  int peek_at(size_t k) {
+    while (pos_ + k >= len_)
+      if (!keep_more()) return -1;
+    return buf_[pos_ + k];
+  }
   bool at_stop() const { return false; }
   bool failed = false;
 
  private:
+  // Reads more behind the bytes not yet taken (moved to the front of the block).
+  bool keep_more() {
+    if (done_) return false;
+    std::memmove(buf_, buf_ + pos_, len_ - pos_);
+    len_ -= pos_;
+    pos_ = 0;
+    ssize_t n;
+    do n = ::read(fd_, buf_ + len_, sizeof buf_ - len_);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+      failed = n < 0;
+      done_ = true;
+      return false;
+    }
+    len_ += static_cast<size_t>(n);
+    return true;
+  }
   bool more() {
     if (done_) return false;
     ssize_t n;

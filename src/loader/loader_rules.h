@@ -4,10 +4,14 @@
 #pragma once
 #include <cstdint>
 
+#include "text/utf8.h"
+
 namespace loader {
 
 constexpr int kColumnBudget = 80;  // a piece holds at most 79 columns
 constexpr int kMaxText = 240;      // bytes of a line text with its line feed (241 with the NUL)
+// The same when UTF-8 is read: 79 columns of underlined four-byte characters, and marks.
+constexpr int kMaxTextUtf8 = 600;
 constexpr unsigned kLineFeed = '\n', kReturn = '\r', kTab = '\t', kBackspace = '\b';
 constexpr unsigned kBlank = ' ', kUnderscore = '_';
 constexpr unsigned kCtrlB = 0x02, kCtrlS = 0x13, kCtrlZ = 0x1A, kNul = 0x00, kDel = 0x7F;
@@ -22,6 +26,8 @@ inline bool is_white(unsigned c) {
 struct Options {
   bool seven_bit = false;    // bit 7 of every byte is cleared; 0xFF is not legal
   bool expand_tabs = true;   // tabs become blanks up to the next multiple of 8
+  bool utf8 = false;         // a valid multi-byte UTF-8 sequence is one character (never with
+                             // seven_bit); its columns are its width
 };
 
 // Carried from piece to piece for the whole load.
@@ -48,8 +54,8 @@ inline Parse parse_step(Parse s, unsigned b) {
 
 // The piece being built, with the display's reading before each of its bytes.
 struct Piece {
-  unsigned char bytes[kMaxText + 16];
-  Parse before[kMaxText + 16];
+  unsigned char bytes[kMaxTextUtf8 + 16];
+  Parse before[kMaxTextUtf8 + 16];
   int len = 0;
   int flag = 0;  // the text holds an underline sequence
 
@@ -65,9 +71,53 @@ struct Piece {
 
 enum class LineResult { kLine, kEnd, kNotLegal, kStop };
 
-// A Reader gives get() (the next byte, or -1 at the end), peek() (the same, not consumed) and
-// at_stop() (true where the caller wants to stop between pieces: the reader's part of the input
-// ends there, but the input goes on).
+// A Reader gives get() (the next byte, or -1 at the end), peek() (the same, not consumed),
+// peek_at(k) (the byte k places after it, not consumed) and at_stop() (true where the caller
+// wants to stop between pieces: the reader's part of the input ends there, but the input goes on).
+
+// The UTF-8 character the reader is at: its length (0 when it is at none) and width.
+struct NextChar {
+  int len = 0, width = 0;
+};
+template <class Reader>
+NextChar next_char(Reader& in) {
+  NextChar n;
+  n.len = text::sequence_length([&](int k) { return in.peek_at(static_cast<size_t>(k)); });
+  if (n.len == 0) return n;
+  unsigned char seq[4];
+  for (int k = 0; k < n.len; ++k) seq[k] = static_cast<unsigned char>(in.peek_at(static_cast<size_t>(k)));
+  n.width = text::char_width(text::decode(seq, n.len));
+  return n;
+}
+
+// Moves the character the reader is at into the piece, underlined in underline mode.
+template <class Reader>
+void take_char(Reader& in, const State& st, Piece& pc, int len) {
+  if (st.underline_mode && pc.parse() != kAfterPrefix) {
+    pc.push(kUnderscore);
+    pc.push(kBackspace);
+  }
+  for (int k = 0; k < len; ++k) pc.push(static_cast<unsigned>(in.get()));
+}
+
+// Where the last character of the piece starts, and its columns: a whole UTF-8 character
+// when UTF-8 is read, else the last byte.
+inline int last_char_start(const Piece& pc, bool utf8, int& width) {
+  width = 1;
+  if (!utf8) return pc.len - 1;
+  for (int s = pc.len - 1; s >= 0 && s >= pc.len - 4; --s) {
+    const unsigned b = pc.bytes[s];
+    if (b < 0x80) break;
+    if (b >= 0xC0) {
+      const int n = pc.len - s;
+      const int len = text::sequence_length([&](int k) { return k < n ? static_cast<int>(pc.bytes[s + k]) : -1; });
+      if (len != n) break;
+      width = text::char_width(text::decode(pc.bytes + s, len));
+      return s;
+    }
+  }
+  return pc.len - 1;
+}
 template <class Reader>
 void skip_line_feed(Reader& in) {
   if (in.peek() == static_cast<int>(kLineFeed)) in.get();
@@ -92,9 +142,27 @@ LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
   pc.len = 0;
   int budget = kColumnBudget;
   bool at_end = false, stopped = false, not_legal = false;
+  const int max_text = opt.utf8 ? kMaxTextUtf8 : kMaxText;
   for (;;) {
-    if (--budget <= 0) break;
-    if (pc.len > kMaxText - 4) break;  // room for a sequence and the line feed, whatever comes
+    if (pc.len > max_text - 4 - (opt.utf8 ? 4 : 0)) break;  // room for a sequence and the line feed
+    if (--budget <= 0) {
+      // A character of no width stays with the one before it.
+      if (!opt.utf8) break;
+      const NextChar n = next_char(in);
+      if (n.len == 0 || n.width != 0) break;
+      take_char(in, st, pc, n.len);
+      budget = 1;
+      continue;
+    }
+    if (opt.utf8 && in.peek() >= 0xC2) {
+      const NextChar n = next_char(in);
+      if (n.len > 0) {
+        if (n.width > budget) break;  // a wide character that does not fit starts the next line
+        take_char(in, st, pc, n.len);
+        budget -= n.width - 1;
+        continue;
+      }
+    }
     int c = in.get();
     if (c < 0) {
       at_end = true;
@@ -146,8 +214,21 @@ LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
           } else {
             pc.pop();
             ++budget;
+            // The character before the backspace (all of its bytes) gives way to the next one.
+            int width;
+            const int start = last_char_start(pc, opt.utf8, width);
+            const NextChar n = opt.utf8 ? next_char(in) : NextChar{};
+            if (n.len > 0 && budget + width - n.width >= 1) {
+              pc.len = start;
+              for (int k = 0; k < n.len; ++k) pc.push(static_cast<unsigned>(in.get()));
+              budget += width - n.width;
+              // The character taken is not a control character to resolve.
+              continue;
+            }
             int d = replacement_byte(in, not_legal);
             if (not_legal) return LineResult::kNotLegal;
+            pc.len = start + 1;
+            budget += width - 1;
             if (d < 0) {
               pc.set_last(kLineFeed);
               at_end = true;

@@ -12,6 +12,7 @@
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/layout.h"
+#include "text/utf8.h"
 
 namespace {
 constexpr char kUnderscore = '_', kBackspace = '\b', kLineFeed = '\n';
@@ -19,11 +20,30 @@ constexpr char kMarkBanner[] = "== MARK Mode Active ";
 constexpr int kLastColumn = 78;  // the last column a display line can reach
 constexpr int kFirstTextRow = 1;
 
-// The number of characters before the line feed.
-int64_t visible_length(ListItem item) {
+// The characters of a line before its line feed (a character with the marks after it is one)
+// and the screen column each starts at.
+struct LineChars {
+  std::vector<int> col;    // per character, its first column
+  std::vector<int> width;  // per character, its columns (at least 1)
+  int64_t count() const { return static_cast<int64_t>(col.size()); }
+};
+
+LineChars line_chars(ListItem item) {
   LineBuffer buf;
   std::string_view t = item_text(item, buf);
-  return static_cast<int64_t>(t.size()) - (!t.empty() && t.back() == kLineFeed ? 1 : 0);
+  if (!t.empty() && t.back() == kLineFeed) t.remove_suffix(1);
+  const bool utf8 = utf8_text();
+  const std::vector<size_t> starts = text::cluster_starts(t, utf8);
+  LineChars lc;
+  int col = 0;
+  for (size_t k = 0; k < starts.size(); ++k) {
+    const size_t end = k + 1 < starts.size() ? starts[k + 1] : t.size();
+    const int w = std::max<int>(1, static_cast<int>(text::columns(t.substr(starts[k], end - starts[k]), utf8)));
+    lc.col.push_back(col);
+    lc.width.push_back(w);
+    col += w;
+  }
+  return lc;
 }
 
 void unmark(ListItem item) {
@@ -32,9 +52,9 @@ void unmark(ListItem item) {
   item_set_flag(item, 0);
 }
 
-void highlight(int row, int col) { video_put_attr(row, col, static_cast<uint8_t>(highlight_attr)); }
-void restore_cell(int row, int col) {
-  video_put_attr(row, col, static_cast<uint8_t>(text_window->attr));
+// The cells of the character at (row, col): two for a wide one.
+void paint(int row, int col, int width, int attr) {
+  for (int k = 0; k < width; ++k) video_put_attr(row, col + k, static_cast<uint8_t>(attr));
 }
 
 enum class Poll { Key, Break };
@@ -53,20 +73,39 @@ Poll next_key(KeyCode& key) {
   }
 }
 
-// What mark mode keeps while it runs.
+// What mark mode keeps while it runs. col is the screen column of the character under the
+// cursor (start + width - 1 in the second stage).
 struct MarkCursor {
   int row = kFirstTextRow, col = 0;
   int64_t line = 1;
   ListItem item;
-  int64_t length = 0;  // visible characters of the line
+  LineChars chars;  // the line's characters; length is their number
+  int64_t length = 0;
   int64_t start = 0, width = 1;
 
-  void move_to(int new_row, int new_col) {
-    restore_cell(row, col);
-    row = new_row;
-    col = new_col;
-    highlight(row, col);
+  int cells_at(int64_t k) const { return k < length ? chars.width[static_cast<size_t>(k)] : 1; }
+  int column_of(int64_t k) const { return k < length ? chars.col[static_cast<size_t>(k)] : 0; }
+  void take_line(ListItem it) {
+    item = it;
+    chars = line_chars(it);
+    length = chars.count();
+  }
+  void highlight(int64_t k) { paint(row, column_of(k), cells_at(k), highlight_attr); }
+  void restore(int64_t k) { paint(row, column_of(k), cells_at(k), text_window->attr); }
+  // The cursor onto character k (of the line on row, taken already).
+  void show_at(int64_t k) {
+    col = column_of(k);
+    highlight(k);
     set_cursor(row, col);
+  }
+  // The cursor onto the first character of the line above (step -1) or below (step 1).
+  void change_line(int step) {
+    restore(start);
+    row += step;
+    line += step;
+    take_line(step < 0 ? item_prev(item) : item_next(item));
+    start = 0;
+    show_at(0);
   }
 };
 }  // namespace
@@ -89,22 +128,27 @@ std::string de_mark(std::string_view text) {
 void underline_range(ListItem item, int64_t start, int64_t width) {
   LineBuffer buf;
   std::string_view t = item_text(item, buf);
-  const size_t first = static_cast<size_t>(std::clamp<int64_t>(start, 0, static_cast<int64_t>(t.size())));
-  const size_t end = static_cast<size_t>(
-      std::clamp<int64_t>(start + std::max<int64_t>(width, 0), static_cast<int64_t>(first), static_cast<int64_t>(t.size())));
+  // Character indexes: each character (with the marks after it) is one underline sequence.
+  const std::vector<size_t> starts = text::cluster_starts(t, utf8_text());
+  const int64_t n = static_cast<int64_t>(starts.size());
+  const int64_t first_char = std::clamp<int64_t>(start, 0, n);
+  const int64_t end_char = std::clamp<int64_t>(start + std::max<int64_t>(width, 0), first_char, n);
+  auto byte_of = [&](int64_t k) { return k < n ? starts[static_cast<size_t>(k)] : t.size(); };
+  const size_t first = byte_of(first_char), end = byte_of(end_char);
   std::string out;
   try {
-    out.reserve(t.size() + 2 * (end - first));
+    out.reserve(t.size() + 2 * static_cast<size_t>(end_char - first_char));
   } catch (const std::bad_alloc&) {
     fatal_error("Out of String Space in MARK");
   }
   out.append(t.substr(0, first));
-  for (size_t i = first; i < end; ++i) {
-    if (t[i] != kLineFeed) {
+  for (int64_t k = first_char; k < end_char; ++k) {
+    const size_t from = byte_of(k), to = byte_of(k + 1);
+    if (t[from] != kLineFeed) {
       out.push_back(kUnderscore);
       out.push_back(kBackspace);
     }
-    out.push_back(t[i]);
+    out.append(t.substr(from, to - from));
   }
   out.append(t.substr(end));
   item_set_text(item, std::move(out));
@@ -126,10 +170,9 @@ int mark_mode() {
     m.line = 1;
     m.item = list_head(main_buffer);
   }
-  m.length = visible_length(m.item);
-  set_cursor(m.row, m.col);
+  m.take_line(m.item);
   set_cursor_shape(kNormalCursorStart, kNormalCursorEnd);
-  highlight(m.row, m.col);
+  m.show_at(0);
 
   // First stage: the line and the first character of the run.
   const int64_t page_bottom = browse.top_line + browse.page_rows - 1;
@@ -146,38 +189,30 @@ int mark_mode() {
           beep();
           break;
         }
-        m.move_to(m.row - 1, 0);
-        m.item = item_prev(m.item);
-        --m.line;
-        m.length = visible_length(m.item);
-        m.start = 0;
+        m.change_line(-1);
         break;
       case Key::Down:
         if (m.line == page_bottom || m.line == main_buffer->count) {
           beep();
           break;
         }
-        m.move_to(m.row + 1, 0);
-        m.item = item_next(m.item);
-        ++m.line;
-        m.length = visible_length(m.item);
-        m.start = 0;
+        m.change_line(1);
         break;
       case Key::Right:
-        if (m.start >= m.length - 1 || m.col == kLastColumn || item_flag(m.item) == 1) {
+        if (m.start >= m.length - 1 || m.column_of(m.start + 1) > kLastColumn || item_flag(m.item) == 1) {
           beep();
           break;
         }
-        m.move_to(m.row, m.col + 1);
-        ++m.start;
+        m.restore(m.start);
+        m.show_at(++m.start);
         break;
       case Key::Left:
         if (m.start == 0) {
           beep();
           break;
         }
-        m.move_to(m.row, m.col - 1);
-        --m.start;
+        m.restore(m.start);
+        m.show_at(--m.start);
         break;
       case Key::Enter: choosing = false; break;
       case Key::Esc:
@@ -208,19 +243,17 @@ int mark_mode() {
         beep();
         continue;
       }
-      ++m.col;
-      highlight(m.row, m.col);
-      set_cursor(m.row, m.col);
+      m.show_at(m.start + m.width);
       ++m.width;
     } else if (k == Key::Left) {
       if (m.width == 1) {
         beep();
         continue;
       }
-      restore_cell(m.row, m.col);
-      --m.col;
-      set_cursor(m.row, m.col);
+      m.restore(m.start + m.width - 1);
       --m.width;
+      m.col = m.column_of(m.start + m.width - 1);
+      set_cursor(m.row, m.col);
     } else if (k == Key::Enter) {
       underline_range(m.item, m.start, m.width);
       hide_cursor();

@@ -37,7 +37,7 @@ void show_line(int row, std::string_view text, int attr) {
   set_cursor(row, 0);
   swap_text_attr(attr);
   clear_to_eol();
-  con_write(text);
+  con_write_text(text);
   set_cursor(row + 1, 0);
 }
 

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "platform/keyboard.h"
 #include "platform/video.h"
 
 namespace {
@@ -24,15 +25,14 @@ int word_of_high_byte(int byte) {
   return word_of_byte(byte);
 }
 
-// The code page 437 byte of a complete UTF-8 character, or -1 when it has none in the upper
-// half (the lower half is typed as plain bytes; its control pictures are not keys).
-int cp437_of_utf8(const unsigned char* b, int n) {
+// The word of a complete UTF-8 character: a typed character, or -1 for a sequence that is
+// not a character (an overlong form, a surrogate, beyond U+10FFFF).
+int word_of_utf8(const unsigned char* b, int n) {
   char32_t s = b[0] & (0xFF >> (n + 1));
   for (int i = 1; i < n; ++i) s = (s << 6) | (b[i] & 0x3F);
   static const char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
   if (s < kMin[n] || s > 0x10FFFF || (s >= 0xD800 && s <= 0xDFFF)) return -1;
-  int byte = cp437_byte(s);
-  return byte >= 0x80 ? byte : -1;
+  return kTypedCharWord + static_cast<int>(s);
 }
 
 // What is held, given up: a lone Esc, or an unfinished UTF-8 character as single bytes. Of an
@@ -259,9 +259,9 @@ void decoder_feed(KeyDecoder& d, int input, int64_t now) {
     } else if (is_byte && (input & 0xC0) == 0x80) {
       d.held[d.held_count++] = static_cast<unsigned char>(input);
       if (d.held_count < d.held_need) return;
-      int byte = cp437_of_utf8(d.held, d.held_count);
+      int word = word_of_utf8(d.held, d.held_count);
       d.held_count = d.held_need = 0;
-      if (byte >= 0) d.words.push_back(byte);
+      if (word >= 0) d.words.push_back(word);
       return;
     }
     release_held(d);

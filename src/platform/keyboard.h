@@ -3,6 +3,10 @@
 // Ctrl-S and the like arrive as keys; the key decoder turns its input into words.
 #pragma once
 
+// The word of a typed character outside ASCII (a UTF-8 character from the terminal): this base
+// plus its code point. BIOS words stay below it.
+constexpr int kTypedCharWord = 0x1000000;
+
 // Waits for a key and takes it. Flushes the screen first.
 int bios_read_key();
 // The waiting key's word without taking it, or -1 when none is waiting. Flushes the screen first.

@@ -51,12 +51,51 @@ namespace {
 bool on_screen(int row, int col) {
   return row >= 0 && row < video.rows && col >= 0 && col < kScreenCols;
 }
+
+// The cell at (row, col) is about to be written: the other half of a wide character there
+// becomes a blank.
+void split_wide(int row, int col) {
+  CellRow& line = video.cells[static_cast<size_t>(row)];
+  if (line[col].kind == kWideCell && col + 1 < kScreenCols && line[col + 1].kind == kWideRight)
+    line[col + 1] = Cell{U' ', line[col + 1].attr};
+  else if (line[col].kind == kWideRight && col > 0 && line[col - 1].kind == kWideCell)
+    line[col - 1] = Cell{U' ', line[col - 1].attr};
+}
+
+void put(int row, int col, const Cell& cell) {
+  split_wide(row, col);
+  video.cells[row][col] = cell;
+  video.drawn = true;
+}
 }  // namespace
 
 void video_put(int row, int col, uint8_t ch, uint8_t attr) {
   if (!on_screen(row, col)) return;
-  video.cells[row][col] = Cell{cp437_glyph(ch), attr};
-  video.drawn = true;
+  put(row, col, Cell{cp437_glyph(ch), attr});
+}
+
+void video_put_char(int row, int col, char32_t cp, int width, uint8_t attr) {
+  if (!on_screen(row, col)) return;
+  if (width < 2) {
+    put(row, col, Cell{cp, attr});
+  } else if (col + 1 >= kScreenCols) {
+    put(row, col, Cell{U' ', attr});
+  } else {
+    put(row, col, Cell{cp, attr, kWideCell});
+    put(row, col + 1, Cell{0, attr, kWideRight});
+  }
+}
+
+void video_add_mark(int row, int col, char32_t mark) {
+  if (!on_screen(row, col)) return;
+  Cell* c = &video.cells[static_cast<size_t>(row)][static_cast<size_t>(col)];
+  if (c->kind == kWideRight && col > 0) --c;
+  for (char32_t& m : c->marks)
+    if (m == 0) {
+      m = mark;
+      video.drawn = true;
+      return;
+    }
 }
 
 void video_put_attr(int row, int col, uint8_t attr) {
@@ -67,8 +106,7 @@ void video_put_attr(int row, int col, uint8_t attr) {
 
 void video_put_cell(int row, int col, const Cell& cell) {
   if (!on_screen(row, col)) return;
-  video.cells[row][col] = cell;
-  video.drawn = true;
+  put(row, col, cell);
 }
 
 Cell video_get(int row, int col) {
@@ -133,11 +171,35 @@ void video_teletype(uint8_t ch) {
     case 13: col = 0; return;
     default: break;
   }
-  video.cells[row][col].glyph = cp437_glyph(ch);
-  video.drawn = true;
+  put(row, col, Cell{cp437_glyph(ch), video.cells[row][col].attr});
   if (++col >= kScreenCols) {
     col = 0;
     line_feed();
+  }
+}
+
+void video_teletype_char(char32_t cp, int width, uint8_t attr) {
+  int& row = video.cursor_row;
+  int& col = video.cursor_col;
+  if (width == 0) {
+    if (col > 0) video_add_mark(row, col - 1, cp);
+    return;
+  }
+  if (width == 2 && col == kScreenCols - 1) {
+    video_put(row, col, ' ', attr);
+    video_teletype(' ');
+  }
+  video_put_char(row, col, cp, width, attr);
+  col += width;
+  if (col >= kScreenCols) {
+    col = 0;
+    const int last = video.rows - 1;
+    if (row >= last) {
+      video_scroll(0, 0, last, kScreenCols - 1, 1, video.cells[static_cast<size_t>(last)][0].attr);
+      row = last;
+    } else {
+      ++row;
+    }
   }
 }
 

@@ -12,9 +12,20 @@ constexpr int kScreenRows = 25;
 constexpr int kMaxScreenRows = 255;
 constexpr int kScreenCols = 80;
 
+// The combining marks a cell holds on its character; further marks are not shown.
+constexpr int kCellMarks = 3;
+enum CellKind : uint8_t {
+  kNarrowCell,  // one character in one cell
+  kWideCell,    // the left half of a character two cells wide
+  kWideRight,   // its right half: shows nothing of its own (glyph 0)
+};
+
 struct Cell {
-  char32_t glyph;  // Unicode scalar of the code page 437 byte shown
+  char32_t glyph;  // Unicode scalar of the character shown (a code page 437 byte's glyph)
   uint8_t attr;    // PC attribute byte: blink, background, bright, foreground
+  CellKind kind = kNarrowCell;
+  char32_t marks[kCellMarks] = {};  // combining marks drawn over the glyph, 0 after the last
+  bool operator==(const Cell&) const = default;
 };
 
 // A rectangle moved up (lines > 0) or down (lines < 0) since the last flush; the terminal
@@ -59,6 +70,12 @@ char32_t cp437_glyph(uint8_t byte);
 uint8_t cp437_byte(char32_t g);
 
 void video_put(int row, int col, uint8_t ch, uint8_t attr);
+// A character by its code point, one or two cells wide (a wide character that would pass the
+// last column is shown as a blank). A cell written over half of a wide character leaves the
+// other half blank.
+void video_put_char(int row, int col, char32_t cp, int width, uint8_t attr);
+// Adds a combining mark to the character at (row, col) (to its left half for a wide one).
+void video_add_mark(int row, int col, char32_t mark);
 void video_put_attr(int row, int col, uint8_t attr);
 // Puts a cell back as it was read (screen restore).
 void video_put_cell(int row, int col, const Cell& cell);
@@ -71,6 +88,9 @@ void video_set_cursor_shape(int start, int end);
 // BIOS teletype output: printable and most control bytes as glyphs in the cell's attribute,
 // BEL rings, BS/LF/CR move; wraps at column 79 and scrolls the whole screen at the last row.
 void video_teletype(uint8_t ch);
+// Teletype output of a character by its code point in attribute attr: a wide one wraps first
+// when only the last column is left; a mark (width 0) goes onto the character before.
+void video_teletype_char(char32_t cp, int width, uint8_t attr);
 
 // One BIOS video service call (interrupt 10h) with AH = function in ax's high byte.
 // Supported: 01h, 02h, 03h, 06h, 07h, 09h, 0Eh. Returns the first result word.

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <string>
 
+#include "core/settings.h"
 #include "platform/keyboard.h"
 #include "platform/system.h"
 #include "platform/video.h"
+#include "text/utf8.h"
 
 namespace {
 // Written by swap_text_attr, window_clear and the callers that pick a colour.
@@ -37,6 +39,18 @@ int con_putc(int c) {
 
 void con_write(std::string_view s) {
   for (char ch : s) con_putc(static_cast<unsigned char>(ch));
+}
+
+void con_write_text(std::string_view s) {
+  const bool utf8 = utf8_text();
+  for (size_t i = 0; i < s.size();) {
+    const text::Char c = text::char_at(s, i, utf8);
+    if (!c.multibyte)
+      con_putc(static_cast<unsigned char>(c.cp));
+    else if (c.width > 0 || text::is_mark(c.cp))
+      video_teletype_char(c.cp, c.width, static_cast<uint8_t>(console.attr));
+    i += static_cast<size_t>(c.len);
+  }
 }
 
 void con_puts(std::string_view s) {
@@ -119,6 +133,7 @@ int get_echo() { return console.echo; }
 void beep() { stdout_write("\a"); }
 
 KeyCode map_bios_key(int word) {
+  if (word >= kTypedCharWord) return word;
   int ch = word & 0xFF;
   int sc = (word >> 8) & 0xFF;
   if (ch != 0) return ch;

@@ -9,6 +9,9 @@
 int put_char(int c);
 // put_char; after a LF also a CR.
 int con_putc(int c);
+// Text from outside the program (the file's lines and name, typed entries): con_write, except
+// that a UTF-8 character is written as that character when UTF-8 is read.
+void con_write_text(std::string_view s);
 // con_putc of every byte, then a new line.
 void con_puts(std::string_view s);
 // printf-style output through con_putc.

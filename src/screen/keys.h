@@ -1,6 +1,9 @@
 // KeyCodes: the character code of a key that gives one, 0x80 OR the scan code of one that does
-// not, 0 for Ctrl-2, -2 for the Ctrl-Break keystroke and -1 for no key waiting.
+// not, 0 for Ctrl-2, -2 for the Ctrl-Break keystroke and -1 for no key waiting; a typed
+// character outside ASCII is kTypedCharWord plus its code point.
 #pragma once
+
+#include "platform/keyboard.h"
 
 using KeyCode = int;
 
@@ -35,6 +38,9 @@ constexpr KeyCode Del = 0xD3;
 constexpr KeyCode AltP = 0x99;
 constexpr KeyCode AltE = 0x92;
 }  // namespace Key
+
+// A typed character outside ASCII is its word: kTypedCharWord plus the code point.
+inline char32_t typed_char(KeyCode k) { return k >= kTypedCharWord ? static_cast<char32_t>(k - kTypedCharWord) : 0; }
 
 // Letters a-z become A-Z; every other KeyCode is returned as it is.
 inline KeyCode key_upper(KeyCode k) { return (k >= 'a' && k <= 'z') ? k - 'a' + 'A' : k; }

@@ -7,15 +7,18 @@
 #include "core/settings.h"
 #include "screen/console.h"
 #include "screen/palette.h"
+#include "text/utf8.h"
 
 namespace {
 constexpr int kFnScrollUp = 0x06;
 constexpr char kUnderscore = '_', kBackspace = '\b', kLineFeed = '\n';
 
-// The drawing position of one window_show_line call, kept in step with the window's cursor.
+// The drawing position of one window_show_line call, kept in step with the window's cursor,
+// and the cell of the last character drawn (the one a combining mark goes onto).
 struct Pen {
   Window* w;
   int row, col;
+  int last_row = -1, last_col = -1;
 
   void scroll_if_below() {
     const Rectangle* r = w->rect;
@@ -23,12 +26,14 @@ struct Pen {
       video_call(kFnScrollUp << 8 | 1, (w->attr & 0xFF) << 8, (r->top & 0xFF) << 8 | (r->left & 0xFF),
                  (r->bottom & 0xFF) << 8 | (r->right & 0xFF));
       row = r->bottom;
+      --last_row;
     }
     w->cursor_row = row - r->top;
   }
-  void place(unsigned char ch, int attr) {
-    video_put(row, col, ch, static_cast<uint8_t>(attr));
-    ++col;
+  void advance(int cells) {
+    last_row = row;
+    last_col = col;
+    col += cells;
     w->cursor_col = col - w->rect->left;
     if (col > w->rect->right) {
       col = w->rect->left;
@@ -36,6 +41,25 @@ struct Pen {
       ++row;
       scroll_if_below();
     }
+  }
+  void place(unsigned char ch, int attr) {
+    video_put(row, col, ch, static_cast<uint8_t>(attr));
+    advance(1);
+  }
+  // One character of the text: a byte as its code page 437 glyph, or a UTF-8 character (a wide
+  // one left of a single last cell starts the next row; a mark goes onto the last character).
+  void place(const text::Char& c, int attr) {
+    if (!c.multibyte) {
+      place(static_cast<unsigned char>(c.cp), attr);
+      return;
+    }
+    if (c.width == 0) {
+      if (last_row >= w->rect->top && text::is_mark(c.cp)) video_add_mark(last_row, last_col, c.cp);
+      return;
+    }
+    if (c.width == 2 && col == w->rect->right) place(' ', w->attr);
+    video_put_char(row, col, c.cp, c.width, static_cast<uint8_t>(attr));
+    advance(c.width);
   }
   void new_line() {
     col = w->rect->left;
@@ -79,6 +103,7 @@ int window_show_line(Window* w, std::string_view s) {
   const int ul = underline_attr();
   Pen pen{w, w->rect->top + w->cursor_row, w->rect->left + w->cursor_col};
   set_cursor(pen.row, pen.col);
+  const bool utf8 = utf8_text();
   size_t i = 0;
   while (i < s.size()) {
     int room = w->rect->right - pen.col + 1;
@@ -90,8 +115,9 @@ int window_show_line(Window* w, std::string_view s) {
         while (underline_at(s, i)) {
           i += 2;
           if (i >= s.size() || s[i] == '\0' || s[i] == kLineFeed) fatal_error("Unexpected End of Line");
-          pen.place(static_cast<unsigned char>(s[i]), ul);
-          ++i;
+          const text::Char c = text::char_at(s, i, utf8);
+          pen.place(c, ul);
+          i += static_cast<size_t>(c.len);
         }
         swap_text_attr(w->attr);
         break;
@@ -108,9 +134,10 @@ int window_show_line(Window* w, std::string_view s) {
         line_due = !wraps;
         break;
       }
-      pen.place(static_cast<unsigned char>(s[i]), w->attr);
-      ++i;
-      if (++collected >= room) break;
+      const text::Char c = text::char_at(s, i, utf8);
+      pen.place(c, w->attr);
+      i += static_cast<size_t>(c.len);
+      if ((collected += c.width) >= room) break;
     }
     if (line_due) pen.new_line();
     set_cursor(pen.row, pen.col);

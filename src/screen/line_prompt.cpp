@@ -1,8 +1,12 @@
 // The line-input prompt in the dialog rows.
 #include "screen/line_prompt.h"
 
+#include <vector>
+
+#include "core/settings.h"
 #include "screen/console.h"
 #include "screen/layout.h"
+#include "text/utf8.h"
 
 namespace {
 constexpr int kRuleRow = 10, kRuleWidth = 80;
@@ -19,6 +23,11 @@ void draw(const LinePrompt& p) {
   set_echo(0);
 }
 
+// A typed character the entry can take: one that shows (a mark goes onto the one before).
+bool typed_char_taken(char32_t cp) {
+  return cp >= 0xA0 && cp <= 0x10FFFF && (text::char_width(cp) > 0 || text::is_mark(cp));
+}
+
 std::string accepted(std::string entry) {
   hide_cursor();
   set_echo(1);
@@ -32,11 +41,23 @@ std::optional<std::string> line_prompt(const LinePrompt& p, std::string& last) {
     draw(p);
     int row, col;
     get_cursor(row, col);
+    const int start_row = row, start_col = col;
+    const bool utf8 = utf8_text();
     bool again = false;
     while (!again) {
-      if (entry.size() >= p.max_length) return accepted(entry);
+      if (text::char_count(entry, utf8) >= p.max_length) return accepted(entry);
       KeyCode k = read_key();
       if (k == Key::Break) p.on_break();
+      const char32_t typed = utf8 ? typed_char(k) : 0;
+      if (typed != 0 && typed_char_taken(typed)) {
+        last.clear();
+        std::string bytes;
+        text::append_utf8(bytes, typed);
+        con_write_text(bytes);
+        get_cursor(row, col);
+        entry += bytes;
+        continue;
+      }
       if ((p.bell_on_extended && k >= kFirstExtended) ||
           (p.bell_on_blanks && (k == ' ' || (k >= Key::Tab && k <= Key::CtrlL)))) {
         beep();
@@ -44,8 +65,8 @@ std::optional<std::string> line_prompt(const LinePrompt& p, std::string& last) {
       }
       if (k == Key::CtrlR && entry.empty()) {
         if (!last.empty()) {
-          entry = last.substr(0, p.max_length);
-          con_write(entry);
+          entry = last.substr(0, text::offset_of_char(last, p.max_length, utf8));
+          con_write_text(entry);
           get_cursor(row, col);
           last.clear();
         } else {
@@ -60,6 +81,17 @@ std::optional<std::string> line_prompt(const LinePrompt& p, std::string& last) {
         put_char(k);
         entry.push_back(static_cast<char>(k));
         ++col;
+      } else if (k == Key::Backspace && !entry.empty() &&
+                 static_cast<unsigned char>(entry.back()) >= 0x80) {
+        // The last character (with its marks) goes; the entry is written again.
+        const std::vector<size_t> starts = text::cluster_starts(entry, utf8);
+        const size_t old_cols = text::columns(entry, utf8);
+        entry.resize(starts.back());
+        set_cursor(start_row, start_col);
+        for (size_t n = 0; n < old_cols; ++n) put_char(' ');
+        set_cursor(start_row, start_col);
+        con_write_text(entry);
+        get_cursor(row, col);
       } else if (k == Key::Backspace && !entry.empty()) {
         --col;
         set_cursor(row, col);

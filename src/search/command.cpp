@@ -1,6 +1,7 @@
 // The search command (S) and search-and-mark (Ctrl-S): pattern, confirmation, the passes over
 // the main buffer with their hit reports, and the marking of what was found.
 #include <string>
+#include <vector>
 
 #include "core/settings.h"
 #include "help/shared_strings.h"
@@ -15,6 +16,7 @@
 #include "screen/line_display.h"
 #include "screen/window.h"
 #include "search/search.h"
+#include "text/utf8.h"
 
 namespace {
 constexpr std::string_view kBannerStart = "== SEARCH Mode Active ";
@@ -74,12 +76,15 @@ void unmark_found_line() {
   item_set_flag(item, 0);
   const int64_t first = search_state.hit_start;
   const int64_t last = first + search_state.hit_length - 1;
+  // Positions count characters of the text (a character with its marks is one).
+  const std::vector<size_t> starts = text::cluster_starts(text, utf8_text());
   int64_t seen = 0, start = -1, end = -1;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '_' || text[i] == '\b') continue;
-    if (seen == first) start = static_cast<int64_t>(i);
+  for (size_t k = 0; k < starts.size(); ++k) {
+    const char c = text[starts[k]];
+    if (c == '_' || c == '\b') continue;
+    if (seen == first) start = static_cast<int64_t>(k);
     if (seen == last) {
-      end = static_cast<int64_t>(i) + 1;
+      end = static_cast<int64_t>(k) + 1;
       break;
     }
     ++seen;
@@ -95,7 +100,7 @@ void highlight_found_line() {
   swap_text_attr(highlight_attr);
   set_cursor(kFirstTextRow, 0);
   LineBuffer buf;
-  con_write(item_text(browse.top_item, buf));
+  con_write_text(item_text(browse.top_item, buf));
 }
 }  // namespace
 
@@ -111,9 +116,9 @@ int search_command(int mark) {
     blocks = prompt_pattern();
     if (blocks.blocks.empty()) return 1;
     last_pattern = joined_blocks(blocks);
-    con_printf("\nHmm - the pattern appears to be:\n\"%s\"\n"
-               "(Number of Blocks = %d).  Is this OK? [Y/n] - ",
-               last_pattern.c_str(), blocks.count());
+    con_printf("\nHmm - the pattern appears to be:\n\"");
+    con_write_text(last_pattern);
+    con_printf("\"\n(Number of Blocks = %d).  Is this OK? [Y/n] - ", blocks.count());
     if (confirm_pattern() == Answer::Yes) break;
   }
   const bool pause = mark ? ask_pause() : true;

@@ -2,12 +2,16 @@
 // that turn the typed words into text blocks and wildcard blocks.
 #include "search/pattern.h"
 
+#include <vector>
+
+#include "core/settings.h"
 #include "help/shared_strings.h"
 #include "browser/state.h"
 #include "screen/console.h"
 #include "screen/layout.h"
 #include "screen/line_prompt.h"
 #include "screen/window.h"
+#include "text/utf8.h"
 
 std::string last_pattern;
 
@@ -24,28 +28,52 @@ void step_taken(PatternStep step) {
 bool is_alnum(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
-bool is_punctuation(unsigned char c) { return c >= 0x21 && c <= 0x7E && !is_alnum(c); }
 bool is_blank(unsigned char c) { return c == ' ' || c == '\t'; }
+
+// A letter or digit of a word: A-Z, a-z, 0-9, and when UTF-8 is read every letter, digit and
+// mark outside ASCII. Any other character that shows is punctuation.
+bool is_word_char(const text::Char& c) {
+  return c.multibyte ? text::is_word_char(c.cp) : is_alnum(static_cast<unsigned char>(c.cp));
+}
+bool is_punctuation(const text::Char& c) {
+  return c.multibyte ? !text::is_word_char(c.cp) : (c.cp >= 0x21 && c.cp <= 0x7E && !is_alnum(static_cast<unsigned char>(c.cp)));
+}
+
+// The characters of a text, in order.
+std::vector<text::Char> chars_of(std::string_view s) {
+  std::vector<text::Char> out;
+  const bool utf8 = utf8_text();
+  for (size_t i = 0; i < s.size(); i += static_cast<size_t>(out.back().len)) out.push_back(text::char_at(s, i, utf8));
+  return out;
+}
+
+void append_char(std::string& out, const text::Char& c) {
+  if (c.multibyte)
+    text::append_utf8(out, c.cp);
+  else
+    out.push_back(static_cast<char>(c.cp));
+}
 
 // The block of one word: letters and digits, its last character, and a leading "*" that is
 // not glued to a word; then trailing punctuation goes. Empty when the word gives nothing.
+// Counted in characters.
 std::string word_block(std::string_view word) {
-  std::string block;
-  for (size_t k = 0; k < word.size(); ++k) {
-    unsigned char c = static_cast<unsigned char>(word[k]);
-    bool last = k + 1 == word.size();
-    bool lone_star = c == '*' && block.empty() &&
-                     (last || !is_alnum(static_cast<unsigned char>(word[k + 1])));
-    if (last || is_alnum(c) || lone_star) block.push_back(static_cast<char>(c));
+  const std::vector<text::Char> cs = chars_of(word);
+  std::vector<text::Char> block;
+  for (size_t k = 0; k < cs.size(); ++k) {
+    const text::Char& c = cs[k];
+    bool last = k + 1 == cs.size();
+    bool lone_star = !c.multibyte && c.cp == '*' && block.empty() && (last || !is_word_char(cs[k + 1]));
+    if (last || is_word_char(c) || lone_star) block.push_back(c);
   }
   if (block.size() >= 2) {
-    while (block.size() > 1 && is_punctuation(static_cast<unsigned char>(block.back())))
-      block.pop_back();
+    while (block.size() > 1 && is_punctuation(block.back())) block.pop_back();
   }
-  if (block.empty()) return block;
-  if (block.size() == 1 && !is_alnum(static_cast<unsigned char>(block[0])) && block[0] != '*')
+  if (block.size() == 1 && !is_word_char(block[0]) && !(!block[0].multibyte && block[0].cp == '*'))
     block.clear();
-  return block;
+  std::string out;
+  for (const text::Char& c : block) append_char(out, c);
+  return out;
 }
 
 bool is_wildcard(const std::string& block) { return block == kWildcardBlock; }

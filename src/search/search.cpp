@@ -17,6 +17,7 @@
 #include "containers/list.h"
 #include "search/matcher.h"
 #include "search/scan_line.h"
+#include "text/utf8.h"
 
 SearchState search_state;
 
@@ -46,8 +47,13 @@ bool match_item(const PreparedPattern& pattern, ListItem item, int64_t line, siz
     search_state.hit_length = 1;
     return false;
   }
-  search_state.hit_start = r.start;
-  search_state.hit_length = r.length;
+  // Positions count characters (a character with its marks is one), not bytes.
+  const std::vector<size_t> starts = text::cluster_starts(text, utf8_text());
+  const size_t from = static_cast<size_t>(r.start);
+  const size_t first = text::cluster_index(starts, from);
+  const size_t last = text::cluster_index(starts, from + static_cast<size_t>(std::max<int64_t>(r.length, 1)) - 1);
+  search_state.hit_start = static_cast<int64_t>(first);
+  search_state.hit_length = static_cast<int64_t>(last - first + 1);
   browse.top_item = item;
   browse.top_line = line;
   return true;

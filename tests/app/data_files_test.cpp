@@ -63,4 +63,5 @@ TEST(SampleText, ShowsWhatTheBrowserDoes) {
   EXPECT_NE(text.find('\t'), std::string::npos);
   EXPECT_NE(text.find("_\br_\be_\ba_\bd"), std::string::npos);
   EXPECT_EQ(text.find('\r'), std::string::npos);
+  EXPECT_NE(text.find("R\xC3\xA9my"), std::string::npos);  // UTF-8 text
 }

@@ -16,6 +16,7 @@
 #include "screen/console.h"
 #include "support/env_guard.h"
 #include "support/harness.h"
+#include "text/utf8.h"
 
 namespace {
 HeadlessExit run_qs(std::vector<std::string> words) {
@@ -262,6 +263,22 @@ TEST_F(QsMain, StartsAtTheRootDirectory) {
   ASSERT_TRUE(cur_dir_path);
   EXPECT_EQ(cur_dir_path->dir, "/");
   EXPECT_EQ(fil_path->dir, "/");
+}
+
+TEST(StatusLine, AUtf8NameIsCountedAndShortenedByCharacters) {
+  std::string line = make_status_line("/home/r\xC3\xA9my/\xE4\xB8\xAD.txt", 3);
+  EXPECT_EQ(text::columns(line, true), 80u);
+  EXPECT_NE(line.find("/home/r\xC3\xA9my/\xE4\xB8\xAD.txt == Lines : 3 ="), std::string::npos);
+  std::string long_name = "/";
+  for (int i = 0; i < 40; ++i) long_name += "\xE4\xB8\xAD";  // 80 columns of wide characters
+  line = make_status_line(long_name, 3);
+  EXPECT_EQ(text::columns(line, true), 80u);
+  EXPECT_TRUE(line.starts_with("== Quillscroll 2.00 == File : ...\xE4\xB8\xAD")) << line;
+  EXPECT_TRUE(text::sequence_length_at(line, line.find("...") + 3) == 3);  // no character cut
+  settings.byte_glyphs = 1;  // every byte a glyph: bytes are columns
+  line = make_status_line(long_name, 3);
+  EXPECT_EQ(line.size(), 80u);
+  settings.byte_glyphs = 0;
 }
 
 TEST_F(QsMain, TheScreenTakesATallTerminalsHeightUnlessFixed) {

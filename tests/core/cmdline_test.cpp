@@ -110,6 +110,7 @@ TEST(Cmdline, PlainFileNameSettlesColourAndDefaults) {
   EXPECT_EQ(cl.scroll_delay, 3000);
   EXPECT_EQ(cl.expand_tabs, 1);
   EXPECT_EQ(cl.seven_bit_mode, 0);
+  EXPECT_EQ(cl.byte_glyphs, 0);
   EXPECT_EQ(cl.chain_on_exit, 0);
   EXPECT_EQ(cl.quiet_start, 0);
   EXPECT_EQ(cl.editor_given, 0);
@@ -129,6 +130,9 @@ TEST(Cmdline, LettersInEitherCaseSetTheirSettings) {
   EXPECT_EQ(parse("-M a.txt").colour_mode, 0);
   EXPECT_EQ(parse("-M a.txt").video_segment, 0xB000);
   EXPECT_EQ(parse("-c a.txt").colour_mode, 1);
+  EXPECT_EQ(parse("-a a.txt").byte_glyphs, 1);
+  EXPECT_EQ(parse("-wA a.txt").byte_glyphs, 1);
+  EXPECT_EQ(parse("-aa a.txt").status, CmdlineStatus::UsageError);
 }
 
 TEST(Cmdline, SpeedIsTheLeadingDigits) {

@@ -164,18 +164,21 @@ TEST_F(EditorTest, RestartOptions) {
     int64_t delay;
     const char* options;
     const char* speed;
+    int bytes = 0;
   };
   const Case table[] = {
       {1, 1, 0, 0, 3000, "-cqse", "5"},   {0, 1, 0, 0, 3000, "-mqse", "5"},
       {0, 0, 1, 0, 3000, "-mqtwse", "5"}, {1, 0, 0, 1, 3000, "-cqtise", "5"},
       {1, 0, 1, 1, 7200, "-cqtwise", "12"}, {1, 1, 0, 0, 30000, "-cqse", "50"},
-      {1, 1, 0, 0, 600, "-cqse", "1"},
+      {1, 1, 0, 0, 600, "-cqse", "1"},    {1, 1, 0, 0, 3000, "-cqase", "5", 1},
+      {1, 1, 1, 0, 3000, "-cqwase", "5", 1},
   };
   for (const Case& c : table) {
     settings.colour_mode = c.colour;
     settings.expand_tabs = c.tabs;
     settings.seven_bit_mode = c.seven;
     settings.chain_on_exit = c.chain;
+    settings.byte_glyphs = c.bytes;
     settings.scroll_delay = c.delay;
     write_edit_batch();
     EXPECT_EQ(restart_args.options, c.options);

@@ -53,7 +53,7 @@ class Generator {
 
   // Bytes from a small alphabet in which every rule is likely to meet every other.
   std::string soup(size_t n) {
-    static const std::string kCommon("_\b\b_ab \t\r\n\x02\x13\x01\x1B\x0C\xE9\xFF\x80\x8A\x93\x1A");
+    static const std::string kCommon("_\b\b_ab \t\r\n\x02\x13\x01\x1B\x0C\xE9\xFF\x80\x8A\x93\x1A\xC3\xA9\xE4\xB8\xAD\xCC\x81\xF0\x9F\x98\x80");
     static const std::string kRare("\0\x7F", 2);  // they end the file or make it not legal
     std::string s;
     for (size_t i = 0; i < n; ++i) {
@@ -64,6 +64,9 @@ class Generator {
   }
 
  private:
+  // UTF-8 characters: two bytes, box drawing, wide, a combining mark, an emoji, and cut ones.
+  static constexpr const char* kUtf8[] = {"\xC3\xA9", "\xE2\x94\x80", "\xE4\xB8\xAD", "\xCC\x81",
+                                          "\xF0\x9F\x98\x80", "\xE2\x94", "\xF0\x9F"};
   unsigned pick(unsigned n) { return static_cast<unsigned>(rng_() % n); }
   bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
 
@@ -73,6 +76,7 @@ class Generator {
       if (r < 15) out.push_back(' ');
       else if (r < 18) out.push_back('_');
       else if (r < 20) out.push_back(static_cast<char>(0xA0 + pick(0x5F)));  // high bytes
+      else if (r < 30) out += kUtf8[pick(sizeof kUtf8 / sizeof kUtf8[0])];
       else out.push_back(static_cast<char>('!' + pick(94)));
     }
   }
@@ -138,10 +142,12 @@ void expect_same(const LoadedLines& want, const LoadedLines& got, const std::str
 }
 
 void check_all_ways(const std::string& bytes, const std::string& ctx, uint64_t seed) {
-  for (int seven = 0; seven <= 1; ++seven) {
+  // seven_bit 0 and 1 read every byte as a glyph; 2 is seven_bit off with UTF-8 read.
+  for (int seven = 0; seven <= 2; ++seven) {
     for (int expand = 0; expand <= 1; ++expand) {
-      std::string what = ctx + " seven_bit=" + std::to_string(seven) + " expand_tabs=" + std::to_string(expand);
-      loader::Options opt = load_options(seven, expand);
+      std::string what = ctx + " seven_bit=" + std::to_string(seven & 1) + " expand_tabs=" + std::to_string(expand) +
+                         (seven == 2 ? " utf8" : "");
+      loader::Options opt = load_options(seven == 1, expand, seven == 2);
       LoadedLines ref = load_with(bytes, opt, true);
       LoadedLines fast = load_with(bytes, opt, false);
       ASSERT_NO_FATAL_FAILURE(expect_same(ref, fast, what + " (whole)"));
@@ -150,7 +156,7 @@ void check_all_ways(const std::string& bytes, const std::string& ctx, uint64_t s
       LoadedLines trickled = lines_of(list, loader::load_feed(feed, list, opt));
       list_free(list);
       ASSERT_NO_FATAL_FAILURE(expect_same(ref, trickled, what + " (trickled)"));
-      ASSERT_NO_FATAL_FAILURE(expect_line_invariants(ref, what));
+      ASSERT_NO_FATAL_FAILURE(expect_line_invariants(ref, what, opt.utf8));
       if (::testing::Test::HasFailure()) return;
     }
   }

@@ -9,6 +9,7 @@
 
 #include "loader/loader_bytes.h"
 #include "containers/list.h"
+#include "text/utf8.h"
 
 struct LoadedLines {
   int result = -1;
@@ -17,10 +18,11 @@ struct LoadedLines {
   std::vector<bool> views;
 };
 
-inline loader::Options load_options(bool seven_bit, bool expand_tabs) {
+inline loader::Options load_options(bool seven_bit, bool expand_tabs, bool utf8 = false) {
   loader::Options o;
   o.seven_bit = seven_bit;
   o.expand_tabs = expand_tabs;
+  o.utf8 = utf8;
   return o;
 }
 
@@ -47,23 +49,34 @@ inline LoadedLines load_with(std::string_view bytes, const loader::Options& opt,
   return l;
 }
 
-// The columns the line display shows for a text, and whether it finds an underline sequence.
-inline int display_columns(std::string_view t, bool& underlined) {
+// The columns the line display shows for a text (a UTF-8 character its width when utf8), and
+// whether it finds an underline sequence.
+inline int display_columns(std::string_view t, bool& underlined, bool utf8 = false) {
   int cols = 0;
   underlined = false;
   for (size_t i = 0; i < t.size();) {
     if (t[i] == '_' && i + 1 < t.size() && t[i + 1] == '\b') {
       underlined = true;
-      ++cols;
-      i += 3;
+      i += 2;
+      if (i >= t.size()) break;
     } else if (t[i] == '\n') {
       break;
-    } else {
-      ++cols;
-      ++i;
     }
+    const text::Char c = text::char_at(t, i, utf8);
+    cols += c.width;
+    i += static_cast<size_t>(c.len);
   }
   return cols;
+}
+
+// Every byte is ASCII or part of a valid multi-byte character.
+inline bool valid_utf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const text::Char c = text::char_at(s, i, true);
+    if (!c.multibyte && c.cp >= 0x80) return false;
+    i += static_cast<size_t>(c.len);
+  }
+  return true;
 }
 
 inline std::string shown(std::string_view t) {
@@ -80,15 +93,18 @@ inline std::string shown(std::string_view t) {
   return s;
 }
 
-// Every line: at most 79 display columns and 240 bytes, no CR and no NUL, a LF only at its end
-// (only the last line may be one character without it), no white space before the LF, every
-// "_" BS followed by a character that is not LF, and the flag set exactly when it is underlined.
-inline void expect_line_invariants(const LoadedLines& l, std::string_view context) {
+// Every line: at most 79 display columns and 240 bytes (600 when UTF-8 is read), no CR and no
+// NUL, a LF only at its end (only the last line may be one character without it), no white
+// space before the LF, every "_" BS followed by a character that is not LF, and the flag set
+// exactly when it is underlined. With utf8_in (UTF-8 read from valid UTF-8 input), every line is
+// valid UTF-8 too: none ends inside a character.
+inline void expect_line_invariants(const LoadedLines& l, std::string_view context, bool utf8 = false,
+                                   bool utf8_in = false) {
   for (size_t n = 0; n < l.texts.size(); ++n) {
     const std::string& t = l.texts[n];
     SCOPED_TRACE(std::string(context) + " line " + std::to_string(n + 1) + ": " + shown(t));
     ASSERT_FALSE(t.empty());
-    EXPECT_LE(t.size(), 240u);
+    EXPECT_LE(t.size(), utf8 ? 600u : 240u);
     bool has_lf = t.back() == '\n';
     if (!has_lf) {
       EXPECT_EQ(n + 1, l.texts.size()) << "only the last line may lack its line feed";
@@ -107,7 +123,10 @@ inline void expect_line_invariants(const LoadedLines& l, std::string_view contex
       }
     }
     bool underlined;
-    EXPECT_LE(display_columns(t, underlined), 79);
+    EXPECT_LE(display_columns(t, underlined, utf8), 79);
     EXPECT_EQ(underlined ? 1 : 0, l.flags[n]);
+    if (utf8_in) {
+      EXPECT_TRUE(valid_utf8(t)) << "a line ends inside a character";
+    }
   }
 }

@@ -215,3 +215,51 @@ TEST(UnmarkAll, RemovesEveryMarkAndRepaints) {
 }
 
 }  // namespace
+
+namespace {
+
+// Character indexes: a UTF-8 character (with the marks after it) is one character.
+TEST(UnderlineRange, CountsCharactersOfUtf8Text) {
+  const struct {
+    const char* line;
+    int64_t start, width;
+    const char* marked;
+  } cases[] = {
+      {"R\xC3\xA9my\n", 1, 2, "R_\b\xC3\xA9_\bmy\n"},
+      {"\xE4\xB8\xAD\xE5\x9B\xBDx\n", 1, 5, "\xE4\xB8\xAD_\b\xE5\x9B\xBD_\bx\n"},
+      {"e\xCC\x81x\n", 0, 1, "_\be\xCC\x81x\n"},
+  };
+  for (const auto& c : cases) {
+    browse_lines({c.line});
+    underline_range(list_head(main_buffer), c.start, c.width);
+    EXPECT_EQ(line_text(1), c.marked) << c.line;
+    EXPECT_EQ(de_mark(line_text(1)), c.line);
+  }
+}
+
+TEST(MarkMode, MovesByCharactersOverWideOnes) {
+  std::vector<std::string> lines = {"a\xE4\xB8\xAD\xC3\xA9" "bc\n"};  // a 中 é b c
+  for (int i = 2; i <= 30; ++i) lines.push_back(numbered_line(i));
+  browse_lines(lines);
+  browse_keys("M<Right><Right>");
+  EXPECT_EQ(video.cursor_col, 3);  // on é, after the two cells of 中
+  EXPECT_EQ(attr_at(1, 3), kHighlight);
+  browse_lines(lines);
+  browse_keys("M<Right><Enter><Right>");
+  for (int col = 0; col <= 4; ++col) EXPECT_EQ(attr_at(1, col), col == 1 || col == 2 || col == 3 ? kHighlight : kText) << col;
+  browse_lines(lines);
+  browse_keys("M<Right><Enter><Right><Enter>");
+  EXPECT_EQ(line_text(1), "a_\b\xE4\xB8\xAD_\b\xC3\xA9" "bc\n");
+  EXPECT_EQ(attr_at(1, 1), kUnderlineColour);
+  EXPECT_EQ(attr_at(1, 2), kUnderlineColour);
+  EXPECT_EQ(attr_at(1, 3), kUnderlineColour);
+  EXPECT_EQ(attr_at(1, 4), kText);
+  // Right stops at the line's last character, counted in characters.
+  browse_lines(lines);
+  const int before = bells();
+  browse_keys("M<Right><Right><Right><Right><Right>");
+  EXPECT_EQ(bells(), before + 1);
+  EXPECT_EQ(video.cursor_col, 5);
+}
+
+}  // namespace

@@ -249,3 +249,20 @@ TEST_F(PrintFile, CtrlBreakAtThePromptOrTheOverwriteQuestionEndsTheProgram) {
 }
 
 }  // namespace
+
+// A typed UTF-8 name is the file's name, its 50 characters counted as characters; UTF-8 lines
+// go to the file byte for byte.
+TEST_F(PrintFile, AUtf8NameAndUtf8Lines) {
+  program_reset(1);
+  make_buffer({"R\xC3\xA9my \xE4\xB8\xAD\n", "two\n"});
+  std::string name = dir / "r\xC3\xA9sum\xC3\xA9-\xE4\xB8\xAD.txt";
+  keys(name + "<Enter><Enter>");
+  EXPECT_EQ(print(), 1);
+  EXPECT_EQ(file_text(name), "R\xC3\xA9my \xE4\xB8\xAD\n");
+  std::string prefix = dir / "";
+  std::string full = prefix;
+  for (size_t i = prefix.size(); i < 50; ++i) full += "\xC3\xA9";
+  keys(full + "<Enter>");  // the fiftieth character accepts; this Enter ends PRINT mode
+  EXPECT_EQ(print(), 1);
+  EXPECT_EQ(file_text(full), "R\xC3\xA9my \xE4\xB8\xAD\n");
+}

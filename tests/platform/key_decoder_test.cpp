@@ -1,5 +1,6 @@
 // The key decoder: terminal input with its arrival times in, BIOS words (and KeyCodes) out.
 #include "platform/key_decoder.h"
+#include "platform/keyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -134,10 +135,11 @@ TEST(KeyDecoder, MetaBitWithALetterIsAltLetter) {
   EXPECT_EQ(decode({{0xF0, 0}, {'x', 5}}, 5), (std::vector<int>{0x1900, 'x'}));
 }
 
-TEST(KeyDecoder, Utf8CharactersBecomeTheirCodePageByte) {
-  EXPECT_EQ(decode_now({0xC3, 0xA9}), std::vector<int>{0x82});                // é
-  EXPECT_EQ(decode_now({0xE2, 0x96, 0x88}), std::vector<int>{0xDB});          // █
-  EXPECT_EQ(decode_now({0xE2, 0x82, 0xAC}), std::vector<int>{});              // € has none
+TEST(KeyDecoder, Utf8CharactersBecomeTypedCharacters) {
+  EXPECT_EQ(decode_now({0xC3, 0xA9}), std::vector<int>{kTypedCharWord + 0xE9});         // é
+  EXPECT_EQ(decode_now({0xE2, 0x82, 0xAC}), std::vector<int>{kTypedCharWord + 0x20AC});  // €
+  EXPECT_EQ(decode_now({0xF0, 0x9F, 0x98, 0x80}), std::vector<int>{kTypedCharWord + 0x1F600});
+  EXPECT_EQ(decode_now({0xE0, 0x80, 0x80}), std::vector<int>{});              // overlong
   EXPECT_EQ(decode_now({0xC0, 0x80}), (std::vector<int>{0xC0, 0x80}));      // no UTF-8 lead
   EXPECT_EQ(decode_now({0xC3, 'x'}), (std::vector<int>{0x2E00, 'x'}));       // not continued
   // Cut short by the delay: the lead byte is Meta-b, the rest plain bytes.

@@ -132,3 +132,45 @@ TEST_F(VideoTest, ATallerScreenIsWrittenAndScrolledToItsLastRow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VideoTest, AWideCharacterIsTwoCellsAndNeverHalfOfOne) {
+  video_put_char(3, 10, U'\u4E2D', 2, 0x1E);
+  EXPECT_EQ(video_get(3, 10).kind, kWideCell);
+  EXPECT_EQ(video_get(3, 11).kind, kWideRight);
+  EXPECT_EQ(video_get(3, 11).attr, 0x1E);
+  video_put(3, 11, 'x', 0x07);  // over the right half: the left half becomes a blank
+  EXPECT_EQ(video_get(3, 10), (Cell{U' ', 0x1E}));
+  video_put_char(3, 10, U'\u4E2D', 2, 0x1E);
+  video_put(3, 10, 'y', 0x07);  // over the left half: the right half becomes a blank
+  EXPECT_EQ(video_get(3, 11), (Cell{U' ', 0x1E}));
+  video_put_char(3, 79, U'\u4E2D', 2, 0x1E);  // no room for the second half
+  EXPECT_EQ(video_get(3, 79), (Cell{U' ', 0x1E}));
+}
+
+TEST_F(VideoTest, MarksGoOntoTheCellUpToItsCap) {
+  video_put_char(4, 0, U'e', 1, 0x07);
+  for (int i = 0; i < 1000; ++i) video_add_mark(4, 0, U'\u0301');
+  const Cell c = video_get(4, 0);
+  for (int k = 0; k < kCellMarks; ++k) EXPECT_EQ(c.marks[k], U'\u0301');
+  video_put_char(4, 2, U'\u4E2D', 2, 0x07);
+  video_add_mark(4, 3, U'\u0301');  // onto the right half: the character's left half takes it
+  EXPECT_EQ(video_get(4, 2).marks[0], U'\u0301');
+  video_put(4, 0, 'a', 0x07);  // a new character has none
+  EXPECT_EQ(video_get(4, 0).marks[0], 0u);
+}
+
+TEST_F(VideoTest, TeletypeOfWideCharactersAndMarks) {
+  video_set_cursor(5, 79);
+  video_teletype_char(U'\u4E2D', 2, 0x1E);  // only the last column left: it wraps first
+  EXPECT_EQ(video_get(5, 79).glyph, U' ');
+  EXPECT_EQ(video_get(6, 0).kind, kWideCell);
+  EXPECT_EQ(video.cursor_row, 6);
+  EXPECT_EQ(video.cursor_col, 2);
+  video_teletype_char(U'\u0301', 0, 0x1E);
+  EXPECT_EQ(video_get(6, 0).marks[0], U'\u0301');
+  EXPECT_EQ(video.cursor_col, 2);
+}
+
+}  // namespace

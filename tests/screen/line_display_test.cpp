@@ -139,3 +139,52 @@ TEST_F(LineDisplay, UnderlinedEndInTheLastColumnButOneTakesOneRow) {
   EXPECT_EQ(cells_text(7, 10, 6), "      ");
   EXPECT_EQ(w->cursor_row, 2);
 }
+
+// UTF-8 text: a character per cell, wide ones in two, marks on the character before.
+TEST_F(LineDisplay, Utf8CharactersFillTheirCells) {
+  Window* wide = window_open(1, 0, 80, 2, 1, 7, 0, 0);
+  window_clear(wide);
+  EXPECT_EQ(window_show_line(wide, "R\xC3\xA9my \xE4\xB8\xADx e\xCC\x81!\n"), 1);
+  EXPECT_EQ(cells_utf8(1, 0, 11), "R\xC3\xA9my \xE4\xB8\xADx e\xCC\x81!");
+  EXPECT_EQ(video_get(1, 5).kind, kWideCell);
+  EXPECT_EQ(video_get(1, 6).kind, kWideRight);
+  EXPECT_EQ(video_get(1, 7).glyph, U'x');
+  EXPECT_EQ(video_get(1, 9).marks[0], U'\u0301');
+  EXPECT_EQ(wide->cursor_row, 1);
+  // 79 columns that end in a wide character fit their row, as 79 plain ones do.
+  window_clear(wide);
+  EXPECT_EQ(window_show_line(wide, std::string(77, 'a') + "\xE4\xB8\xAD\n"), 1);
+  EXPECT_EQ(wide->cursor_row, 1);
+  EXPECT_EQ(wide->cursor_col, 0);
+  // An underlined character is one whole character in the underline colour.
+  window_clear(wide);
+  window_show_line(wide, "_\b\xC3\xA9_\b\xE4\xB8\xADz\n");
+  EXPECT_EQ(cells_utf8(1, 0, 4), "\xC3\xA9\xE4\xB8\xADz");
+  EXPECT_EQ(attr_at(1, 0), underline_attr());
+  EXPECT_EQ(attr_at(1, 2), underline_attr());
+  EXPECT_EQ(attr_at(1, 3), 0x17);
+  window_free(wide);
+}
+
+TEST_F(LineDisplay, AWideCharacterAtTheRightEdgeStartsTheNextRow) {
+  window_clear(w);  // columns 10-15
+  window_show_line(w, "abcde\xE4\xB8\xAD\n");
+  EXPECT_EQ(cells_utf8(5, 10, 6), "abcde ");
+  EXPECT_EQ(cells_utf8(6, 10, 2), "\xE4\xB8\xAD");
+}
+
+TEST_F(LineDisplay, BadBytesAndTheByteReadingShowCodePageGlyphs) {
+  window_clear(w);
+  window_show_line(w, "R\xC3m\n");  // a lead byte without its continuation
+  EXPECT_EQ(cells_text(5, 10, 3), "R\xC3m");
+  settings.byte_glyphs = 1;
+  window_clear(w);
+  window_show_line(w, "R\xC3\xA9m\n");
+  EXPECT_EQ(cells_text(5, 10, 4), "R\xC3\xA9m");  // two glyphs
+}
+
+TEST_F(LineDisplay, AMarkWithNothingBeforeItIsLeftOut) {
+  window_clear(w);
+  window_show_line(w, "\xCC\x81" "ab\n");
+  EXPECT_EQ(cells_utf8(5, 10, 3), "ab ");
+}

@@ -266,3 +266,32 @@ TEST_F(SearchCommandTest, MarkingALineWithItsOwnUnderscoresMarksTheFoundLine) {
   EXPECT_EQ(text_of(9), "foobar\n");
 }
 }  // namespace
+
+namespace {
+
+// Hit positions count characters: a hit on a word with accents underlines its cells.
+TEST_F(SearchCommandTest, SearchAndMarkOfUtf8TextUnderlinesWholeCharacters) {
+  if (!marks_available()) GTEST_SKIP() << "needs the marks module";
+  buffer(40, {{3, "\xE4\xB8\xAD Jean-Luc R\xC3\xA9my\n"}, {5, "_\bx R\xC3\xA9my\n"}}, {5});
+  EXPECT_TRUE(run(1, "R\xC3\xA9my<Enter>y<Enter>"));
+  EXPECT_EQ(text_of(3), "\xE4\xB8\xAD Jean-Luc _\bR_\b\xC3\xA9_\bm_\by\n");
+  EXPECT_EQ(cells_utf8(1, 0, 16), "\xE4\xB8\xAD Jean-Luc R\xC3\xA9my");
+  for (int col = 0; col <= 16; ++col)
+    EXPECT_EQ(attr_at(1, col), col >= 12 && col <= 15 ? underline_attr() : text_window->attr) << col;
+  // On a line that held underlining, the hit is carried over by characters too.
+  top(4);
+  EXPECT_TRUE(run(1, "R\xC3\xA9my<Enter>yn"));
+  EXPECT_EQ(text_of(5), "x _\bR_\b\xC3\xA9_\bm_\by\n");
+}
+
+TEST_F(SearchCommandTest, TheFoundLineIsHighlightedAsCharacters) {
+  buffer(40, {{2, "\xE4\xB8\xAD caf\xC3\xA9\n"}});
+  EXPECT_TRUE(run(0, "caf\xC3\xA9<Enter>"));
+  EXPECT_EQ(cells_utf8(6, 0, 6), "\"caf\xC3\xA9\"");  // the confirmation shows the pattern
+  top(1);
+  EXPECT_TRUE(run(0, "caf\xC3\xA9<Enter><Enter>"));
+  EXPECT_EQ(cells_utf8(1, 0, 7), "\xE4\xB8\xAD caf\xC3\xA9");
+  EXPECT_EQ(attr_at(1, 6), highlight_attr);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "browser/state.h"
 #include "platform/video.h"
 #include "screen/console.h"
@@ -264,4 +265,45 @@ TEST_F(PatternTest, EntryWithoutUsableWordGivesNothing) {
   EXPECT_EQ(r.count(), 0);
   EXPECT_EQ(last_pattern, "* . *");
 }
+}  // namespace
+
+namespace {
+
+// Letters and digits outside ASCII belong to words; other characters are punctuation.
+TEST_F(PatternTest, Utf8LettersAreWordLetters) {
+  const Example kExamples[] = {
+      {"R\xC3\xA9my", {"R\xC3\xA9my"}},
+      {"F\xC5\x91tan\xC3\xBAs\xC3\xADtv\xC3\xA1ny", {"F\xC5\x91tan\xC3\xBAs\xC3\xADtv\xC3\xA1ny"}},
+      {"caf\xC3\xA9! \xE2\x80\x94 \xE4\xB8\xAD\xE5\x9B\xBD", {"caf\xC3\xA9 \xE4\xB8\xAD\xE5\x9B\xBD"}},  // the dash goes
+      {"\xE2\x80\x98x\xE2\x80\x99", {"x"}},             // quotes around a word
+      {"\xC2\xA9", {}},                                 // a lone symbol gives nothing
+      {"\xD9\xA3\xD9\xA0", {"\xD9\xA3\xD9\xA0"}},       // Arabic-Indic digits
+  };
+  for (const Example& e : kExamples) EXPECT_EQ(normalise_pattern(e.entry).blocks, e.blocks) << e.entry;
+}
+
+TEST_F(PatternTest, TypedUtf8CharactersAreCharactersOfTheEntry) {
+  BlockList r = prompt("R\xC3\xA9mx<BS>y<Enter>");
+  EXPECT_EQ(r.blocks, (Blocks{"R\xC3\xA9my"}));
+  EXPECT_EQ(cells_utf8(3, 0, 6), "> R\xC3\xA9my");
+  // A wide character, then Backspace over it: both its cells are blank again.
+  prompt("a\xE4\xB8\xAD<BS>b<Enter>");
+  EXPECT_EQ(cells_utf8(3, 0, 6), "> ab  ");
+  // The limit counts characters: 75 two-byte characters are accepted without Enter.
+  std::string entry;
+  for (size_t i = 0; i < kMaxPatternLength; ++i) entry += "\xC3\xA9";
+  bool ended = true;
+  r = prompt(entry, &ended);
+  EXPECT_FALSE(ended);
+  EXPECT_EQ(r.blocks, (Blocks{entry}));
+}
+
+TEST_F(PatternTest, TypedUtf8CharactersRingWhenEveryByteIsAGlyph) {
+  settings.byte_glyphs = 1;
+  const int before = bells();
+  BlockList r = prompt("a\xC3\xA9<Enter>");
+  EXPECT_EQ(r.blocks, (Blocks{"a"}));
+  EXPECT_EQ(bells(), before + 1);
+}
+
 }  // namespace

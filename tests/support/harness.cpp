@@ -18,11 +18,13 @@
 #include "browser/state.h"
 #include "output/print_file.h"
 #include "platform/key_decoder.h"
+#include "platform/keyboard.h"
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/layout.h"
 #include "search/pattern.h"
 #include "search/search.h"
+#include "text/utf8.h"
 
 void program_reset(int colour_mode) {
   headless_reset();
@@ -111,6 +113,11 @@ void keys(std::string_view script) {
         word = it->second;
       }
       headless_push_word(word, delay);
+    } else if (int len = text::sequence_length_at(script, i); len > 0) {
+      // A UTF-8 character is typed as one character, as the terminal's decoder gives it.
+      const char32_t cp = text::decode(reinterpret_cast<const unsigned char*>(script.data() + i), len);
+      headless_push_word(kTypedCharWord + static_cast<int>(cp), delay);
+      i += static_cast<size_t>(len) - 1;
     } else {
       headless_push_word(static_cast<unsigned char>(script[i]), delay);
     }
@@ -125,6 +132,18 @@ std::string cells_text(int row, int col, int width) {
 }
 
 std::string row_text(int row) { return cells_text(row, 0, kScreenCols); }
+
+std::string cells_utf8(int row, int col, int width) {
+  std::string s;
+  for (int c = col; c < col + width && c < kScreenCols; ++c) {
+    const Cell cell = video_get(row, c);
+    if (cell.kind == kWideRight) continue;
+    text::append_utf8(s, cell.glyph == 0 ? U' ' : cell.glyph);
+    for (char32_t m : cell.marks)
+      if (m != 0) text::append_utf8(s, m);
+  }
+  return s;
+}
 
 int attr_at(int row, int col) { return video_get(row, col).attr; }
 

@@ -13,7 +13,8 @@ void program_reset(int colour_mode = 1);
 void load_text(std::string_view text);
 // Queues keys: plain characters, and names in angle brackets: <Enter> <Esc> <Up> <Down> <Left>
 // <Right> <PgUp> <PgDn> <Home> <End> <Ins> <Del> <F1>..<F12> <Tab> <BS> <Break> <C-x> <A-x>
-// <Ctrl2> <Wait:micros>, and <Rows:n> for the terminal taking a height of n rows.
+// <Ctrl2> <Wait:micros>, and <Rows:n> for the terminal taking a height of n rows. A UTF-8
+// character is one typed character.
 void keys(std::string_view script);
 // Runs fn until the program ends or the script runs out; returns how it ended.
 template <typename F>
@@ -29,6 +30,9 @@ HeadlessExit run_until_end(F fn) {
 std::string row_text(int row);
 // Part of a row.
 std::string cells_text(int row, int col, int width);
+// Part of a row as UTF-8: each cell's character with its marks, the right halves of wide
+// characters left out.
+std::string cells_utf8(int row, int col, int width);
 int attr_at(int row, int col);
 // The screen as it was at key read i (headless.record_screens on); i < 0 counts from the end.
 std::string shot_text(int i, int row, int col = 0, int width = 80);

@@ -56,7 +56,7 @@ key 0013 C-s
 key 0012 C-r
 key 000c C-l
 key 0061 a
-key 0082 -l "é"
+key 10000e9 -l "é"  # a typed character outside ASCII: its code point
 key 1900 -H f0
 key 002a '*'
 press q

@@ -17,7 +17,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: load_file_tool FILE [-7] [-t]\n");
+    std::fprintf(stderr, "usage: load_file_tool FILE [-7] [-t] [-a]\n");
     return 2;
   }
   settings_reset();
@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "-7") == 0) settings.seven_bit_mode = 1;
     if (std::strcmp(argv[i], "-t") == 0) settings.expand_tabs = 0;
+    if (std::strcmp(argv[i], "-a") == 0) settings.byte_glyphs = 1;
     if (std::strncmp(argv[i], "-j", 2) == 0) loader::parallel_parts = std::atoi(argv[i] + 2);
   }
   auto t0 = std::chrono::steady_clock::now();

@@ -99,19 +99,27 @@ bool locale_shows(char32_t g) {
 
 }  // namespace
 
-void cells_draw(int trow, int col, const Cell& c) {
-  char32_t g = c.glyph == 0 ? U' ' : c.glyph;
+int cells_draw(int trow, int col, const Cell* line) {
+  const Cell& c = line[col];
+  const bool wide = c.kind == kWideCell && col + 1 < kScreenCols && line[col + 1].kind == kWideRight;
+  char32_t g = c.glyph == 0 || (c.kind != kNarrowCell && !wide) ? U' ' : c.glyph;
   attr_t at;
   short pair;
   style_of(c.attr, at, pair);
   if (locale_shows(g)) {
-    wchar_t w[2] = {static_cast<wchar_t>(g), 0};
+    wchar_t w[2 + kCellMarks] = {static_cast<wchar_t>(g)};
+    int n = 1;
+    for (char32_t m : c.marks)
+      if (m != 0 && locale_shows(m)) w[n++] = static_cast<wchar_t>(m);
+    w[n] = 0;
     cchar_t cc;
     setcchar(&cc, w, at, pair, nullptr);
     mvwadd_wch(stdscr, trow, col, &cc);
   } else {
     mvwaddch(stdscr, trow, col, fallback_glyph(g) | at | COLOR_PAIR(pair));
+    if (wide) mvwaddch(stdscr, trow, col + 1, ' ' | at | COLOR_PAIR(pair));
   }
+  return wide ? 2 : 1;
 }
 
 void cells_setup() { setup_colours(); }

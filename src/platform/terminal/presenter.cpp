@@ -351,14 +351,25 @@ bool present_flush() {
   for (int r = 0; r < video.rows; ++r) {
     const int tr = term_row(r);
     if (tr < 0) continue;
+    const Cell* want = video.cells[static_cast<size_t>(r)].data();
+    Cell* have = pres.shown[static_cast<size_t>(r)].data();
+    // A row with wide characters in it, now or before, is drawn whole when it changes: a cell
+    // drawn over half of a wide character changes how the other half shows.
+    bool wide = false, differs = false;
     for (int c = 0; c < kScreenCols; ++c) {
-      const Cell& want = video.cells[r][c];
-      Cell& have = pres.shown[r][c];
-      if (want.glyph == have.glyph && want.attr == have.attr) continue;
-      cells_draw(tr, c, want);
-      have = want;
-      changed = true;
+      wide |= want[c].kind != kNarrowCell || have[c].kind != kNarrowCell;
+      differs |= !(want[c] == have[c]);
     }
+    if (!differs) continue;
+    for (int c = 0; c < kScreenCols;) {
+      if (!wide && want[c] == have[c]) {
+        ++c;
+        continue;
+      }
+      c += cells_draw(tr, c, want);
+    }
+    for (int c = 0; c < kScreenCols; ++c) have[c] = want[c];
+    changed = true;
   }
 
   const int cr = term_row(video.cursor_row);

@@ -56,7 +56,9 @@ void cells_setup();
 // Draws a cell of the video buffer at terminal row trow in stdscr. (Cell is only declared:
 // terminfo.cpp includes term.h, whose macros clash with names in video.h.)
 struct Cell;
-void cells_draw(int trow, int col, const Cell& c);
+// Draws the cell at col of a screen row on terminal row trow: a wide character whose right half
+// follows takes two cells, half of one alone shows as a blank. Returns the cells drawn.
+int cells_draw(int trow, int col, const Cell* line);
 
 // The terminal's signal keys (Ctrl-C, Ctrl-\, Ctrl-Z) stay on while the program is taken
 // (cbreak instead of raw mode) until this is called with false; then raw mode, for good.
