@@ -81,7 +81,6 @@ void run_search(benchmark::State& state, const BlockList& blocks, int owned_ever
   const BigBuffer& big = big_buffer(owned_every);
   for (auto _ : state) {
     browse.top_line = backward ? main_buffer->count + 1 : 1;
-    browse.top_item = backward ? ListItem{} : list_head(main_buffer);
     int64_t found = backward ? search_lines_before(blocks) : search_lines(blocks);
     benchmark::DoNotOptimize(found);
     if (found) state.SkipWithError("the pattern was found");

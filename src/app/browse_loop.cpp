@@ -43,7 +43,7 @@ void counted_scroll(int64_t& scroll_count) {
       if (waiting == Key::None) continue;
       KeyCode k = read_key_quiet();
       if (k == Key::Up || k == Key::Down) {
-        browse.top_item = scroll_by_key(k, scroll_count);
+        scroll_by_key(k, scroll_count);
         break;
       }
     }
@@ -71,7 +71,7 @@ void dispatch(KeyCode key, int64_t& scroll_count) {
     case Key::CtrlL: browse.screen_drawn = 0; present_repaint(); break;
     case Key::CtrlS: browse.screen_drawn = 0; search_command(1); break;
     case Key::Esc: quit_command(); break;
-    case Key::Star: browse.top_item = scroll_continuous(); break;
+    case Key::Star: scroll_continuous(); break;
     case Key::Plus: counted_scroll(scroll_count); break;
     case Key::Slash: main_menu(); break;
     case 'D': dos_shell(); browse.screen_drawn = 0; break;
@@ -89,22 +89,22 @@ void dispatch(KeyCode key, int64_t& scroll_count) {
       if (toggle_text_foreground()) browse.screen_drawn = 0;
       break;
     case Key::Home:
-      if (browse.top_line > 1) browse.top_item = scroll_by_key(Key::Home, scroll_count);
+      if (browse.top_line > 1) scroll_by_key(Key::Home, scroll_count);
       break;
-    case Key::Up: browse.top_item = scroll_by_key(Key::Up, scroll_count); break;
+    case Key::Up: scroll_by_key(Key::Up, scroll_count); break;
     case Key::PgUp:
-      if (browse.top_line > 1) browse.top_item = scroll_by_key(Key::PgUp, scroll_count);
+      if (browse.top_line > 1) scroll_by_key(Key::PgUp, scroll_count);
       break;
-    case Key::Left: browse.top_item = goto_mark(0); break;
-    case Key::Right: browse.top_item = goto_mark(1); break;
+    case Key::Left: goto_mark(0); break;
+    case Key::Right: goto_mark(1); break;
     case Key::End:
-      if (bottom_line() != n) browse.top_item = scroll_by_key(Key::End, scroll_count);
+      if (bottom_line() != n) scroll_by_key(Key::End, scroll_count);
       break;
     case Key::Down:
-      if (bottom_line() < n) browse.top_item = scroll_by_key(Key::Down, scroll_count);
+      if (bottom_line() < n) scroll_by_key(Key::Down, scroll_count);
       break;
     case Key::PgDn:
-      if (bottom_line() < n) browse.top_item = scroll_by_key(Key::PgDn, scroll_count);
+      if (bottom_line() < n) scroll_by_key(Key::PgDn, scroll_count);
       break;
     case Key::Ins: main_menu(); break;
     default: break;  // not a browse key: ignored without a sound

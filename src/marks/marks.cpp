@@ -165,7 +165,7 @@ int mark_mode() {
 
   MarkCursor m;
   m.line = browse.top_line;
-  m.item = browse.top_item ? browse.top_item : list_item_at(main_buffer, browse.top_line);
+  m.item = browse_top_item();
   if (!m.item) {
     m.line = 1;
     m.item = list_head(main_buffer);

@@ -55,18 +55,12 @@ int collect_lines(void (*before_break)()) {
   con_write(kBanner);
   message(kArrowText);
 
-  if (!browse.top_item) {
-    browse.top_item = list_item_at(main_buffer, browse.top_line);
-    if (!browse.top_item) {
-      browse.top_line = 1;
-      browse.top_item = list_head(main_buffer);
-    }
-  }
+  if (!browse_top_item()) browse.top_line = 1;
 
   LineBuffer buf;
   int64_t count = 0;
   int row = kFirstRow;
-  ListItem item = browse.top_item;
+  ListItem item = browse_top_item();
   bool done = !item;  // an empty buffer has nothing to choose
   if (item) {
     std::string_view text = text_of(item, buf);
@@ -112,7 +106,7 @@ int collect_lines(void (*before_break)()) {
           done = true;
         } else if (row == kFirstRow) {
           // The block reaches above the page: the page moves back one line.
-          browse.top_item = scroll_by_key(Key::Up, 1);
+          scroll_by_key(Key::Up, 1);
           item = item_prev(item);
           message(kArrowText);
           show_line(kFirstRow, text_of(item, buf), highlight_attr);
@@ -145,7 +139,7 @@ int collect_lines(void (*before_break)()) {
           stack_push_str(text, scratch_stack);
           ++count;
           if (browse.top_line + browse.page_rows - 1 < lines) {
-            browse.top_item = scroll_by_key(Key::Down, 1);
+            scroll_by_key(Key::Down, 1);
             message(kArrowText);
             show_line(scroll_row, text_of(item, buf), highlight_attr);
           } else {

@@ -54,7 +54,6 @@ bool match_item(const PreparedPattern& pattern, ListItem item, int64_t line, siz
   const size_t last = text::cluster_index(starts, from + static_cast<size_t>(std::max<int64_t>(r.length, 1)) - 1);
   search_state.hit_start = static_cast<int64_t>(first);
   search_state.hit_length = static_cast<int64_t>(last - first + 1);
-  browse.top_item = item;
   browse.top_line = line;
   return true;
 }
@@ -154,7 +153,7 @@ class BufferScan {
 int64_t search_lines(const BlockList& blocks) {
   if (blocks.blocks.empty() || !main_buffer) return 0;
   const int64_t last = std::min(settings.line_count, main_buffer->count);
-  ListItem item = browse.top_item ? browse.top_item : list_item_at(main_buffer, browse.top_line);
+  ListItem item = browse_top_item();
   BufferScan scan(blocks);
   return scan.run(browse.top_line, item, last);
 }

@@ -69,7 +69,6 @@ void load_text(std::string_view text) {
   settings.short_file = main_buffer->count < 23 ? 1 : 0;
   settings.status_line = std::string(80, '=');
   browse.top_line = 1;
-  browse.top_item = list_head(main_buffer);
 }
 
 void keys(std::string_view script) {

@@ -40,13 +40,9 @@ int main(int argc, char** argv) {
   shared.hint_line = std::string(80, '=');
   layout_init();
   browse.top_line = 1;
-  browse.top_item = list_head(main_buffer);
   if (scan || back) {
     const BlockList blocks{{argv[2]}};
-    if (back) {
-      browse.top_line = main_buffer->count + 1;
-      browse.top_item = ListItem{};
-    }
+    if (back) browse.top_line = main_buffer->count + 1;
     auto t0 = std::chrono::steady_clock::now();
     const int64_t found = back ? search_lines_before(blocks) : search_lines(blocks);
     auto t1 = std::chrono::steady_clock::now();
