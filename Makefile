@@ -28,7 +28,8 @@ test: deps all
 	sh tests/terminal/run.sh $(BUILD)
 	$(MAKE) --no-print-directory fuzz-smoke
 
-bench: deps
+bench:
+	@sh tools/install-deps.sh bench
 	cmake -S . -B build/bench -G $(GEN) -DCMAKE_BUILD_TYPE=Release -DQS_BENCH=ON -DQS_TESTS=OFF >/dev/null
 	cmake --build build/bench -j $(JOBS)
 	sh bench/run.sh build/bench

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The "Big files" figures: makes the test data if it is missing, times the loader against wc -l
-# and grep -c -F on the same files in this one run, and prints one table.
+# and the search against grep -c -F and rg on the same files in this one run, on all cores and
+# under taskset -c 0,1, warm and cold (the file's own pages evicted), and prints one table.
 #   sh bench/run.sh [BUILD]        (make bench calls it with build/bench)
 # Data goes to ${QS_BENCH_DATA:-/tmp/qs-bench} (about 2.1 GiB); RUNS (default 3) runs per figure,
 # the median taken, after one run that warms the page cache.
@@ -45,15 +46,41 @@ timed() {
   "$@" >"$DATA/.out" 2>&1 || true
   i=0; while [ $i -lt "$RUNS" ]; do secs "$@"; echo; i=$((i + 1)); done | median
 }
+# Commands timed run under $PIN (empty: all cores; or "taskset -c 0,1").
+PIN=""
 # The loader's own figure: open to first page, from inside the process (median of RUNS).
 load_s() {
   f=$1; shift
-  "$BUILD/load_file_tool" "$f" "$@" >/dev/null
+  $PIN "$BUILD/load_file_tool" "$f" "$@" >/dev/null
   i=0; while [ $i -lt "$RUNS" ]; do
-    "$BUILD/load_file_tool" "$f" "$@" | awk '{ for (i = 1; i < NF; ++i) if ($i == "load_s") l = $(i + 1); else if ($i == "first_page_s") p = $(i + 1); printf "%.4f\n", l + p }'
+    [ -n "${COLD:-}" ] && evict "$f"
+    $PIN "$BUILD/load_file_tool" "$f" "$@" | awk '{ for (i = 1; i < NF; ++i) if ($i == "load_s") l = $(i + 1); else if ($i == "first_page_s") p = $(i + 1); printf "%.4f\n", l + p }'
     i=$((i + 1))
   done | median
 }
+# Drops the file's own pages from the page cache (never the whole machine's cache).
+evict() {
+  python3 -c 'import os, sys
+fd = os.open(sys.argv[1], os.O_RDONLY)
+os.fsync(fd)
+os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)' "$1"
+}
+# The median of RUNS timed runs of a command, each on the file $1 evicted first.
+cold_timed() {
+  f=$1; shift
+  i=0; while [ $i -lt "$RUNS" ]; do evict "$f"; secs "$@"; echo; i=$((i + 1)); done | median
+}
+# A field of the last line a linked tool prints: field NAME COMMAND...
+field() {
+  name=$1; shift
+  "$@" 2>/dev/null | awk -v n="$name" '{ for (i = 1; i < NF; ++i) if ($i == n) v = $(i + 1) } END { print v }'
+}
+# The search command's figure (median of RUNS): search_s FILE WORDS [--mark]
+search_s() {
+  i=0; while [ $i -lt "$RUNS" ]; do field search_s $PIN "$BUILD/search_file_tool" "$@"; i=$((i + 1)); done | median
+}
+have_rg() { command -v rg >/dev/null 2>&1; }
+
 # Peak resident memory of a whole process that loads the file, in MiB.
 peak_mib() {
   /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { printf "%.0f", $2 / 1024 }'
@@ -142,6 +169,85 @@ else
   row "[hook: search module] search 1 GiB LF, marker 1/100 (s)" "pending" "grep -c -F $grep_marker" "-"
 fi
 
+# Resident memory after each step of a session (open, End, a search, a search-and-mark, a page
+# redraw), and the peak: the pages a search has read go back behind it. QS_BENCH_8G=1 adds the
+# same on an 8 GiB file (made once, 8 GiB more in the data directory).
+memory_rows() {  # memory_rows FILE LABEL
+  [ -x "$BUILD/memory_steps_tool" ] || return 0
+  m=$("$BUILD/memory_steps_tool" "$1" "$ABSENT" "$MARKER")
+  fmib=$(( $(stat -c %s "$1") / 1048576 ))
+  for step in open end search mark redraw peak; do
+    v=$(echo "$m" | awk -v k="${step}_mib" '{ for (i = 1; i < NF; ++i) if ($i == k) print $(i + 1) }')
+    case $step in
+      peak) what="peak RSS over the session" ;;
+      mark) what="RSS after search-and-mark" ;;
+      *) what="RSS after $step" ;;
+    esac
+    row "$what, $2 (MiB)" "$v" "file $fmib" "$(ratio "$v" "$fmib")"
+  done
+}
+memory_rows "$LF1G" "1 GiB LF"
+if [ "${QS_BENCH_8G:-0}" = 1 ]; then
+  gen 8g-lf.log 8G --marker=$MARKER
+  memory_rows "$DATA/8g-lf.log" "8 GiB LF"
+fi
+
+# Open, cold open and search, under $PIN, labelled $1.
+speed_rows() {
+  label=$1
+  wc=$(timed $PIN wc -l "$LF1G")
+  ours=$(load_s "$LF1G"); row "[$label] open to first page, 1 GiB LF (s)" "$ours" "wc -l $wc" "$(ratio "$ours" "$wc")"
+  ours=$(load_s "$LF1G" -j1); row "[$label] one loader thread (s)" "$ours" "wc -l $wc" "$(ratio "$ours" "$wc")"
+  row "[$label] threads the loader may use" "$(field cpus $PIN "$BUILD/load_file_tool" "$LF100M")" "processors $($PIN nproc)" "-"
+  wc_cold=$(cold_timed "$LF1G" $PIN wc -l "$LF1G")
+  ours=$(COLD=1 load_s "$LF1G"); row "[$label] cold open, 1 GiB LF (s)" "$ours" "wc -l cold $wc_cold" "$(ratio "$ours" "$wc_cold")"
+  if have_rg; then
+    rg_cold=$(cold_timed "$LF1G" $PIN rg -c -F "$ABSENT" "$LF1G")
+    row "[$label]   rg -c -F absent word, cold (s)" "$rg_cold" "wc -l cold $wc_cold" "$(ratio "$rg_cold" "$wc_cold")"
+  fi
+  [ -x "$BUILD/search_file_tool" ] || return 0
+  g=$(timed $PIN grep -c -F "$ABSENT" "$LF1G")
+  s=$(search_s "$LF1G" "$ABSENT"); row "[$label] S, absent word (s)" "$s" "grep -c -F $g" "$(ratio "$s" "$g")"
+  if have_rg; then r=$(timed $PIN rg -c -F "$ABSENT" "$LF1G"); row "[$label]   the same" "$s" "rg -c -F $r" "$(ratio "$s" "$r")"; fi
+  g=$(timed $PIN grep -c 'foo.*zzqq' "$LF1G")
+  s=$(search_s "$LF1G" "foo * zzqq"); row "[$label] S, foo * zzqq (s)" "$s" "grep -c 'foo.*zzqq' $g" "$(ratio "$s" "$g")"
+  if have_rg; then r=$(timed $PIN rg -c 'foo.*zzqq' "$LF1G"); row "[$label]   the same" "$s" "rg -c 'foo.*zzqq' $r" "$(ratio "$s" "$r")"; fi
+}
+echo "bench: all cores, then taskset -c 0,1 ..." >&2
+speed_rows "all cores"
+if [ "$(nproc)" -ge 2 ] && command -v taskset >/dev/null 2>&1; then
+  PIN="taskset -c 0,1"; speed_rows "taskset -c 0,1"
+  PIN="taskset -c 0"
+  wc=$(timed $PIN wc -l "$LF1G"); ours=$(load_s "$LF1G")
+  row "[taskset -c 0] open to first page, 1 GiB LF (s)" "$ours" "wc -l $wc" "$(ratio "$ours" "$wc")"
+  row "[taskset -c 0] threads the loader may use" "$(field cpus $PIN "$BUILD/load_file_tool" "$LF100M")" "processors 1" "-"
+  PIN=""
+fi
+
+# The join of the parallel parts: the address space at the peak of a load against after it.
+EMPTY=$DATA/empty-1e8.txt
+[ -f "$EMPTY" ] && [ "$(stat -c %s "$EMPTY")" = 100000000 ] || head -c 100000000 /dev/zero | tr '\0' '\n' >"$EMPTY"
+vm=$("$BUILD/load_file_tool" "$EMPTY")
+peak=$(echo "$vm" | awk '{ for (i = 1; i < NF; ++i) if ($i == "vm_peak_kib") print $(i + 1) }')
+size=$(echo "$vm" | awk '{ for (i = 1; i < NF; ++i) if ($i == "vm_size_kib") print $(i + 1) }')
+row "VmPeak during the load of 10^8 empty lines (KiB)" "$peak" "VmSize after it $size" "$(ratio "$peak" "$size")"
+
+# Scrolling: bytes of one Down, and 2000 Downs sent at once against less, on a pseudo-terminal.
+DOWNS=$DATA/downs.txt
+[ -f "$DOWNS" ] || python3 -c 'for i in range(1, 3000): print(("2024-06-11 10:%02d:%02d.%03d INFO  [worker-%02d] request %d handled in %d ms" % (i // 60 % 60, i % 60, i * 7 % 1000, i % 32, i, i * 13 % 997)).ljust(70, "."))' >"$DOWNS"
+if [ -x "$BUILD/qs" ]; then
+  down=$(python3 "$(dirname "$0")/../tests/terminal/pty_bytes.py" "$BUILD" down 2>/dev/null | awk '/xterm-256color: one Down/ { print $4 }')
+  row "one Down, a line of 70 columns (bytes to the terminal)" "$down" "target 120" "$(ratio "$down" 120)"
+  q=$(python3 "$(dirname "$0")/tools/downs.py" "$DOWNS" "request 2022 handled" "$BUILD/qs" -q)
+  if command -v less >/dev/null 2>&1; then
+    l=$(python3 "$(dirname "$0")/tools/downs.py" "$DOWNS" "request 2024 handled" less)
+    qt=$(echo "$q" | awk '{ print $2 }'); lt=$(echo "$l" | awk '{ print $2 }')
+    qb=$(echo "$q" | awk '{ print $4 }'); lb=$(echo "$l" | awk '{ print $4 }')
+    row "2000 Down keys sent at once, until settled (s)" "$qt" "less $lt" "$(ratio "$qt" "$lt")"
+    row "  bytes to the terminal for them" "$qb" "less $lb" "$(ratio "$qb" "$lb")"
+  fi
+fi
+
 # The whole program in a real terminal: qs -q FILE in an 80 x 25 tmux pane, from the start
 # until the position report "Top Line = 1" is on the screen.
 first_page() {
@@ -215,6 +321,9 @@ printf '%s' "$ROWS" | awk -F'|' '
     printf fmt, "figure", "ours", "reference", "ratio"
     for (i = 1; i <= NR; ++i) printf fmt, f[i], o[i], r[i], q[i]
   }'
-echo "(targets, 1 GiB LF: load at most 3x wc -l, goal 2x; peak RSS at most 1.0x the file, goal 0.5x;"
+echo "(targets, 1 GiB LF: open at most 1.0x wc -l on all cores, 1.5x under taskset -c 0,1, one thread 2x;"
+echo " cold open 1.5x cold wc -l; S absent word 1.0x rg -c -F, foo * zzqq 1.5x rg; VmPeak 1.15x VmSize;"
+echo " one Down under 120 bytes, 2000 Downs no slower than less; peak RSS at most 1.0x the file, goal 0.5x;"
 echo " from a pipe: at most 2x cat | wc -l, peak RSS at most 1.3x the bytes read; search and mark on every"
-echo " line at most 10x grep -c -F and 1.5x the file resident; Q on 50 M lines within 0.050 s)"
+echo " line at most 10x grep -c -F and 1.5x the file resident; Q on 50 M lines within 0.050 s;"
+echo " RSS after each step of a session at most 0.3x the file)"

@@ -30,10 +30,11 @@
  F  Print to File: type a name (no blanks; Ctrl-R first brings back the last
     name, Esc clears it, Enter alone gives up). For a file that exists:
     (A)ppend, (O)verwrite (asked again) or (C)ancel. A name that cannot be
-    opened shows ILLEGAL FILE NAME ! and the name is asked for again.
- P  Print to Lineprinter: the block goes to a temporary file (in the
-    directory QST names, else here), is printed with lp, and the file is
-    removed. LPDEST or PRINTER choose the printer.
+    opened shows ILLEGAL FILE NAME ! and the name is asked for again. The
+    file is changed only once the block is chosen.
+ P  Print to Lineprinter: the block goes to a new temporary file (in the
+    directory QST names, else here; qst001.t ... when qst000.t is taken),
+    is printed with lp, and removed. LPDEST or PRINTER choose the printer.
  Lines go out as the buffer holds them, marks (underlining) included.
 1 end of the PRINT page
  BROWSE - moving through the file
@@ -112,13 +113,12 @@
  editor: the one named on the command line (option e), else the value of
  EDITOR, else vi. An EDITOR such as "vim -R" is run as written.
 
- Quillscroll writes a small script in the file's directory (for README.TXT
- it is REA00000.bat) and ends. The launcher qse runs the editor there and
- then starts Quillscroll again on the file with the same options and the
- same editor, so you go on browsing the edited text from its first line.
+ Quillscroll writes a small script in a private directory (for README.TXT
+ it is REA00000.bat) and ends. The launcher qse runs the editor in the
+ file's directory, removes the script, and starts Quillscroll again on the
+ file with the same options and editor, so you browse from its first line.
 
- Marks are not kept: the file is read afresh. Once it has run, the script
- is deleted.
+ Marks are not kept: the file is read afresh.
 6 end of the EDIT page
  (This page of the file is not shown.)
 7 end of the unused page

@@ -2,7 +2,7 @@
 // expand_tabs (bit 1), the byte-per-glyph reading instead of UTF-8 (bit 2, and always with
 // seven_bit_mode) and the block size of a feed that gives the bytes a few at a time (bits
 // 2-7, 0 for none); the rest is the file. The fast loader (from a file through load_file, from
-// one block and from small moving blocks) must equal the byte-by-byte loader, every line must
+// one block, from one block with the SSE2 classifier, and from small moving blocks) must equal the byte-by-byte loader, every line must
 // keep the line rules, and the line display must draw every line on one row.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 
 #include "loader/loader.h"
 #include "loader/loader_bytes.h"
+#include "loader/loader_internal.h"
 #include "containers/program_lists.h"
 #include "core/settings.h"
 #include "containers/list.h"
@@ -205,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   opt.expand_tabs = expand_tabs;
   opt.utf8 = utf8;
 
-  Lines reference, fast, trickled;
+  Lines reference, fast, fast_sse2, trickled;
   expect_no_exit("the loaders", [&] {
     List* list = list_new();
     loader::BlockFeed ref_feed(bytes, n);
@@ -217,6 +218,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fast = lines_of(list, loader::load_feed(feed, list, opt));
     list_free(list);
 
+    list = list_new();
+    loader::BlockFeed feed2(bytes, n);
+    loader::avx2_off = true;
+    fast_sse2 = lines_of(list, loader::load_feed(feed2, list, opt));
+    loader::avx2_off = false;
+    list_free(list);
+
     if (block > 0) {
       list = list_new();
       TrickleFeed small(bytes, n, block * 4 - 3);
@@ -226,6 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   });
   check_line_rules(reference, utf8, clean_utf8(std::string_view(bytes, n)));
   check_same(fast, reference, "the fast loader differs from the byte-by-byte loader");
+  check_same(fast_sse2, reference, "the fast loader's SSE2 classifier differs");
   if (block > 0) check_same(trickled, reference, "the fast loader over small blocks differs");
 
   Lines from_file = load_through_file(data + 1, n, seven_bit, expand_tabs, utf8);

@@ -7,6 +7,7 @@
 #include "help/shared_strings.h"
 #include "browser/counted.h"
 #include "browser/frame.h"
+#include "browser/lost_lines.h"
 #include "browser/page.h"
 #include "browser/state.h"
 #include "external/editor.h"
@@ -114,6 +115,7 @@ void dispatch(KeyCode key, int64_t& scroll_count) {
 
 void browse_loop() {
   int64_t scroll_count = 1;
+  bool notice_shown = false;  // the message row tells of lost lines until the next key
   hide_cursor();
   for (;;) {
     if (video_take_height_change()) fit_screen_height();
@@ -124,12 +126,17 @@ void browse_loop() {
       if (settings.file_loaded == 1) draw_page();
       position_report();
     }
+    if (tell_lost_lines()) notice_shown = true;
     // The key is looked at before it is taken, so Ctrl-Break is seen here before any
     // command can read it. key_waiting itself rests a little on each idle poll.
     KeyCode waiting = key_waiting();
     if (waiting == Key::Break) break_exit();
     if (waiting == Key::None) continue;
     const KeyCode key = read_key_quiet();
+    if (notice_shown) {
+      notice_shown = false;
+      position_report();
+    }
     if (browse.report_left) {
       restore_header();
       browse.report_left = false;

@@ -1,4 +1,5 @@
 // List: eight-byte records in chunks, addressed by ids that do not move when the head goes.
+// A joined list keeps the chunks of the lists it was joined from, one segment each.
 #include "containers/list.h"
 
 #include <algorithm>
@@ -14,49 +15,74 @@ constexpr int kChunkBits = 16;
 constexpr int64_t kChunkSize = int64_t{1} << kChunkBits;
 // A record: the value (a source offset, an arena place or a table index), the text's length, for
 // an arena text the room it has there, and the kind.
-constexpr uint64_t kValueMask = (uint64_t{1} << 40) - 1;
-constexpr int kLengthShift = 40;
+using namespace list_bits;
 constexpr int kRoomShift = 48;
 constexpr uint64_t kByteMask = 0xFF;
-constexpr uint64_t kOwned = uint64_t{1} << 56;
-constexpr uint64_t kAddLf = uint64_t{1} << 57;
-constexpr uint64_t kFlag = uint64_t{1} << 58;
-constexpr uint64_t kNumber = uint64_t{1} << 59;
 constexpr uint64_t kLong = uint64_t{1} << 60;  // with kOwned: a text of long_texts
 // An arena place: the block's number, then the offset in it.
 constexpr int kBlockBits = 20;
 constexpr size_t kBlockSize = size_t{1} << kBlockBits;
 constexpr size_t kMaxArenaText = kByteMask;
 
-uint64_t& record(List* list, int64_t id) {
-  int64_t pos = id - list->base_id;
-  return list->chunks[pos >> kChunkBits][pos & (kChunkSize - 1)];
+// The segment that holds id: the last one that begins at or before it.
+ListSegment& segment_of(List* list, int64_t id) {
+  std::vector<ListSegment>& segs = list->segments;
+  if (segs.size() == 1) return segs[0];
+  auto it = std::upper_bound(segs.begin() + 1, segs.end(), id,
+                             [](int64_t v, const ListSegment& g) { return v < g.begin; });
+  return *(it - 1);
 }
 
-void new_chunk(List* list, bool front) {
+uint64_t& slot_in(ListSegment& seg, int64_t id) {
+  int64_t pos = id - seg.base_id;
+  return seg.chunks[pos >> kChunkBits][pos & (kChunkSize - 1)];
+}
+
+// The table place a record holds, from the segment's own to the list's (and back).
+uint64_t table_base(const ListSegment& seg, uint64_t r) {
+  if (r & kNumber) return seg.numbers_base;
+  if (!(r & kOwned)) return 0;
+  return (r & kLong) ? seg.long_base : seg.owned_base;
+}
+
+// The record of id, with its table place in the list's tables.
+uint64_t record(List* list, int64_t id) {
+  ListSegment& seg = segment_of(list, id);
+  const uint64_t r = slot_in(seg, id);
+  return r + table_base(seg, r);
+}
+
+void set_record(List* list, int64_t id, uint64_t r) {
+  ListSegment& seg = segment_of(list, id);
+  slot_in(seg, id) = r - table_base(seg, r);
+}
+
+void new_chunk(ListSegment& seg, bool front) {
   uint64_t* mem = new (std::nothrow) uint64_t[kChunkSize];
   if (!mem) fatal_error("Cannot make a new list item");
   std::unique_ptr<uint64_t[]> chunk(mem);
   if (front) {
-    list->chunks.insert(list->chunks.begin(), std::move(chunk));
-    list->base_id -= kChunkSize;
+    seg.chunks.insert(seg.chunks.begin(), std::move(chunk));
+    seg.base_id -= kChunkSize;
   } else {
-    list->chunks.push_back(std::move(chunk));
+    seg.chunks.push_back(std::move(chunk));
   }
 }
 
 // Makes room and gives the id of a new slot at the end or the front.
 int64_t new_slot(List* list, bool front) {
   if (front) {
-    if (list->count == 0 && list->chunks.empty()) new_chunk(list, false);
-    if (list->first_id == list->base_id) new_chunk(list, true);
+    ListSegment& seg = list->segments.front();
+    if (list->count == 0 && seg.chunks.empty()) new_chunk(seg, false);
+    if (list->first_id == seg.base_id) new_chunk(seg, true);
     --list->first_id;
+    seg.begin = list->first_id;
     ++list->count;
     return list->first_id;
   }
+  ListSegment& seg = list->segments.back();
   int64_t id = list->first_id + list->count;
-  if (id - list->base_id >= static_cast<int64_t>(list->chunks.size()) * kChunkSize)
-    new_chunk(list, false);
+  if (id - seg.base_id >= static_cast<int64_t>(seg.chunks.size()) * kChunkSize) new_chunk(seg, false);
   ++list->count;
   return id;
 }
@@ -99,15 +125,21 @@ uint64_t record_of(List* list, Argument* arg, int flag) {
   arg_free(arg);
   return r;
 }
+// A view whose bytes were lost stands for an empty line: the file was cut short under the
+// mapping, which then reads as zeros from the cut on. A stored line never holds a NUL byte, and
+// a line that lost any of its bytes lost its last one.
+bool lost_view(std::string_view v) { return !v.empty() && v.back() == '\0'; }
+
 // Back to an empty list with nothing allocated (the source stays).
 void list_free_items(List* list) {
-  list->chunks.clear();
+  list->segments.clear();
+  list->segments.emplace_back();
   list->arena.clear();
   list->arena_used = 0;
   list->long_texts.clear();
   list->numbers.clear();
   list->count = 0;
-  list->base_id = list->first_id = 0;
+  list->first_id = 0;
 }
 }  // namespace
 
@@ -123,90 +155,88 @@ void list_set_source(List* list, const char* base) { list->source = base; }
 
 int list_insert(Argument* arg, int flag, List* list) {
   uint64_t r = record_of(list, arg, flag);
-  int64_t id = new_slot(list, true);
-  record(list, id) = r;
+  set_record(list, new_slot(list, true), r);
   return 1;
 }
 
 int list_append(Argument* arg, int flag, List* list) {
   uint64_t r = record_of(list, arg, flag);
-  int64_t id = new_slot(list, false);
-  record(list, id) = r;
+  set_record(list, new_slot(list, false), r);
   return 1;
 }
 
 int list_append_view(List* list, int64_t offset, int length, bool add_lf, int flag) {
-  uint64_t r = (static_cast<uint64_t>(offset) & kValueMask) |
-               (static_cast<uint64_t>(length & 0xFF) << kLengthShift);
-  if (add_lf) r |= kAddLf;
+  uint64_t r = list_view_record(offset, length, add_lf);
   if (flag) r |= kFlag;
-  int64_t id = new_slot(list, false);
-  record(list, id) = r;
+  set_record(list, new_slot(list, false), r);
   return 1;
 }
 
-ListSplice list_splice_begin(List* dst, std::vector<List*> srcs) {
-  ListSplice plan;
-  plan.dst = dst;
-  if (dst->count == 0 && !srcs.empty()) {
-    // Nothing to keep in dst: the first list's records are taken over as they are.
-    const char* source = dst->source ? dst->source : srcs.front()->source;
-    std::swap(*dst, *srcs.front());
-    dst->source = source;
-    list_free_items(srcs.front());
-    srcs.erase(srcs.begin());
-  }
-  uint64_t blocks = dst->arena.size(), longs = dst->long_texts.size(), numbers = dst->numbers.size();
-  int64_t next = dst->first_id + dst->count;
-  for (List* src : srcs) {
-    plan.srcs.push_back(src);
-    plan.first.push_back(next);
-    plan.owned_base.push_back(blocks << kBlockBits);
-    plan.long_base.push_back(longs);
-    plan.numbers_base.push_back(numbers);
-    next += src->count;
-    blocks += src->arena.size();
-    longs += src->long_texts.size();
-    numbers += src->numbers.size();
-  }
-  // Room for every item and text now; the records' pages are touched only when they are copied.
-  while (next - dst->base_id > static_cast<int64_t>(dst->chunks.size()) * kChunkSize) new_chunk(dst, false);
-  dst->count = next - dst->first_id;
-  // The blocks taken over follow dst's own, so dst's last block is no longer the one to fill.
-  if (blocks > dst->arena.size()) dst->arena_used = kBlockSize;
-  dst->arena.resize(blocks);
-  dst->long_texts.resize(longs);
-  dst->numbers.resize(numbers);
-  return plan;
+int64_t list_records_at(List* list, int64_t n, const uint64_t** records) {
+  if (n < 1 || n > list->count) return 0;
+  const int64_t id = list->first_id + n - 1;
+  ListSegment& seg = segment_of(list, id);
+  const int64_t pos = id - seg.base_id;
+  *records = seg.chunks[pos >> kChunkBits].get() + (pos & (kChunkSize - 1));
+  // To the chunk's end, the segment's end or the list's end, whichever comes first.
+  int64_t end = id - (pos & (kChunkSize - 1)) + kChunkSize;
+  const size_t at = static_cast<size_t>(&seg - list->segments.data());
+  if (at + 1 < list->segments.size()) end = std::min(end, list->segments[at + 1].begin);
+  end = std::min(end, list->first_id + list->count);
+  return end - id;
 }
 
-void list_splice_part(const ListSplice& plan, size_t i) {
-  List* dst = plan.dst;
-  List* src = plan.srcs[i];
-  const uint64_t owned_base = plan.owned_base[i], long_base = plan.long_base[i];
-  const uint64_t numbers_base = plan.numbers_base[i];
-  int64_t id = src->first_id, to_id = plan.first[i];
-  const int64_t end = src->first_id + src->count;
-  while (id < end) {
-    // One stretch that lies in one chunk of src and in one chunk of dst.
-    const int64_t pos = id - src->base_id, dpos = to_id - dst->base_id;
-    const uint64_t* from = src->chunks[pos >> kChunkBits].get() + (pos & (kChunkSize - 1));
-    uint64_t* to = dst->chunks[dpos >> kChunkBits].get() + (dpos & (kChunkSize - 1));
-    const int64_t n = std::min({end - id, kChunkSize - (pos & (kChunkSize - 1)), kChunkSize - (dpos & (kChunkSize - 1))});
-    for (int64_t k = 0; k < n; ++k) {
-      const uint64_t r = from[k];
-      const uint64_t base = (r & kNumber) ? numbers_base : !(r & kOwned) ? 0 : (r & kLong) ? long_base : owned_base;
-      to[k] = r + base;
+void list_append_views(List* list, const uint64_t* records, size_t n) {
+  while (n > 0) {
+    // As many as fit in the last chunk (a slot made the usual way opens the next one).
+    ListSegment& seg = list->segments.back();
+    const int64_t id = list->first_id + list->count;
+    const int64_t pos = id - seg.base_id;
+    if (pos >= static_cast<int64_t>(seg.chunks.size()) * kChunkSize) {
+      set_record(list, new_slot(list, false), *records++);
+      --n;
+      continue;
     }
-    id += n;
-    to_id += n;
-    // A chunk of src that is done goes at once: the two copies are never held whole.
-    if (((id - src->base_id) & (kChunkSize - 1)) == 0) src->chunks[((id - src->base_id) >> kChunkBits) - 1].reset();
+    const size_t k = std::min(n, static_cast<size_t>(kChunkSize - (pos & (kChunkSize - 1))));
+    std::memcpy(seg.chunks[static_cast<size_t>(pos >> kChunkBits)].get() + (pos & (kChunkSize - 1)), records, k * sizeof *records);
+    list->count += static_cast<int64_t>(k);
+    records += k;
+    n -= k;
   }
-  // Each part writes only its own places in the (already sized) tables.
-  for (size_t k = 0; k < src->arena.size(); ++k) dst->arena[(owned_base >> kBlockBits) + k] = std::move(src->arena[k]);
-  for (size_t k = 0; k < src->long_texts.size(); ++k) dst->long_texts[long_base + k] = std::move(src->long_texts[k]);
-  std::copy(src->numbers.begin(), src->numbers.end(), dst->numbers.begin() + static_cast<std::ptrdiff_t>(numbers_base));
+}
+
+void list_splice(List* dst, List* src) {
+  if (src->count == 0) {
+    list_free_items(src);
+    return;
+  }
+  if (dst->count == 0) {
+    // Nothing to keep in dst: it becomes src as it is.
+    const char* source = dst->source ? dst->source : src->source;
+    std::swap(*dst, *src);
+    dst->source = source;
+    list_free_items(src);
+    return;
+  }
+  // src's ids move to follow dst's, and its table places to follow dst's tables.
+  const int64_t shift = dst->first_id + dst->count - src->first_id;
+  const uint64_t blocks = dst->arena.size(), longs = dst->long_texts.size(), numbers = dst->numbers.size();
+  src->segments.front().begin = src->first_id;
+  for (ListSegment& seg : src->segments) {
+    seg.base_id += shift;
+    seg.begin += shift;
+    seg.owned_base += blocks << kBlockBits;
+    seg.long_base += longs;
+    seg.numbers_base += numbers;
+    dst->segments.push_back(std::move(seg));
+  }
+  // The blocks taken over follow dst's own, so dst's last block is no longer the one to fill.
+  if (!src->arena.empty()) dst->arena_used = kBlockSize;
+  for (auto& block : src->arena) dst->arena.push_back(std::move(block));
+  for (std::string& text : src->long_texts) dst->long_texts.push_back(std::move(text));
+  dst->numbers.insert(dst->numbers.end(), src->numbers.begin(), src->numbers.end());
+  dst->count += src->count;
+  list_free_items(src);
 }
 
 void list_abandon(List* list) {
@@ -215,17 +245,6 @@ void list_abandon(List* list) {
   std::swap(*kept, *list);
   list->source = kept->source;
   left->push_back(std::move(kept));
-}
-
-void list_splice_end(ListSplice& plan) {
-  for (List* src : plan.srcs) list_free_items(src);
-  plan.srcs.clear();
-}
-
-void list_splice(List* dst, List* src) {
-  ListSplice plan = list_splice_begin(dst, {src});
-  for (size_t i = 0; i < plan.srcs.size(); ++i) list_splice_part(plan, i);
-  list_splice_end(plan);
 }
 
 Argument* list_remove_head(List* list) {
@@ -246,9 +265,16 @@ Argument* list_remove_head(List* list) {
   }
   ++list->first_id;
   --list->count;
-  if (list->first_id - list->base_id >= kChunkSize) {
-    list->chunks.erase(list->chunks.begin());
-    list->base_id += kChunkSize;
+  std::vector<ListSegment>& segs = list->segments;
+  if (segs.size() > 1 && list->first_id >= segs[1].begin) {
+    segs.erase(segs.begin());
+  } else {
+    ListSegment& seg = segs.front();
+    seg.begin = list->first_id;
+    if (list->first_id - seg.base_id >= kChunkSize) {
+      seg.chunks.erase(seg.chunks.begin());
+      seg.base_id += kChunkSize;
+    }
   }
   if (list->count == 0) list_free_items(list);
   return arg;
@@ -307,6 +333,7 @@ std::string_view item_text(ListItem item, LineBuffer& buf) {
   if (r & kLong) return item.list->long_texts[r & kValueMask];
   if (r & kOwned) return arena_text(item.list, r);
   std::string_view v(item.list->source + (r & kValueMask), (r >> kLengthShift) & 0xFF);
+  if (lost_view(v)) return "\n";
   if (!(r & kAddLf)) return v;
   std::memcpy(buf.bytes, v.data(), v.size());
   buf.bytes[v.size()] = '\n';
@@ -319,15 +346,20 @@ int64_t item_view_offset(ListItem item) {
   return static_cast<int64_t>(record(item.list, item.id) & kValueMask);
 }
 
+int item_view_length(ListItem item) {
+  return static_cast<int>((record(item.list, item.id) >> kLengthShift) & 0xFF);
+}
+
 int item_flag(ListItem item) { return (record(item.list, item.id) & kFlag) ? 1 : 0; }
 
 void item_set_flag(ListItem item, int flag) {
-  uint64_t& r = record(item.list, item.id);
+  uint64_t& r = slot_in(segment_of(item.list, item.id), item.id);
   r = flag ? (r | kFlag) : (r & ~kFlag);
 }
 
-void item_set_text(ListItem item, std::string text) {
-  uint64_t& r = record(item.list, item.id);
+namespace {
+// The text of item (whose record, in the list's table places, is r) becomes text; r is updated.
+void set_text(ListItem item, uint64_t& r, std::string text) {
   if ((r & kOwned) && (r & kLong) && text.size() > kMaxArenaText) {
     item.list->long_texts[r & kValueMask] = std::move(text);
     return;
@@ -343,4 +375,11 @@ void item_set_text(ListItem item, std::string text) {
   if (r & kLong) item.list->long_texts[r & kValueMask] = std::string();
   const uint64_t flag = r & kFlag;
   r = flag | own_text(item.list, std::move(text));
+}
+}  // namespace
+
+void item_set_text(ListItem item, std::string text) {
+  uint64_t r = record(item.list, item.id);
+  set_text(item, r, std::move(text));
+  set_record(item.list, item.id, r);
 }

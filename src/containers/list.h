@@ -28,11 +28,20 @@ struct ListItem {
   bool operator==(const ListItem&) const = default;
 };
 
+// Internal: a run of chunks of records with consecutive ids. A list joined from others holds
+// each one's chunks as they were (a segment each), so that joining copies no records.
+struct ListSegment {
+  int64_t base_id = 0;  // the id of chunk 0's first slot
+  int64_t begin = 0;    // the first id the segment holds (ids before it are the last one's)
+  // Added to the table places its records hold: arena places, long texts, integers.
+  uint64_t owned_base = 0, long_base = 0, numbers_base = 0;
+  std::vector<std::unique_ptr<uint64_t[]>> chunks;
+};
+
 struct List {
   int64_t count = 0;  // number of items
-  // Internal: the chunks of records, the id of chunk 0's first slot and of the head.
-  std::vector<std::unique_ptr<uint64_t[]>> chunks;
-  int64_t base_id = 0;
+  // Internal: the segments in id order (at least one), and the id of the head.
+  std::vector<ListSegment> segments = std::vector<ListSegment>(1);
   int64_t first_id = 0;
   const char* source = nullptr;   // the bytes views point into
   // Owned texts of up to 255 bytes: blocks of bytes, each filled from the front (arena_used in
@@ -59,23 +68,42 @@ int list_append(Argument* arg, int flag, List* list);
 // Appends a line whose text is source[offset, offset + length) followed, when add_lf is set,
 // by a line feed. length is at most 255.
 int list_append_view(List* list, int64_t offset, int length, bool add_lf, int flag);
-// Moves every item of src, in order, to the end of dst; src is left empty. The view records
-// of src must point into dst's source (the two lists share one source).
-void list_splice(List* dst, List* src);
+// What the eight-byte record of an item holds: a view's offset and length, or for an owned text
+// or an integer its place in the list's tables; and the item's kind and flag.
+namespace list_bits {
+constexpr uint64_t kValueMask = (uint64_t{1} << 40) - 1;
+constexpr int kLengthShift = 40;
+constexpr uint64_t kOwned = uint64_t{1} << 56;
+constexpr uint64_t kAddLf = uint64_t{1} << 57;
+constexpr uint64_t kFlag = uint64_t{1} << 58;
+constexpr uint64_t kNumber = uint64_t{1} << 59;
+}  // namespace list_bits
 
-// The same for several lists at once, with the copying shared out: list_splice_begin makes room
-// at the end of dst for the items of srcs (in that order); list_splice_part moves the items of
-// srcs[i] (with their texts) into their places, and the parts may run at the same time on
-// different threads; list_splice_end leaves every src empty. dst is not to be used in between.
-struct ListSplice {
-  List* dst = nullptr;
-  std::vector<List*> srcs;
-  std::vector<int64_t> first;  // the id in dst of each src's first item
-  std::vector<uint64_t> owned_base, long_base, numbers_base;
-};
-ListSplice list_splice_begin(List* dst, std::vector<List*> srcs);
-void list_splice_part(const ListSplice& plan, size_t i);
-void list_splice_end(ListSplice& plan);
+// The record list_append_view stores, made ahead so that many are appended at once.
+inline uint64_t list_view_record(int64_t offset, int length, bool add_lf) {
+  using namespace list_bits;
+  return (static_cast<uint64_t>(offset) & kValueMask) | (static_cast<uint64_t>(length & 0xFF) << kLengthShift) |
+         (add_lf ? kAddLf : 0);
+}
+// A view record whose item is not flagged: its text is source[offset, offset + length), with a
+// line feed added when the record says so.
+inline bool record_is_plain_view(uint64_t r) {
+  using namespace list_bits;
+  return !(r & (kOwned | kNumber | kFlag));
+}
+inline int64_t record_view_offset(uint64_t r) { return static_cast<int64_t>(r & list_bits::kValueMask); }
+inline int record_view_length(uint64_t r) { return static_cast<int>((r >> list_bits::kLengthShift) & 0xFF); }
+inline bool record_adds_lf(uint64_t r) { return (r & list_bits::kAddLf) != 0; }
+// The records of the items numbered n and on, to the end of the chunk that holds item n, for
+// reading many at once: *records points at item n's, and the count is returned (0 outside
+// 1..count). Valid until the list changes.
+int64_t list_records_at(List* list, int64_t n, const uint64_t** records);
+// Appends n lines made by list_view_record, in order.
+void list_append_views(List* list, const uint64_t* records, size_t n);
+// Moves every item of src, in order, to the end of dst; src is left empty. The view records
+// of src must point into dst's source (the two lists share one source). The records are not
+// copied: dst takes over src's chunks.
+void list_splice(List* dst, List* src);
 // Empties the list at once for the program's end: its storage is not given back (the system
 // takes the whole address space back when the program ends, far sooner than a buffer of many
 // millions of lines could be freed), but stays reachable, so no memory checker calls it lost.
@@ -93,14 +121,18 @@ ListItem item_prev(ListItem item);
 int64_t item_number(ListItem item);
 
 // The line text of a string item: a view of the source, of an owned string, or of buf when a
-// line feed has to be added. Valid until the item changes or buf is reused.
+// line feed has to be added. Valid until the item changes or buf is reused. A view whose bytes
+// were lost with the mapped file (they read as zeros) is an empty line, a lone line feed.
 std::string_view item_text(ListItem item, LineBuffer& buf);
 // The text without the line feed added by a view record (no copy); has_lf tells whether the
-// full text ends with a line feed.
+// full text ends with a line feed. The bytes as the source holds them: a lost view is not told
+// apart here.
 std::string_view item_text_raw(ListItem item, bool& has_lf);
 // True when the item's text is the source bytes unchanged (or with a line feed added).
 bool item_is_view(ListItem item);
 int64_t item_view_offset(ListItem item);
+// The number of source bytes a view covers (the line feed it adds not counted); nothing is read.
+int item_view_length(ListItem item);
 int item_flag(ListItem item);
 void item_set_flag(ListItem item, int flag);
 // The item's text becomes text (owned by the list from now on).

@@ -1,5 +1,6 @@
-// The external editor: a shell script beside the browsed file that runs the editor on it, and the
-// launcher qse that runs the script and starts the browser again on the same file.
+// The external editor: a shell script in a private directory of its own that runs the editor on
+// the browsed file, and the launcher qse that runs the script, removes it and its directory, and
+// starts the browser again on the same file.
 #include "external/editor.h"
 
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include "external/interpreter.h"
 #include "paths/find_on_path.h"
 #include "paths/path.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "screen/console.h"
 #include "screen/layout.h"
@@ -61,9 +63,12 @@ std::string editor_argument(const std::string& name) {
   return shell_quote(name.starts_with('-') ? "./" + name : name);
 }
 
+// The script is made new (never over a file or through a link) in a directory no one else can
+// enter; both are removed on the way out if the launcher does not take them over.
 void write_batch(const std::string& path, const std::string& text) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  int fd = create_new_file(path, 0700);
   if (fd < 0) fatal_error("Cannot Open Batch File");
+  temp_track(path, false);
   size_t done = 0;
   while (done < text.size()) {
     ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -72,11 +77,8 @@ void write_batch(const std::string& path, const std::string& text) {
     done += static_cast<size_t>(n);
   }
   const bool closed = ::close(fd) == 0;
-  if (done < text.size() || !closed) {
-    // A cut-off script would run only part of its lines.
-    ::unlink(path.c_str());
-    fatal_error("FATAL: Unknown File IO Error");
-  }
+  // A cut-off script would run only part of its lines.
+  if (done < text.size() || !closed) fatal_error("FATAL: Unknown File IO Error");
 }
 
 bool executable(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
@@ -114,16 +116,17 @@ RestartArgs restart_arguments(const std::string& editor) {
   return r;
 }
 
-std::string edit_batch_path() {
+std::string edit_batch_name() {
   if (!fil_path || fil_path->dir.empty() || fil_path->dir[0] != '/') fatal_error("Bad Data in fil_path");
-  std::string dir = fil_path->drive + fil_path->dir;
-  if (fil_path->dir != "/") dir += "/";
-  return dir + batch_name(fil_path->name);
+  return batch_name(fil_path->name);
 }
 
 std::string write_edit_batch() {
   const std::string editor = editor_command();
-  const std::string batch = edit_batch_path();
+  const std::string name = edit_batch_name();
+  const std::string dir = make_private_dir("qs-edit.");
+  if (dir.empty()) fatal_error("Cannot Open Batch File");
+  const std::string batch = dir + "/" + name;
 
   std::string text = "cd " + shell_quote(fil_path->drive + fil_path->dir) + " || exit 1\n";
   text += editor + " " + editor_argument(fil_path->last) + "\n";

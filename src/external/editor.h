@@ -1,13 +1,14 @@
-// The external editor: a shell script beside the browsed file that runs the editor, then the
-// launcher qse that runs the script and starts the browser again on the same file.
+// The external editor: a shell script in a private directory that runs the editor, then the
+// launcher qse that runs the script, removes it, and starts the browser again on the same file.
 #pragma once
 #include <string>
 
-// The script's full name: the browsed file's directory, the first three characters of its name
-// padded with "0", "00000.bat". Ends the program with "Bad Data in fil_path" when the file has
-// no absolute directory.
-std::string edit_batch_path();
-// Writes the script, sets restart_args and gives the script's full name.
+// The script's name: the first three characters of the browsed file's name padded with "0",
+// "00000.bat". Ends the program with "Bad Data in fil_path" when the file has no absolute
+// directory.
+std::string edit_batch_name();
+// Writes the script in a fresh private directory (under $TMPDIR, else /tmp), sets restart_args
+// and gives the script's full name. Nothing is made beside the browsed file.
 std::string write_edit_batch();
 // Does not return: the launcher replaces the program, or the program ends with a fatal error.
 // For text read from standard input it rings the bell, says on the message row that the editor

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "core/fatal.h"
@@ -25,6 +24,8 @@
 #include "containers/list.h"
 #include "containers/stack.h"
 #include "platform/clock.h"
+#include "platform/cpus.h"
+#include "platform/mapping.h"
 #include "platform/stream.h"
 
 namespace loader {
@@ -38,7 +39,10 @@ namespace {
 
 // A mapped file is loaded in stretches on several threads when each gets at least this much.
 constexpr size_t kMinPartBytes = size_t{16} << 20;
-constexpr int kMaxParts = 8;
+constexpr int kMaxParts = 16;
+// How far ahead of the reading the file's bytes are asked for (a cold file is then read in long
+// requests while the loader works).
+constexpr size_t kAheadBytes = size_t{32} << 20;
 // How often the progress is reported.
 constexpr int64_t kBarDelayMicros = 333'000;     // a quicker load reports nothing
 constexpr int64_t kBarIntervalMicros = 250'000;  // at most four reports a second
@@ -54,6 +58,7 @@ std::vector<Kept> kept;
 struct Progress {
   const unsigned char* map = nullptr;  // the mapped file, whose read pages are given back
   size_t released = 0;
+  size_t asked = 0;  // the bytes before this were asked for ahead of the reading
   size_t page = 4096;
   size_t total = 0;  // the file's size, 0 when not known
   int64_t start = 0;
@@ -65,6 +70,16 @@ struct Progress {
 void report(Progress& pr, size_t done) {
   pr.show(done, pr.total, main_buffer->count);
   pr.shown = true;
+}
+
+// The file's bytes up to kAheadBytes past done, asked for once each (the single-thread load).
+void read_ahead(Progress& pr, size_t done) {
+  if (!pr.map) return;
+  const size_t end = std::min(pr.total, done + kAheadBytes);
+  if (end <= pr.asked) return;
+  const size_t from = std::max(pr.asked, done) / pr.page * pr.page;
+  madvise(const_cast<unsigned char*>(pr.map) + from, end - from, MADV_WILLNEED);
+  pr.asked = end;
 }
 
 void release_pages(Progress& pr, size_t done) {
@@ -86,6 +101,7 @@ void show_progress(Progress& pr, size_t done) {
 
 void on_progress(void* ctx, size_t done) {
   Progress& pr = *static_cast<Progress*>(ctx);
+  read_ahead(pr, done);
   release_pages(pr, done);
   show_progress(pr, done);
 }
@@ -93,7 +109,7 @@ void on_progress(void* ctx, size_t done) {
 // The stretches a mapped file of this size is loaded in (1: on this thread alone).
 int parts_for(size_t size) {
   if (loader::parallel_parts > 0) return loader::parallel_parts;
-  size_t parts = std::min<size_t>(std::thread::hardware_concurrency(), kMaxParts);
+  size_t parts = std::min<size_t>(static_cast<size_t>(usable_cpus()), kMaxParts);
   return static_cast<int>(std::max<size_t>(1, std::min(parts, size / kMinPartBytes)));
 }
 
@@ -102,6 +118,7 @@ int load_mapped(int fd, size_t size, const loader::Options& opt, Progress& pr, b
   mapped = map != MAP_FAILED;
   if (!mapped) return 0;
   kept.push_back(Kept{map, size});
+  mapping_watch(map, size, fd);  // the file cut short by another program: zero pages, no crash
   madvise(map, size, MADV_SEQUENTIAL);
   pr.map = static_cast<const unsigned char*>(map);
   long page = sysconf(_SC_PAGESIZE);
@@ -113,6 +130,11 @@ int load_mapped(int fd, size_t size, const loader::Options& opt, Progress& pr, b
       const Progress& p = *static_cast<const Progress*>(ctx);
       madvise(const_cast<unsigned char*>(p.map) + from, to - from, MADV_DONTNEED);
     };
+    hooks.ahead = [](void* ctx, size_t from, size_t to) {
+      const Progress& p = *static_cast<const Progress*>(ctx);
+      const size_t start = from / p.page * p.page;
+      madvise(const_cast<unsigned char*>(p.map) + start, to - start, MADV_WILLNEED);
+    };
     hooks.tick = [](void* ctx, size_t done) { show_progress(*static_cast<Progress*>(ctx), done); };
     hooks.ctx = &pr;
     hooks.page = pr.page;
@@ -121,6 +143,7 @@ int load_mapped(int fd, size_t size, const loader::Options& opt, Progress& pr, b
   } else {
     loader::BlockFeed feed(static_cast<const char*>(map), size);
     loader::Hooks hooks{on_progress, &pr, loader::report_every};
+    read_ahead(pr, 0);
     ok = loader::load_feed(feed, main_buffer, opt, &hooks);
   }
   pr.released = 0;
@@ -193,6 +216,7 @@ int load_file(LoadProgress progress) {
 }
 
 void loader_reset() {
+  mapping_forget();
   for (Kept& k : kept) {
     if (k.map) munmap(k.map, k.map_size);
   }
@@ -201,5 +225,6 @@ void loader_reset() {
   loader::progress_clock = clock_micros;
   loader::report_every = size_t{4} << 20;
   loader::parallel_parts = 0;
+  loader::avx2_off = false;
   loader::stdin_fd = 0;
 }

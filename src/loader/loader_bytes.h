@@ -78,10 +78,12 @@ struct Hooks {
 int load_feed(Feed& feed, List* list, const Options& opt, const Hooks* hooks = nullptr);
 
 // How a parallel load tells its progress: release(ctx, from, to) from any of its threads when
-// the whole pages of [from, to) are done with, tick(ctx, done) on the calling thread a few times
-// a second with the bytes done in all.
+// the whole pages of [from, to) are done with, ahead (below) for the bytes each thread reads
+// next, tick(ctx, done) on the calling thread a few times a second with the bytes done in all.
 struct ParallelHooks {
   void (*release)(void* ctx, size_t from, size_t to) = nullptr;
+  // ahead(ctx, from, to) from any of the threads: the bytes of [from, to) are wanted soon.
+  void (*ahead)(void* ctx, size_t from, size_t to) = nullptr;
   void (*tick)(void* ctx, size_t done) = nullptr;
   void* ctx = nullptr;
   size_t page = 4096;

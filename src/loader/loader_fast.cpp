@@ -13,14 +13,16 @@
 #include "loader/loader_internal.h"
 #include "core/settings.h"
 #include "containers/list.h"
+#include "platform/cpus.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace loader {
 
 std::atomic<int64_t> copies_until_failure{-1};
+bool avx2_off = false;
 
 namespace {
 
@@ -30,49 +32,84 @@ constexpr int kCutColumns = kColumnBudget - 1;
 // Line records can point at most this far into the source.
 constexpr size_t kMaxViewOffset = size_t{1} << 40;
 
-template <bool kSeven, bool kExpand>
+// A byte the plain path does not take: a control character, DEL, or any byte with bit 7 set
+// (bit 7 cleared, a character of several bytes: the line rules decide); a tab is taken when
+// tabs are kept.
+template <bool kExpand>
 inline bool is_special(unsigned c) {
   if (!kExpand && c == kTab) return false;
-  return is_control(c) || (kSeven && c >= kBit7);
-}
-
-// One bit for each of the 64 bytes at s: set where the byte is not plain (a control character,
-// DEL, and with seven_bit a byte with bit 7 set; a tab is plain when tabs are kept).
-template <bool kSeven, bool kExpand>
-inline uint64_t special_bits64(const unsigned char* s) {
-#if defined(__SSE2__)
-  const __m128i c1f = _mm_set1_epi8(0x1F), c7f = _mm_set1_epi8(0x7F), tab = _mm_set1_epi8(9);
-  uint64_t bits = 0;
-  for (int i = 0; i < 64; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    __m128i special = _mm_cmpeq_epi8(_mm_min_epu8(v, c1f), v);
-    if constexpr (!kExpand) special = _mm_andnot_si128(_mm_cmpeq_epi8(v, tab), special);
-    if constexpr (kSeven)
-      special = _mm_or_si128(special, _mm_cmpeq_epi8(_mm_max_epu8(v, c7f), v));
-    else
-      special = _mm_or_si128(special, _mm_cmpeq_epi8(v, c7f));
-    bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(special))) << i;
-  }
-  return bits;
-#else
-  uint64_t bits = 0;
-  for (int i = 0; i < 64; ++i)
-    if (is_special<kSeven, kExpand>(s[i])) bits |= uint64_t{1} << i;
-  return bits;
-#endif
+  return c < 0x20 || c >= kDel;
 }
 
 // Marks the special bytes of s[0, n) in bits (bit i of word i / 64); the words after them are
-// cleared, so that a look ahead of up to two words finds nothing there.
-template <bool kSeven, bool kExpand>
-void mark_specials(const unsigned char* s, size_t n, uint64_t* bits) {
-  const size_t full = n / 64;
-  for (size_t w = 0; w < full; ++w) bits[w] = special_bits64<kSeven, kExpand>(s + 64 * w);
+// cleared, so that a look ahead of up to two words finds nothing there. The bulk goes 64
+// bytes at a time, with AVX2 where the processor has it.
+template <bool kExpand>
+void mark_tail(const unsigned char* s, size_t n, size_t full, uint64_t* bits) {
   uint64_t last = 0;
   for (size_t i = full * 64; i < n; ++i)
-    if (is_special<kSeven, kExpand>(s[i])) last |= uint64_t{1} << (i & 63);
+    if (is_special<kExpand>(s[i])) last |= uint64_t{1} << (i & 63);
   bits[full] = last;
   bits[full + 1] = bits[full + 2] = 0;
+}
+
+#if defined(__x86_64__)
+// As signed bytes, the special ones are those below 0x20 (0x80-0xFF are negative) and DEL.
+template <bool kExpand>
+void mark_specials_sse2(const unsigned char* s, size_t n, uint64_t* bits) {
+  const __m128i below = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F), tab = _mm_set1_epi8(9);
+  const size_t full = n / 64;
+  for (size_t w = 0; w < full; ++w) {
+    uint64_t word = 0;
+    for (int i = 0; i < 64; i += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 64 * w + i));
+      __m128i special = _mm_or_si128(_mm_cmpgt_epi8(below, v), _mm_cmpeq_epi8(v, del));
+      if constexpr (!kExpand) special = _mm_andnot_si128(_mm_cmpeq_epi8(v, tab), special);
+      word |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(special))) << i;
+    }
+    bits[w] = word;
+  }
+  mark_tail<kExpand>(s, n, full, bits);
+}
+
+template <bool kExpand>
+__attribute__((target("avx2"))) void mark_specials_avx2(const unsigned char* s, size_t n, uint64_t* bits) {
+  const __m256i below = _mm256_set1_epi8(0x20), del = _mm256_set1_epi8(0x7F), tab = _mm256_set1_epi8(9);
+  const size_t full = n / 64;
+  for (size_t w = 0; w < full; ++w) {
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 64 * w));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 64 * w + 32));
+    __m256i sa = _mm256_or_si256(_mm256_cmpgt_epi8(below, a), _mm256_cmpeq_epi8(a, del));
+    __m256i sb = _mm256_or_si256(_mm256_cmpgt_epi8(below, b), _mm256_cmpeq_epi8(b, del));
+    if constexpr (!kExpand) {
+      sa = _mm256_andnot_si256(_mm256_cmpeq_epi8(a, tab), sa);
+      sb = _mm256_andnot_si256(_mm256_cmpeq_epi8(b, tab), sb);
+    }
+    bits[w] = static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(sa))) |
+              static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(sb))) << 32;
+  }
+  mark_tail<kExpand>(s, n, full, bits);
+}
+
+#endif
+
+template <bool kExpand>
+void mark_specials(const unsigned char* s, size_t n, uint64_t* bits) {
+#if defined(__x86_64__)
+  if (cpu_has_avx2() && !avx2_off)
+    mark_specials_avx2<kExpand>(s, n, bits);
+  else
+    mark_specials_sse2<kExpand>(s, n, bits);
+#else
+  const size_t full = n / 64;
+  for (size_t w = 0; w < full; ++w) {
+    uint64_t word = 0;
+    for (int i = 0; i < 64; ++i)
+      if (is_special<kExpand>(s[64 * w + i])) word |= uint64_t{1} << i;
+    bits[w] = word;
+  }
+  mark_tail<kExpand>(s, n, full, bits);
+#endif
 }
 
 // The distance from bit at to the next set bit, 128 when there is none in the next 128.
@@ -144,17 +181,31 @@ bool expand_piece(const unsigned char* s, int rest, NextSpecial next, unsigned c
 
 // The fast loader's place in the input and the line state it carries.
 struct Taker {
+  Taker(List* l, int c, int r) : list(l), cut(c), rebuilding(r) {}
   List* list;
   int cut;
   int rebuilding;
   unsigned char expanded[kColumnBudget + 1];
+  // View records not yet in the list (they go in batches; an owned line goes after them).
+  static constexpr size_t kBatch = 512;
+  uint64_t batch[kBatch];
+  size_t batched = 0;
+
+  void view(size_t p, int length, bool add_lf) {
+    batch[batched++] = list_view_record(static_cast<int64_t>(p), length, add_lf);
+    if (batched == kBatch) flush();
+  }
+  void flush() {
+    list_append_views(list, batch, batched);
+    batched = 0;
+  }
 };
 
 // Takes the piece at base + p whose first special byte is at n (kWindow or more: none within
 // the piece), with rest bytes there to look at. Returns the position after it, or 0 when the
 // piece is for the line rules. The rules are those of read_line, for pieces of plain bytes (and
 // tabs to expand) that end at a line end or the column limit.
-template <bool kSeven, bool kExpand, class NextSpecial>
+template <bool kExpand, class NextSpecial>
 inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, int rest, NextSpecial next_of) {
   const unsigned char* s = base + p;
   const int was_cut = tk.rebuilding ? 1 : tk.cut;
@@ -166,7 +217,7 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
       tk.cut = 0;
       tk.rebuilding = 1;
     } else {
-      list_append_view(tk.list, static_cast<int64_t>(p), m, true, 0);
+      tk.view(p, m, true);
       tk.cut = was_cut ? 0 : 1;
       tk.rebuilding = 0;
     }
@@ -185,9 +236,9 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
       tk.rebuilding = 1;
     } else {
       if (t == kLineFeed && m == n)
-        list_append_view(tk.list, static_cast<int64_t>(p), n + 1, false, 0);
+        tk.view(p, n + 1, false);
       else
-        list_append_view(tk.list, static_cast<int64_t>(p), m, true, 0);
+        tk.view(p, m, true);
       tk.cut = 0;
       tk.rebuilding = 0;
     }
@@ -204,6 +255,7 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
       tk.rebuilding = 1;
     } else {
       tk.expanded[m] = static_cast<unsigned char>(kLineFeed);
+      tk.flush();
       store_text(tk.list, std::string_view(reinterpret_cast<const char*>(tk.expanded), static_cast<size_t>(m) + 1), 0);
       tk.cut = by_cut && !was_cut ? 1 : 0;
       tk.rebuilding = 0;
@@ -216,23 +268,23 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
 // Takes plain pieces from p while p is before limit and the bytes they need are there (all of
 // them when the input is complete). Stops at a piece it cannot take (blocked), at the limit, or
 // where more bytes are needed.
-template <bool kSeven, bool kExpand>
+template <bool kExpand>
 size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avail, bool complete,
                   State& st, List* list, bool& blocked) {
   constexpr size_t kBlock = size_t{32} << 10;  // piece starts marked at a time
   uint64_t bits[(kBlock + kWindow) / 64 + 4];
-  Taker tk{list, st.cut_pending, st.rebuilding, {}};
+  Taker tk(list, st.cut_pending, st.rebuilding);
   blocked = false;
   while (p < limit && !blocked) {
     if (p + kWindow <= avail) {
       // The pieces starting in [p, starts_end) with the bitmap of their bytes.
       const size_t starts_end = std::min({p + kBlock, avail - kWindow + 1, limit});
       const size_t from = p;
-      mark_specials<kSeven, kExpand>(base + from, starts_end - 1 + kWindow - from, bits);
+      mark_specials<kExpand>(base + from, starts_end - 1 + kWindow - from, bits);
       while (p < starts_end) {
         const size_t at = p - from;
         auto next_in_piece = [&](int i) { return next_special(bits, at + static_cast<size_t>(i)); };
-        size_t next = take_piece<kSeven, kExpand>(tk, base, p, next_in_piece(0), static_cast<int>(kWindow), next_in_piece);
+        size_t next = take_piece<kExpand>(tk, base, p, next_in_piece(0), static_cast<int>(kWindow), next_in_piece);
         if (next == 0) {
           blocked = true;
           break;
@@ -244,13 +296,13 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
       if (!complete || p >= avail) break;
       const int rest = static_cast<int>(avail - p);
       int n = 0;
-      while (n < rest && !is_special<kSeven, kExpand>(base[p + n])) ++n;
+      while (n < rest && !is_special<kExpand>(base[p + n])) ++n;
       auto next_in_piece = [&](int i) {
         int j = i;
-        while (j < rest && !is_special<kSeven, kExpand>(base[p + j])) ++j;
+        while (j < rest && !is_special<kExpand>(base[p + j])) ++j;
         return j - i;
       };
-      size_t next = n < rest ? take_piece<kSeven, kExpand>(tk, base, p, n, rest, next_in_piece) : 0;
+      size_t next = n < rest ? take_piece<kExpand>(tk, base, p, n, rest, next_in_piece) : 0;
       if (next == 0) {
         blocked = true;
         break;
@@ -258,6 +310,7 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
       p = next;
     }
   }
+  tk.flush();
   st.cut_pending = tk.cut;
   st.rebuilding = tk.rebuilding;
   return p;
@@ -269,8 +322,7 @@ using TakePlain = size_t (*)(const unsigned char*, size_t, size_t, size_t, bool,
 // Bytes with bit 7 set leave the plain run for the line rules when bit 7 is cleared or UTF-8
 // is read.
 TakePlain take_plain_for(const Options& opt) {
-  if (opt.seven_bit || opt.utf8) return opt.expand_tabs ? take_plain<true, true> : take_plain<true, false>;
-  return opt.expand_tabs ? take_plain<false, true> : take_plain<false, false>;
+  return opt.expand_tabs ? take_plain<true> : take_plain<false>;
 }
 
 // A byte with bit 7 set among the next piece's bytes.

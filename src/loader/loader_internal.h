@@ -32,6 +32,8 @@ enum class RangeEnd { kBoundary, kEnd, kNotLegal };
 // would start at `to`; st is then the state at `to`. Positions are offsets in the feed.
 RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, const Options& opt,
                     const Hooks* hooks);
+// Tests: the fast loader classifies bytes with SSE2 even where AVX2 is there.
+extern bool avx2_off;
 // The clock of the progress bar (tests put a fake one in) and how often the load reports.
 extern int64_t (*progress_clock)();
 extern size_t report_every;

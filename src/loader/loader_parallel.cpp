@@ -1,5 +1,6 @@
 // The parallel loader: a big file's lines in stretches, each loaded on a thread of its own and
 // joined in order; a stretch whose start the guess got wrong is loaded again.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -22,6 +23,9 @@ namespace {
 
 constexpr int64_t kTickMillis = 10;
 constexpr size_t kBoundarySearch = size_t{64} << 10;
+// How far ahead of its reading each part asks for the file's bytes (a cold file is then read
+// in long requests while the part works).
+constexpr size_t kAheadBytes = size_t{32} << 20;
 
 // One stretch of whole lines, [from, to), and what loading it gave.
 struct Part {
@@ -34,6 +38,7 @@ struct Part {
   char failure[sizeof(HandedOnFailure::message)] = {};
   std::atomic<size_t> done{0};
   size_t released = 0;
+  size_t asked = 0;  // the bytes before this were asked for ahead of the reading
   const ParallelHooks* hooks = nullptr;
   const unsigned char* base = nullptr;
   ~Part() {
@@ -72,9 +77,21 @@ size_t boundary_near(const unsigned char* s, size_t size, size_t at) {
   return first;
 }
 
+// Asks for the bytes of the part up to kAheadBytes past p that were not asked for yet.
+void read_ahead(Part& part, size_t p) {
+  const ParallelHooks* h = part.hooks;
+  if (!h || !h->ahead) return;
+  const size_t end = std::min(part.avail, p + kAheadBytes);
+  if (end > part.asked) {
+    h->ahead(h->ctx, std::max(part.asked, p), end);
+    part.asked = end;
+  }
+}
+
 void part_progress(void* ctx, size_t p) {
   Part& part = *static_cast<Part*>(ctx);
   part.done.store(p - part.from, std::memory_order_relaxed);
+  read_ahead(part, p);
   const ParallelHooks* h = part.hooks;
   if (!h || !h->release) return;
   size_t upto = p / h->page * h->page;
@@ -91,6 +108,7 @@ void fail_part(Part& part, const char* message) {
 // Loads the part; a failure on the way (memory ran out) is kept in the part, never ends the
 // program from here, whichever thread this runs on.
 void load_part(Part& part, const Options& opt, State start) {
+  read_ahead(part, part.from);
   FailuresHandedOn hand_on;
   try {
     BlockFeed feed(reinterpret_cast<const char*>(part.base), part.avail);
@@ -125,6 +143,7 @@ int load_parallel(const char* data, size_t size, List* list, const Options& opt,
     p->base = base;
     p->hooks = hooks;
     if (hooks) p->released = (from + hooks->page - 1) / hooks->page * hooks->page;
+    p->asked = from;
     p->list = list_new();
     list_set_source(p->list, data);
     part.push_back(std::move(p));
@@ -186,20 +205,8 @@ int load_parallel(const char* data, size_t size, List* list, const Options& opt,
     at = p->end;
   }
 
-  // The parts' lines join the list, each part's records copied on a thread of its own.
-  std::vector<List*> lists;
-  for (size_t i = 0; i < used; ++i) lists.push_back(part[i]->list);
-  ListSplice plan = list_splice_begin(list, lists);
-  threads.clear();
-  for (size_t i = 0; i < plan.srcs.size(); ++i) {
-    try {
-      threads.emplace_back([&plan, i] { list_splice_part(plan, i); });
-    } catch (const std::system_error&) {
-      list_splice_part(plan, i);  // no thread to be had: copied here
-    }
-  }
-  for (std::thread& t : threads) t.join();
-  list_splice_end(plan);
+  // The parts' lines join the list: it takes over their records as they are.
+  for (size_t i = 0; i < used; ++i) list_splice(list, part[i]->list);
   list_set_source(list, data);
   return ok;
 }

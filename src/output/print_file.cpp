@@ -1,5 +1,6 @@
 // Print to file: the name prompt with its recall, the question for an existing file, the
-// opening of the file and the writing of the chosen block, byte for byte as the buffer holds it.
+// output made ready, and the chosen block written byte for byte as the buffer holds it; the
+// file changes only once the block is there.
 #include "output/print_file.h"
 
 #include <fcntl.h>
@@ -13,8 +14,11 @@
 #include "browser/page.h"
 #include "browser/state.h"
 #include "containers/list.h"
+#include "containers/stack.h"
 #include "output/block_write.h"
 #include "output/collect.h"
+#include "platform/files.h"
+#include "platform/mapping.h"
 #include "screen/ask.h"
 #include "screen/console.h"
 #include "screen/keys.h"
@@ -56,16 +60,74 @@ OpenMode choose_mode(const std::string& name) {
   }
 }
 
-// Opens the output file; -1 when it cannot be opened. A FIFO without a reader counts as a file
-// that cannot be opened rather than holding the program until one comes.
-int open_output(const std::string& name, OpenMode mode) {
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK;
-  flags |= mode == OpenMode::Append ? O_APPEND : O_TRUNC;
-  int fd = ::open(name.c_str(), flags, 0666);
+// Where the block goes, made ready before PRINT mode so that a name that cannot be written is
+// found out first, but with nothing changed until the block is there: a regular file (new or to
+// be overwritten) gets a new file beside it that is renamed over it at the end (the old bytes
+// stay whole, the browsed file's among them); anything else is opened without truncating, and
+// emptied only when the block is written.
+struct Output {
+  Replacement replacement;  // used when replacing
+  int fd = -1;              // the file written in place (append, a device), else -1
+  bool truncate = false;    // a file that could not be replaced: emptied when the block comes
+
+  int write_fd() const { return fd >= 0 ? fd : replacement.fd; }
+};
+
+// Opens in place without changing anything yet. A FIFO without a reader counts as a file that
+// cannot be opened rather than holding the program until one comes.
+int open_in_place(const std::string& name, OpenMode mode) {
+  int flags = O_WRONLY | O_CLOEXEC | O_NONBLOCK | (mode == OpenMode::Append ? O_APPEND : 0);
+  int fd = ::open(name.c_str(), flags);
   if (fd < 0) return -1;
   int fl = ::fcntl(fd, F_GETFL);
   if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
   return fd;
+}
+
+// False when the name cannot be written.
+bool prepare_output(Output& out, const std::string& name, OpenMode mode) {
+  out = Output{};
+  struct stat st;
+  const bool exists = ::stat(name.c_str(), &st) == 0;
+  if (mode == OpenMode::Append || (exists && !S_ISREG(st.st_mode))) {
+    out.fd = open_in_place(name, mode);
+    return out.fd >= 0;
+  }
+  if (exists && ::access(name.c_str(), W_OK) != 0) return false;  // a read-only file
+  // A file with other names keeps them all (it is overwritten in place), unless it is the
+  // browsed file, whose bytes the page shows.
+  const bool browsed = exists && mapping_is_file(name);
+  const bool linked = exists && st.st_nlink > 1 && !browsed;
+  if (!linked && replace_open(out.replacement, name, /*follow_links=*/true)) return true;
+  // A directory that takes no new file: a writable file in it is overwritten in place, but
+  // never the browsed file.
+  if (!exists || browsed) return false;
+  out.fd = open_in_place(name, mode);
+  out.truncate = true;
+  return out.fd >= 0;
+}
+
+void abandon_output(Output& out) {
+  if (out.fd >= 0) ::close(out.fd);
+  out.fd = -1;
+  replace_abandon(out.replacement);
+}
+
+// Writes the block and puts the file in place; false when any of it failed (a replaced file
+// is then left as it was).
+bool finish_output(Output& out) {
+  bool ok = !out.truncate || ::ftruncate(out.fd, 0) == 0;
+  if (ok) ok = write_block(out.write_fd());
+  if (out.fd >= 0) {
+    if (::close(out.fd) != 0) ok = false;
+    out.fd = -1;
+    return ok;
+  }
+  if (!ok) {
+    replace_abandon(out.replacement);
+    return false;
+  }
+  return replace_commit(out.replacement);
 }
 }  // namespace
 
@@ -83,17 +145,15 @@ int print_to_file() {
     beep();
     return 0;
   }
-  int fd = -1;
-  while (fd < 0) {
+  Output out;
+  for (;;) {
     const std::string name = prompt_file_name();
     if (name.empty()) return 1;
     OpenMode mode = choose_mode(name);
     if (mode == OpenMode::None) continue;  // back to the prompt, where Ctrl-R offers the name
-    fd = open_output(name, mode);
-    if (fd < 0) {
-      show_output_box(kIllegalFileText);
-      wait_output_key();
-    }
+    if (prepare_output(out, name, mode)) break;
+    show_output_box(kIllegalFileText);
+    wait_output_key();
   }
 
   draw_screen_frame();
@@ -101,12 +161,14 @@ int print_to_file() {
   position_report();
 
   if (!collect_lines()) {
-    ::close(fd);
+    abandon_output(out);
     fatal_error(kStackErrorText);
   }
-  bool written = write_block(fd);
-  if (::close(fd) != 0) written = false;
-  if (!written) {
+  if (block_stack->count == 0) {  // nothing chosen: the file stays as it was
+    abandon_output(out);
+    return 1;
+  }
+  if (!finish_output(out)) {
     show_output_box(kWriteErrorText);
     wait_output_key();
   }

@@ -1,13 +1,14 @@
-// Print to the printer through the temporary file settings.temp_file and the command
-// interpreter. The temporary file lives in a place others may write to (QST), so it is opened
-// without following a symbolic link, must be a private regular file of ours, and is deleted on
-// every way out of the command.
+// Print to the printer through a temporary file named from settings.temp_file and the command
+// interpreter. The temporary file lives in a place others may write to (QST), so it is always a
+// new private file (never through a link, never over anything that stands at its name) and is
+// deleted on every way out of the command and of the program.
 #include "output/print_printer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <new>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "external/interpreter.h"
 #include "output/block_write.h"
 #include "output/collect.h"
+#include "platform/files.h"
 #include "platform/presenter.h"
 #include "screen/console.h"
 #include "screen/layout.h"
@@ -31,33 +33,45 @@ constexpr const char* kWaitText = "Please Wait - Processing Command";
 constexpr const char* kPrintCommand = "lp -- ";
 constexpr mode_t kPrivateMode = 0600;
 
-// Opens the temporary file for writing from the start; -1 when it cannot be opened or what
-// stands at its name is not a regular file of ours with a single name (a link, a FIFO, a
-// device, a file of another user). Only a file that passes is emptied.
-int open_temp_file(const std::string& path) {
-  int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, kPrivateMode);
-  if (fd < 0) return -1;
-  struct stat st;
-  bool ours =
-      ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid();
-  if (ours && (st.st_mode & 077) != 0) ours = ::fchmod(fd, kPrivateMode) == 0;
-  if (ours) ours = ::ftruncate(fd, 0) == 0;
-  int fl = ours ? ::fcntl(fd, F_GETFL) : -1;
-  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-  if (!ours) {
-    ::close(fd);
-    return -1;
+constexpr int kMoreNames = 999;  // qst001.t ... qst999.t when qst000.t is taken
+
+// The printer's file of one command: a new private file of its own, never one that stands at
+// its name already (a leftover, a link, the browsed file); it is removed on every way out.
+struct TempFile {
+  std::string path;
+  int fd = -1;
+  int entry = -1;
+};
+
+// The name with its number: "dir/qst000.t" becomes "dir/qst007.t" for 7.
+std::string numbered_name(const std::string& first, int n) {
+  const std::string tail = "000.t";
+  if (n == 0 || !first.ends_with(tail)) return first;
+  std::string digits = std::to_string(n);
+  digits.insert(0, 3 - digits.size(), '0');
+  return first.substr(0, first.size() - tail.size()) + digits + ".t";
+}
+
+// Creates the first free one of the names; false when none can be created.
+bool create_temp_file(TempFile& t) {
+  for (int n = 0; n <= kMoreNames; ++n) {
+    t.path = numbered_name(settings.temp_file, n);
+    t.fd = create_new_file(t.path, kPrivateMode);
+    if (t.fd >= 0) {
+      t.entry = temp_track(t.path, false);
+      return true;
+    }
+    if (errno != EEXIST) break;  // a missing or closed directory: every name would fail
+    if (numbered_name(settings.temp_file, 1) == settings.temp_file) break;  // no numbered names
   }
-  return fd;
+  return false;
 }
 
-void erase_temp_file() {
-  if (::unlink(settings.temp_file.c_str()) != 0) fatal_error(kEraseErrorText);
+void erase_temp_file(TempFile& t) {
+  const bool erased = ::unlink(t.path.c_str()) == 0;
+  temp_untrack(t.entry);
+  if (!erased) fatal_error(kEraseErrorText);
 }
-
-// Ctrl-Break in PRINT mode ends the program; the temporary file goes first.
-void remove_temp_file_on_break() { ::unlink(settings.temp_file.c_str()); }
 }  // namespace
 
 int print_to_printer() {
@@ -67,13 +81,12 @@ int print_to_printer() {
   }
   browse.screen_drawn = 0;
 
-  int fd = open_temp_file(settings.temp_file);
-  if (fd < 0) fatal_error(kOpenErrorText);
+  TempFile temp;
+  if (!create_temp_file(temp)) fatal_error(kOpenErrorText);
 
-  if (!collect_lines(remove_temp_file_on_break)) {
-    ::close(fd);
-    ::unlink(settings.temp_file.c_str());
-    fatal_error(kStackErrorText);
+  if (!collect_lines()) {
+    ::close(temp.fd);
+    fatal_error(kStackErrorText);  // the file goes on the way out
   }
 
   window_clear(message_window);
@@ -81,12 +94,12 @@ int print_to_printer() {
   present_flush();  // shown before a long write begins
 
   const int64_t lines = block_stack->count;
-  bool written = write_block(fd);
-  if (written) written = write_all(fd, "\f");
-  if (::close(fd) != 0) written = false;
+  bool written = write_block(temp.fd);
+  if (written) written = write_all(temp.fd, "\f");
+  if (::close(temp.fd) != 0) written = false;
   if (!written) {
     // Nothing is printed from a file that may be cut short.
-    erase_temp_file();
+    erase_temp_file(temp);
     show_output_box(kWriteErrorText);
     wait_output_key();
     return 1;
@@ -95,13 +108,12 @@ int print_to_printer() {
   if (lines > 0) {
     std::string command;
     try {
-      command = kPrintCommand + shell_quote(settings.temp_file);
+      command = kPrintCommand + shell_quote(temp.path);
     } catch (const std::bad_alloc&) {
-      ::unlink(settings.temp_file.c_str());
       fatal_error(kCommandErrorText);
     }
     run_command(command);
   }
-  erase_temp_file();
+  erase_temp_file(temp);
   return 1;
 }

@@ -17,6 +17,7 @@
 #include "containers/list.h"
 #include "browser/popup.h"
 #include "paths/find_on_path.h"
+#include "platform/files.h"
 #include "platform/presenter.h"
 #include "platform/process.h"
 #include "platform/system.h"
@@ -37,35 +38,22 @@ void please_wait() {
 }
 
 // The new qs.out, written beside the old one under a name of its own and renamed over it at the
-// end, so that the old file stays whole until the new one is complete.
+// end, so that the old file (the browsed file itself, perhaps) stays whole until the new one is
+// complete. A link named qs.out is replaced, not written through.
 class OutputFile {
  public:
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!temp_.empty()) ::unlink(temp_.c_str());
-  }
+  ~OutputFile() { replace_abandon(file_); }
 
-  // Creates the file under a new name (never through a link); false when it cannot, or when an
-  // existing qs.out may not be written. The new file takes over the old one's permissions.
+  // Creates the new file; false when it cannot, or when an existing qs.out may not be written.
+  // The new file takes over the old one's permissions.
   bool open() {
     struct stat old {};
     const bool had_old = ::lstat(kOutputName, &old) == 0 && S_ISREG(old.st_mode);
     if (had_old && ::access(kOutputName, W_OK) != 0) return false;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      temp_ = std::string(".") + kOutputName + "." + std::to_string(getpid()) + "." +
-              std::to_string(attempt);
-      fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      if (fd_ >= 0) {
-        if (had_old) ::fchmod(fd_, old.st_mode & 07777);
-        return true;
-      }
-      if (errno != EEXIST) break;
-    }
-    temp_.clear();
-    return false;
+    return replace_open(file_, kOutputName, /*follow_links=*/false);
   }
 
   void write(std::string_view text) {
@@ -76,20 +64,12 @@ class OutputFile {
   // Puts the finished file in place of qs.out.
   void commit() {
     flush();
-    if (::fsync(fd_) != 0) fail(kIoError);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) fail(kIoError);
-    if (std::rename(temp_.c_str(), kOutputName) != 0) fail(kIoError);
-    temp_.clear();
+    if (!replace_commit(file_)) fail(kIoError);
   }
 
   // Removes the unfinished file and ends the program.
   [[noreturn]] void fail(const char* message) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    if (!temp_.empty()) ::unlink(temp_.c_str());
-    temp_.clear();
+    replace_abandon(file_);
     fatal_error(message);
   }
 
@@ -97,7 +77,7 @@ class OutputFile {
   void flush() {
     size_t done = 0;
     while (done < pending_.size()) {
-      ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+      ssize_t n = ::write(file_.fd, pending_.data() + done, pending_.size() - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) fail(kIoError);
       done += static_cast<size_t>(n);
@@ -105,8 +85,7 @@ class OutputFile {
     pending_.clear();
   }
 
-  int fd_ = -1;
-  std::string temp_;
+  Replacement file_;
   std::string pending_;
 };
 

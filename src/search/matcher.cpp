@@ -1,8 +1,11 @@
-// The block matcher: Horspool for single lines, and a vector scan that compares two bytes of
-// the block at 32 or 16 places at once for the long spans of unchanged file bytes.
+// The block matcher: Horspool for single lines, and a vector scan that compares the rarest
+// bytes of the block at 32 or 16 places at once for the long spans of unchanged file bytes.
 #include "search/matcher.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "platform/cpus.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -80,15 +83,52 @@ void copy_without_underlining(std::string_view text, std::string& copy) {
     if (c != '_' && c != '\b') copy.push_back(c);
 }
 
+int byte_commonness(unsigned char c) {
+  // Letters by their frequency in English text, digits and the punctuation of logs and
+  // source text; capitals, other bytes and control bytes after them.
+  static constexpr std::string_view kLower = "etaoinsrhldcumfpgwybvkxjqz";
+  static constexpr std::string_view kUpper = "ETAOINSRHLDCUMFPGWYBVKXJQZ";
+  static constexpr std::string_view kPunct = ".,:-=/_()[]'\";\"<>";
+  if (c == ' ') return 255;
+  if (size_t i = kLower.find(static_cast<char>(c)); i != std::string_view::npos) return 250 - 4 * static_cast<int>(i);
+  if (c >= '0' && c <= '9') return 220;
+  if (size_t i = kPunct.find(static_cast<char>(c)); i != std::string_view::npos) return 150 - 2 * static_cast<int>(i);
+  if (size_t i = kUpper.find(static_cast<char>(c)); i != std::string_view::npos) return 130 - 3 * static_cast<int>(i);
+  if (c >= 0x20 && c < 0x7F) return 40;
+  if (c >= 0x80) return 20;
+  return c == '\t' ? 100 : 5;
+}
+
+int block_commonness(std::string_view block) {
+  int rarest = 256;
+  for (char c : block) rarest = std::min(rarest, byte_commonness(static_cast<unsigned char>(c)));
+  return rarest;
+}
+
 void span_needle_prepare(SpanNeedle& n, std::string_view block) {
   n.block.assign(block);
-  n.probe = 0;
-  if (block.size() < 2) return;
-  // The last byte, or the last one that differs from the first: runs of one character would
-  // otherwise make every place of a run a candidate.
-  size_t k = block.size() - 1;
-  while (k > 0 && block[k] == block[0]) --k;
-  n.probe = k > 0 ? k : block.size() - 1;
+  n.rare = n.second = 0;
+  if (block.empty()) return;
+  auto rank = [&](size_t k) { return byte_commonness(static_cast<unsigned char>(block[k])); };
+  for (size_t k = 1; k < block.size(); ++k)
+    if (rank(k) < rank(n.rare)) n.rare = k;
+  // The second: the rarest of the other bytes that differ from the first (runs of one byte
+  // would otherwise make every place of a run a candidate).
+  bool have = false;
+  for (size_t k = 0; k < block.size(); ++k) {
+    if (k == n.rare) continue;
+    const bool differs = block[k] != block[n.rare];
+    const bool best_differs = have && block[n.second] != block[n.rare];
+    if (!have || (differs && !best_differs) || (differs == best_differs && rank(k) < rank(n.second))) {
+      n.second = k;
+      have = true;
+    }
+  }
+  if (!have) n.second = n.rare;
+  // The third: the rarest of the rest.
+  n.third = n.second;
+  for (size_t k = 0; k < block.size(); ++k)
+    if (k != n.rare && k != n.second && (n.third == n.second || rank(k) < rank(n.third))) n.third = k;
 }
 
 namespace {
@@ -98,29 +138,56 @@ size_t find_scalar(const SpanNeedle& n, const char* data, size_t size, size_t fr
   const size_t last_start = size - m;
   size_t i = from;
   while (i <= last_start) {
-    const void* hit = std::memchr(data + i, b[0], last_start - i + 1);
+    const void* hit = std::memchr(data + i + n.rare, b[n.rare], last_start - i + 1);
     if (!hit) return kNoPosition;
-    i = static_cast<size_t>(static_cast<const char*>(hit) - data);
-    if (data[i + n.probe] == b[n.probe] && same_bytes(data + i, b, m)) return i;
+    i = static_cast<size_t>(static_cast<const char*>(hit) - data) - n.rare;
+    if (data[i + n.second] == b[n.second] && same_bytes(data + i, b, m)) return i;
     ++i;
   }
   return kNoPosition;
 }
 
 #ifdef QS_X86_VECTORS
-// Candidates are the places where both the first byte and the probe byte agree; each is then
+// Candidates are the places where the three rare bytes agree; each is then
 // compared whole. Loads stay inside data[0, size).
 __attribute__((target("avx2"))) size_t find_avx2(const SpanNeedle& n, const char* data,
                                                   size_t size, size_t from) {
   const size_t m = n.block.size();
   const char* b = n.block.data();
   const size_t last_start = size - m;
-  const __m256i first = _mm256_set1_epi8(b[0]);
-  const __m256i probe = _mm256_set1_epi8(b[n.probe]);
+  const __m256i first = _mm256_set1_epi8(b[n.rare]);
+  const __m256i probe = _mm256_set1_epi8(b[n.second]);
+  const __m256i third = _mm256_set1_epi8(b[n.third]);
   size_t i = from;
+  // Two blocks of 32 places a round: the common case (no candidate) takes one test.
+  while (i + 64 <= last_start + 1) {
+    const char* p = data + i;
+    __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n.rare));
+    __m256i y0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n.second));
+    __m256i z0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n.third));
+    __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 + n.rare));
+    __m256i y1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 + n.second));
+    __m256i z1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 + n.third));
+    __m256i c0 = _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(x0, first), _mm256_cmpeq_epi8(y0, probe)),
+                                  _mm256_cmpeq_epi8(z0, third));
+    __m256i c1 = _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(x1, first), _mm256_cmpeq_epi8(y1, probe)),
+                                  _mm256_cmpeq_epi8(z1, third));
+    if (_mm256_testz_si256(_mm256_or_si256(c0, c1), _mm256_or_si256(c0, c1))) {
+      i += 64;
+      continue;
+    }
+    uint64_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(c0)) |
+                    static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(c1))) << 32;
+    while (mask) {
+      size_t at = i + static_cast<size_t>(__builtin_ctzll(mask));
+      if (same_bytes(data + at, b, m)) return at;
+      mask &= mask - 1;
+    }
+    i += 64;
+  }
   while (i + 32 <= last_start + 1) {
-    __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
-    __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + n.probe));
+    __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + n.rare));
+    __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + n.second));
     uint32_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(
         _mm256_and_si256(_mm256_cmpeq_epi8(x, first), _mm256_cmpeq_epi8(y, probe))));
     while (mask) {
@@ -137,12 +204,12 @@ size_t find_sse2(const SpanNeedle& n, const char* data, size_t size, size_t from
   const size_t m = n.block.size();
   const char* b = n.block.data();
   const size_t last_start = size - m;
-  const __m128i first = _mm_set1_epi8(b[0]);
-  const __m128i probe = _mm_set1_epi8(b[n.probe]);
+  const __m128i first = _mm_set1_epi8(b[n.rare]);
+  const __m128i probe = _mm_set1_epi8(b[n.second]);
   size_t i = from;
   while (i + 16 <= last_start + 1) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + n.probe));
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + n.rare));
+    __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + n.second));
     uint32_t mask = static_cast<uint32_t>(
         _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(x, first), _mm_cmpeq_epi8(y, probe))));
     while (mask) {
@@ -155,13 +222,6 @@ size_t find_sse2(const SpanNeedle& n, const char* data, size_t size, size_t from
   return i <= last_start ? find_scalar(n, data, size, i) : kNoPosition;
 }
 
-bool have_avx2() {
-  static const bool have = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return have;
-}
 #endif
 }  // namespace
 
@@ -174,7 +234,7 @@ size_t span_find(const SpanNeedle& n, const char* data, size_t size, size_t from
     return hit ? static_cast<size_t>(static_cast<const char*>(hit) - data) : kNoPosition;
   }
 #ifdef QS_X86_VECTORS
-  return have_avx2() ? find_avx2(n, data, size, from) : find_sse2(n, data, size, from);
+  return cpu_has_avx2() ? find_avx2(n, data, size, from) : find_sse2(n, data, size, from);
 #else
   return find_scalar(n, data, size, from);
 #endif

@@ -42,11 +42,16 @@ LineMatch match_line(const PreparedPattern& p, std::string_view copy,
 // The copy of a marked line that is searched: the text without any "_" or backspace.
 void copy_without_underlining(std::string_view text, std::string& copy);
 
-// A block ready for scanning long spans of bytes (the file's bytes, many lines at once).
+// A block ready for scanning long spans of bytes (the file's bytes, many lines at once): the
+// places of its three rarest bytes, compared at 32 or 16 places at once before the whole block.
 struct SpanNeedle {
   std::string block;
-  size_t probe = 0;  // a second position compared first, besides position 0
+  size_t rare = 0, second = 0, third = 0;
 };
 void span_needle_prepare(SpanNeedle& n, std::string_view block);
 // The start of the leftmost occurrence of the needle in data[from, size), or kNoPosition.
 size_t span_find(const SpanNeedle& n, const char* data, size_t size, size_t from);
+// How common a byte is in text (higher: more common); the rarest block of a pattern is the one
+// scanned for.
+int byte_commonness(unsigned char c);
+int block_commonness(std::string_view block);

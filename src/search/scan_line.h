@@ -37,6 +37,11 @@ inline int64_t run_entry_holding(const std::vector<int64_t>& offset, int64_t k, 
 bool prepare_scan(const BlockList& blocks, PreparedPattern& pattern, SpanNeedle& needle,
                   const char*& source);
 
+// The match of the item's searched copy (its text, or for a marked line the text without "_"
+// and backspace) by the method, a match's start and length counted in characters; buf and copy
+// are working space.
+LineMatch match_searched_copy(const PreparedPattern& pattern, ListItem item, size_t first_at,
+                              LineBuffer& buf, std::string& copy);
 // Matches line number `line` (held by item) by the method; on a full match the hit is reported
 // (hit_start, hit_length, top_line) and true given. A line that has the first block
 // but fails puts hit_start and hit_length back to 0 and 1. first_at is where the first block's

@@ -3,23 +3,36 @@
 // Every line is judged by one method: its searched copy (the text, or for a marked line the
 // text without "_" and backspace), the first block at its leftmost occurrence, each later text
 // block at its leftmost occurrence after the previous one. Most lines are views of the file's
-// bytes, so long runs of them are not visited one by one: the first block is looked for in the
-// run's bytes as a whole, and only a line that holds an occurrence is matched by the method.
-// Owned texts and marked lines are matched one by one, in order.
+// bytes, so long runs of them are not visited one by one: the rarest block of the pattern is
+// looked for in the run's bytes as a whole, and only a line that holds an occurrence is judged
+// by the method. Owned texts and marked lines are judged one by one, in order. Past the first
+// few MiB the rest of the buffer is shared out, a chunk of lines at a time, among threads; the
+// first match in file order wins.
 #include "search/search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/settings.h"
 #include "browser/state.h"
 #include "containers/list.h"
+#include "platform/cpus.h"
+#include "platform/mapping.h"
 #include "search/matcher.h"
+#include "search/passed_pages.h"
 #include "search/scan_line.h"
 #include "text/utf8.h"
 
+// Bytes of spans scanned on the calling thread before the rest is shared out: a hit near the
+// top (search-and-mark goes from hit to hit) costs no threads.
+constexpr int64_t kSearchAloneBytes = int64_t{8} << 20;
+
 SearchState search_state;
+int64_t search_alone_bytes = kSearchAloneBytes;
 
 bool prepare_scan(const BlockList& blocks, PreparedPattern& pattern, SpanNeedle& needle,
                   const char*& source) {
@@ -33,129 +46,316 @@ bool prepare_scan(const BlockList& blocks, PreparedPattern& pattern, SpanNeedle&
   return spans;
 }
 
-bool match_item(const PreparedPattern& pattern, ListItem item, int64_t line, size_t first_at,
-                LineBuffer& buf, std::string& copy) {
+LineMatch match_searched_copy(const PreparedPattern& pattern, ListItem item, size_t first_at,
+                              LineBuffer& buf, std::string& copy) {
   std::string_view text = item_text(item, buf);
   if (item_flag(item)) {
     copy_without_underlining(text, copy);
     text = copy;
   }
   LineMatch r = match_line(pattern, text, first_at);
+  if (!r.matched) return r;
+  // Positions count characters (a character with its marks is one), not bytes.
+  const std::vector<size_t> starts = text::cluster_starts(text, utf8_text());
+  const size_t from = static_cast<size_t>(r.start);
+  const size_t first = text::cluster_index(starts, from);
+  const size_t last = text::cluster_index(starts, from + static_cast<size_t>(std::max<int64_t>(r.length, 1)) - 1);
+  r.start = static_cast<int64_t>(first);
+  r.length = static_cast<int64_t>(last - first + 1);
+  return r;
+}
+
+bool match_item(const PreparedPattern& pattern, ListItem item, int64_t line, size_t first_at,
+                LineBuffer& buf, std::string& copy) {
+  LineMatch r = match_searched_copy(pattern, item, first_at, buf, copy);
   if (!r.first_found) return false;
   if (!r.matched) {
     search_state.hit_start = 0;
     search_state.hit_length = 1;
     return false;
   }
-  // Positions count characters (a character with its marks is one), not bytes.
-  const std::vector<size_t> starts = text::cluster_starts(text, utf8_text());
-  const size_t from = static_cast<size_t>(r.start);
-  const size_t first = text::cluster_index(starts, from);
-  const size_t last = text::cluster_index(starts, from + static_cast<size_t>(std::max<int64_t>(r.length, 1)) - 1);
-  search_state.hit_start = static_cast<int64_t>(first);
-  search_state.hit_length = static_cast<int64_t>(last - first + 1);
+  search_state.hit_start = r.start;
+  search_state.hit_length = r.length;
   browse.top_line = line;
   return true;
 }
 
 namespace {
-class BufferScan {
+// The rest is shared out only when there are at least this many chunks of lines left.
+constexpr size_t kMinParallelUnits = 3;
+
+// What a stretch of lines gave: the first line that matched, and whether a line before it (or
+// any, without a match) matched the first block only.
+struct Verdict {
+  bool found = false;
+  int64_t number = 0;  // the item's number in the list
+  int64_t start = 0, length = 1;
+  bool partial = false;
+};
+
+// The pattern made ready once, shared (read only) by every thread of a search.
+struct Plan {
+  PreparedPattern pattern;
+  SpanNeedle needle;     // the block the spans are scanned for
+  bool needle_is_first;  // it is the first block
+  // Otherwise the first block too, looked for in a span with no match: a line that holds it
+  // (and so fails) puts the hit back when no line matches.
+  SpanNeedle first;
+  bool track_first = false;
+  const char* source = nullptr;
+  bool spans = false;
+};
+
+void plan_for(Plan& plan, const BlockList& blocks) {
+  pattern_prepare(plan.pattern, blocks);
+  // The rarest text block: a line that matches holds every one of them.
+  size_t pick = 0;
+  for (size_t k = 1; k < blocks.blocks.size(); ++k)
+    if (!plan.pattern.wildcard[k] && !blocks.blocks[k].empty() &&
+        block_commonness(blocks.blocks[k]) < block_commonness(blocks.blocks[pick]))
+      pick = k;
+  const std::string& b = blocks.blocks[pick];
+  plan.needle_is_first = pick == 0;
+  plan.source = main_buffer->source;
+  // A block with a line feed could take in the line feed a view line adds; such blocks
+  // (never made by the prompt) are matched line by line.
+  plan.spans = plan.source && !b.empty() && b.find('\n') == std::string::npos;
+  if (plan.spans) span_needle_prepare(plan.needle, b);
+  const std::string& f = blocks.blocks[0];
+  plan.track_first = plan.spans && pick != 0 && !f.empty() && f.find('\n') == std::string::npos;
+  if (plan.track_first) span_needle_prepare(plan.first, f);
+}
+
+// One thread's scan of stretches of the list.
+class Scanner {
  public:
-  explicit BufferScan(const BlockList& blocks)
-      : spans_(prepare_scan(blocks, pattern_, needle_, source_)) {
+  // shared: one of several threads scanning at once.
+  explicit Scanner(const Plan& plan, bool shared = false) : plan_(plan), shared_(shared) {
     copy_.reserve(sizeof(LineBuffer));
   }
 
-  // The number of the first matching line from line i (held by item) to line last, or 0.
-  int64_t run(int64_t i, ListItem item, int64_t last) {
-    while (i <= last && item) {
-      if (!spans_ || !is_plain_view(item)) {
-        if (try_line(item, i)) return i;
+  // Judges the items numbered from to to (their records in recs), in order; true on a match.
+  // bytes counts the span bytes looked at.
+  bool scan(int64_t from, const uint64_t* recs, int64_t k, Verdict& v, int64_t& bytes) {
+    const char* src = plan_.source;
+    int64_t i = 0;
+    while (i < k) {
+      if (!plan_.spans || !record_is_plain_view(recs[i])) {
+        if (judge(from + i, kNoPosition, v)) return true;
         ++i;
-        item = item_next(item);
         continue;
       }
-      const int64_t run_line = i;
-      const int64_t run_number = item_number(item);
-      run_limit_ = std::min(run_limit_ * 2, kRunLines);
-      if (static_cast<int64_t>(offset_.size()) < run_limit_) {
-        offset_.resize(static_cast<size_t>(run_limit_));
-        end_.resize(static_cast<size_t>(run_limit_));
-      }
-      int64_t k = 0;
-      // The run stops where the bytes would go backwards or overlap, so that an offset
+      // A span of view lines whose bytes go forwards without overlapping, so that an offset
       // belongs to at most one line of it.
-      while (k < run_limit_ && i + k <= last && item && is_plain_view(item)) {
-        bool has_lf;
-        std::string_view raw = item_text_raw(item, has_lf);
-        int64_t off = raw.data() - source_;
-        if (k > 0 && off < end_[k - 1]) break;
-        offset_[k] = off;
-        end_[k] = off + static_cast<int64_t>(raw.size());
-        ++k;
-        item = item_next(item);
+      int64_t j = i;
+      const int64_t begin = record_view_offset(recs[i]);
+      int64_t end = begin + record_view_length(recs[i]);
+      while (j + 1 < k && record_is_plain_view(recs[j + 1]) && record_view_offset(recs[j + 1]) >= end) {
+        ++j;
+        end = record_view_offset(recs[j]) + record_view_length(recs[j]);
       }
-      int64_t found = scan_run(k, run_line, run_number);
-      if (found) return found;
-      i = run_line + k;
+      bytes += end - begin;
+      const bool found = scan_span(from, recs, i, j, begin, end, v);
+      if (!found && plan_.track_first && !v.partial && holds(plan_.first, recs, i, j, begin, end))
+        v.partial = true;
+      // The pages read go back behind the scan: on the searching thread through the stretch
+      // that carries over between searches, on a helper thread a span at a time.
+      if (shared_)
+        mapping_release(src + begin, src + end);
+      else
+        scan_passed(src + begin, src + end);
+      if (found) return true;
+      i = j + 1;
     }
-    return 0;
+    return false;
   }
 
  private:
-  // Matches one line by the method; true on a full match, which is then reported. first_at
-  // is where the first block's leftmost occurrence begins, when the span scan knows it.
-  bool try_line(ListItem item, int64_t line, size_t first_at = kNoPosition) {
-    return match_item(pattern_, item, line, first_at, buf_, copy_);
-  }
-
-  // Looks for the first block in the bytes of the k lines of a run. An occurrence inside one
-  // line's text makes that line a candidate; one that runs over a line's end (a cut line,
-  // the bytes left out between lines) belongs to no line.
-  int64_t scan_run(int64_t k, int64_t run_line, int64_t run_number) {
-    const size_t m = needle_.block.size();
-    const size_t span_end = static_cast<size_t>(end_[k - 1]);
-    size_t pos = static_cast<size_t>(offset_[0]);
-    int64_t j = 0;  // the line that holds pos; occurrences come in increasing order
+  // Looks for the needle in the bytes of lines i..j. An occurrence inside one line's text makes
+  // that line a candidate; one that runs over a line's end belongs to no line.
+  bool scan_span(int64_t from, const uint64_t* recs, int64_t i, int64_t j, int64_t begin, int64_t end, Verdict& v) {
+    const size_t m = plan_.needle.block.size();
+    size_t pos = static_cast<size_t>(begin);
+    int64_t t = i;
     for (;;) {
-      size_t h = span_find(needle_, source_, span_end, pos);
-      if (h == kNoPosition) return 0;
-      const int64_t at = static_cast<int64_t>(h);
-      j = line_holding(at, j, k);
-      // The scan starts at a line's first byte, so this is the leftmost occurrence from there;
-      // if it runs over the line's end, so does every later one in the line.
-      if (at + static_cast<int64_t>(m) <= end_[j] &&
-          try_line(list_item_at(main_buffer, run_number + j), run_line + j,
-                   static_cast<size_t>(at - offset_[j])))
-        return run_line + j;
+      const size_t h = span_find(plan_.needle, plan_.source, static_cast<size_t>(end), pos);
+      if (h == kNoPosition) return false;
+      t = line_holding(recs, t, j, static_cast<int64_t>(h));
+      const int64_t off = record_view_offset(recs[t]);
+      // The scan started at or before the line's first byte: this is the leftmost occurrence
+      // in the line, and if it runs over the line's end, so does every later one.
+      if (static_cast<int64_t>(h + m) <= off + raw_length(recs[t]) &&
+          judge(from + t, plan_.needle_is_first ? h - static_cast<size_t>(off) : kNoPosition, v))
+        return true;
       // A line that failed is not tried again at a later occurrence.
-      if (j + 1 >= k) return 0;
-      pos = static_cast<size_t>(offset_[j + 1]);
+      if (t >= j) return false;
+      pos = static_cast<size_t>(record_view_offset(recs[++t]));
     }
   }
 
-  // The last line of the run, from line j on, whose bytes begin at or before at.
-  int64_t line_holding(int64_t at, int64_t j, int64_t k) const {
-    return run_entry_holding(offset_, k, at, j);
+  // True when a line of i..j holds an occurrence of the needle inside its text.
+  bool holds(const SpanNeedle& needle, const uint64_t* recs, int64_t i, int64_t j, int64_t begin, int64_t end) const {
+    const size_t m = needle.block.size();
+    size_t pos = static_cast<size_t>(begin);
+    int64_t t = i;
+    for (;;) {
+      const size_t h = span_find(needle, plan_.source, static_cast<size_t>(end), pos);
+      if (h == kNoPosition) return false;
+      t = line_holding(recs, t, j, static_cast<int64_t>(h));
+      if (static_cast<int64_t>(h + m) <= record_view_offset(recs[t]) + raw_length(recs[t])) return true;
+      if (t >= j) return false;
+      pos = static_cast<size_t>(record_view_offset(recs[++t]));
+    }
   }
 
-  PreparedPattern pattern_;
-  SpanNeedle needle_;
-  const char* source_ = nullptr;
-  bool spans_ = false;
-  int64_t run_limit_ = kFirstRunLines / 2;
-  std::vector<int64_t> offset_, end_;  // per line of a run: its first byte, its end
-  std::string copy_;                   // the searched copy of a marked line
+  // The text's length without the file's line feed a view may end with.
+  int64_t raw_length(uint64_t r) const {
+    const int64_t len = record_view_length(r);
+    if (record_adds_lf(r) || len == 0) return len;
+    return plan_.source[record_view_offset(r) + len - 1] == '\n' ? len - 1 : len;
+  }
+
+  // The last line from t to j whose bytes begin at or before at. Hits tend to be near each
+  // other, so a few lines are stepped over before a binary search.
+  static int64_t line_holding(const uint64_t* recs, int64_t t, int64_t j, int64_t at) {
+    constexpr int kSteps = 8;
+    for (int s = 0; s < kSteps; ++s) {
+      if (t >= j || record_view_offset(recs[t + 1]) > at) return t;
+      ++t;
+    }
+    const uint64_t* hi = std::upper_bound(recs + t, recs + j + 1, at, [](int64_t a, uint64_t r) {
+      return a < record_view_offset(r);
+    });
+    return (hi - recs) - 1;
+  }
+
+  // Matches the item numbered n by the method; true on a full match, which goes into v.
+  // first_at is where the first block's leftmost occurrence begins, when the scan knows it.
+  bool judge(int64_t n, size_t first_at, Verdict& v) {
+    LineMatch r = match_searched_copy(plan_.pattern, list_item_at(main_buffer, n), first_at, buf_, copy_);
+    if (!r.first_found) return false;
+    if (!r.matched) {
+      v.partial = true;
+      return false;
+    }
+    v.found = true;
+    v.number = n;
+    v.start = r.start;
+    v.length = r.length;
+    return true;
+  }
+
+  const Plan& plan_;
+  const bool shared_;
+  std::string copy_;  // the searched copy of a marked line
   LineBuffer buf_;
 };
+
+// The chunks of lines from item from to item last: where each starts and its records.
+struct Unit {
+  int64_t from;
+  const uint64_t* recs;
+  int64_t k;
+};
+
+// The first match among the units, shared out among threads that take them in order; a unit
+// after one with a match is not looked at.
+Verdict scan_shared(const Plan& plan, const std::vector<Unit>& units) {
+  std::vector<Verdict> verdicts(units.size());
+  std::atomic<size_t> next{0};
+  std::atomic<size_t> first_found{units.size()};
+  auto work = [&] {
+    Scanner sc(plan, true);
+    int64_t bytes = 0;
+    for (;;) {
+      const size_t u = next.fetch_add(1);
+      if (u >= units.size() || u > first_found.load()) return;
+      if (!sc.scan(units[u].from, units[u].recs, units[u].k, verdicts[u], bytes)) continue;
+      size_t f = first_found.load();
+      while (u < f && !first_found.compare_exchange_weak(f, u)) {
+      }
+    }
+  };
+  const int helpers = std::min<int>(usable_cpus(), static_cast<int>(units.size())) - 1;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < helpers; ++t) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: the calling thread does the rest
+    }
+  }
+  work();
+  for (std::thread& t : threads) t.join();
+  // Every unit before the first with a match was looked at (they are taken in order).
+  Verdict v;
+  for (size_t u = 0; u < units.size(); ++u) {
+    v.partial = v.partial || verdicts[u].partial;
+    if (verdicts[u].found) {
+      v.found = true;
+      v.number = verdicts[u].number;
+      v.start = verdicts[u].start;
+      v.length = verdicts[u].length;
+      break;
+    }
+  }
+  return v;
+}
+
+// The first match in the items numbered from to last.
+Verdict scan_items(const Plan& plan, int64_t from, int64_t last) {
+  Verdict v;
+  Scanner sc(plan);
+  int64_t bytes = 0, n = from;
+  while (n <= last && bytes < search_alone_bytes) {
+    const uint64_t* recs;
+    const int64_t k = std::min(list_records_at(main_buffer, n, &recs), last - n + 1);
+    if (k <= 0) return v;
+    if (sc.scan(n, recs, k, v, bytes)) return v;
+    n += k;
+  }
+  std::vector<Unit> units;
+  for (int64_t m = n; m <= last;) {
+    const uint64_t* recs;
+    const int64_t k = std::min(list_records_at(main_buffer, m, &recs), last - m + 1);
+    if (k <= 0) break;
+    units.push_back(Unit{m, recs, k});
+    m += k;
+  }
+  if (units.size() < kMinParallelUnits || usable_cpus() < 2) {
+    for (const Unit& u : units)
+      if (sc.scan(u.from, u.recs, u.k, v, bytes)) return v;
+    return v;
+  }
+  const bool partial = v.partial;
+  v = scan_shared(plan, units);
+  v.partial = v.partial || partial;
+  return v;
+}
 }  // namespace
 
 int64_t search_lines(const BlockList& blocks) {
   if (blocks.blocks.empty() || !main_buffer) return 0;
   const int64_t last = std::min(settings.line_count, main_buffer->count);
   ListItem item = browse_top_item();
-  BufferScan scan(blocks);
-  return scan.run(browse.top_line, item, last);
+  if (!item || browse.top_line > last) return 0;
+  // Line numbers and item numbers differ by a constant (both count from the top line).
+  const int64_t from = item_number(item), shift = from - browse.top_line;
+  Plan plan;
+  plan_for(plan, blocks);
+  Verdict v = scan_items(plan, from, last + shift);
+  if (v.found) {
+    search_state.hit_start = v.start;
+    search_state.hit_length = v.length;
+    browse.top_line = v.number - shift;
+    return browse.top_line;
+  }
+  // Without a match, a line that matched the first block only puts the hit back.
+  if (v.partial) {
+    search_state.hit_start = 0;
+    search_state.hit_length = 1;
+  }
+  return 0;
 }
 
 std::optional<size_t> find_block(std::string_view text, std::string_view block) {
@@ -166,4 +366,8 @@ std::optional<size_t> find_block(std::string_view text, std::string_view block) 
   return p;
 }
 
-void search_reset() { search_state = SearchState{}; }
+void search_reset() {
+  search_state = SearchState{};
+  scan_passed_reset();
+  search_alone_bytes = kSearchAloneBytes;
+}

@@ -38,3 +38,6 @@ std::optional<size_t> find_block(std::string_view text, std::string_view block);
 // Underlines the hit in the top line's text and shows that line on the first text row.
 void mark_hit();
 void search_reset();
+// Span bytes scanned on the calling thread before the rest of a search is shared out among
+// threads (tests make it 0).
+extern int64_t search_alone_bytes;

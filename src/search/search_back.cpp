@@ -13,6 +13,7 @@
 #include "browser/state.h"
 #include "containers/list.h"
 #include "search/matcher.h"
+#include "search/passed_pages.h"
 #include "search/scan_line.h"
 #include "search/search.h"
 
@@ -56,7 +57,9 @@ class BackwardScan {
       // In file order: entry e is line i - k + 1 + e.
       std::reverse(offset_.begin(), offset_.begin() + k);
       std::reverse(end_.begin(), end_.begin() + k);
-      if (int64_t found = scan_run(k, i - k + 1, top_number - k + 1)) return found;
+      const int64_t found = scan_run(k, i - k + 1, top_number - k + 1);
+      scan_passed(source_ + offset_[0], source_ + end_[k - 1]);
+      if (found) return found;
       i -= k;
     }
     return 0;

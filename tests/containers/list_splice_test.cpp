@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "containers/list.h"
@@ -60,11 +59,8 @@ TEST(ListSplice, OwnedTextsOfManyBlocksFollowTheirItems) {
     parts.push_back(l);
   }
   List* dst = parts[0];
-  ListSplice plan = list_splice_begin(dst, {parts[1], parts[2]});
-  std::thread t1([&] { list_splice_part(plan, 0); });
-  list_splice_part(plan, 1);
-  t1.join();
-  list_splice_end(plan);
+  list_splice(dst, parts[1]);
+  list_splice(dst, parts[2]);
   list_append(arg_new_str("after the join\n"), 0, dst);
   want.push_back("after the join\n");
   ASSERT_EQ(dst->count, static_cast<int64_t>(want.size()));
@@ -127,7 +123,7 @@ TEST(ListSplice, TheSourceListCanBeFilledAgain) {
   list_free(src);
 }
 
-TEST(ListSplice, SeveralListsCopiedOnThreads) {
+TEST(ListSplice, SeveralListsJoinedInOrder) {
   List* dst = list_new();
   List* want = list_new();
   list_set_source(dst, kSource);
@@ -143,11 +139,7 @@ TEST(ListSplice, SeveralListsCopiedOnThreads) {
     fill(want, sizes[i], i + 1);
     srcs.push_back(src);
   }
-  ListSplice plan = list_splice_begin(dst, srcs);
-  std::vector<std::thread> threads;
-  for (size_t i = 0; i < plan.srcs.size(); ++i) threads.emplace_back([&plan, i] { list_splice_part(plan, i); });
-  for (std::thread& t : threads) t.join();
-  list_splice_end(plan);
+  for (List* src : srcs) list_splice(dst, src);
   ASSERT_EQ(want->count, dst->count);
   EXPECT_TRUE(describe(want) == describe(dst));
   EXPECT_TRUE(drain(want) == drain(dst)) << "the integers and owned texts follow their items";
@@ -155,6 +147,43 @@ TEST(ListSplice, SeveralListsCopiedOnThreads) {
     EXPECT_EQ(0, src->count);
     list_free(src);
   }
+  list_free(dst);
+  list_free(want);
+}
+
+// A joined list keeps working as one: texts set, items added at both ends, heads taken off
+// across the places where the joined lists meet, as on a list built in one piece.
+TEST(ListSplice, AJoinedListChangesLikeOneBuiltWhole) {
+  const int sizes[] = {65537, 7, 65536};
+  List* dst = list_new();
+  List* want = list_new();
+  list_set_source(dst, kSource);
+  list_set_source(want, kSource);
+  for (int i = 0; i < 3; ++i) {
+    List* src = list_new();
+    list_set_source(src, kSource);
+    fill(src, sizes[i], i + 1);
+    fill(want, sizes[i], i + 1);
+    list_splice(dst, src);
+    list_free(src);
+  }
+  ASSERT_EQ(want->count, dst->count);
+  for (List* l : {dst, want}) {
+    item_set_text(list_item_at(l, 65536), "set in the first\n");
+    item_set_text(list_item_at(l, 65540), "set in the second\n");
+    item_set_text(list_item_at(l, 65545), "set in the third\n");
+    list_append(arg_new_str("appended\n"), 1, l);
+    list_insert(arg_new_str("inserted\n"), 0, l);
+  }
+  EXPECT_EQ(want->count, item_number(list_tail(dst)));
+  EXPECT_TRUE(describe(want) == describe(dst));
+  LineBuffer buf;
+  EXPECT_EQ("set in the second\n", item_text(list_item_at(dst, 65541), buf));
+  EXPECT_EQ(65541, item_number(item_next(list_item_at(dst, 65540))));
+  EXPECT_EQ(65539, item_number(item_prev(list_item_at(dst, 65540))));
+  EXPECT_TRUE(drain(want) == drain(dst));
+  list_append(arg_new_str("again\n"), 0, dst);
+  EXPECT_EQ("again\n", item_text(list_head(dst), buf));
   list_free(dst);
   list_free(want);
 }

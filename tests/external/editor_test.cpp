@@ -1,4 +1,4 @@
-// The external editor: the script beside the browsed file, the restart arguments and the
+// The external editor: the script in its private directory, the restart arguments and the
 // hand-over to the launcher.
 #include "external/editor.h"
 
@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +20,8 @@
 #include "external/interpreter.h"
 #include "menus/fixture.h"
 #include "paths/find_on_path.h"
+#include "platform/files.h"
+#include "support/env_guard.h"
 
 using namespace menus_test;
 namespace fs = std::filesystem;
@@ -61,6 +64,9 @@ class EditorTest : public ::testing::Test {
     fs::create_directories(docs_);
     fs::create_directories(work_);
     fs::create_directories(root_ + "/bin");
+    tmp_ = root_ + "/tmp";
+    fs::create_directories(tmp_);
+    setenv("TMPDIR", tmp_.c_str(), 1);
     const char* editor = std::getenv("EDITOR");
     had_editor_ = editor != nullptr;
     if (editor) old_editor_ = editor;
@@ -80,6 +86,7 @@ class EditorTest : public ::testing::Test {
     else
       unsetenv("EDITOR");
     setenv("PATH", old_path_.c_str(), 1);
+    temp_remove_all();
     fs::remove_all(root_);
   }
   void browse_file(const std::string& dir, const std::string& name, const std::string& ext,
@@ -93,13 +100,29 @@ class EditorTest : public ::testing::Test {
   }
   static bool quoting_works() { return shell_quote("a b") != "a b"; }
 
-  std::string root_, docs_, work_, old_editor_, old_path_;
+  // The scripts made so far, each in its own directory under tmp_.
+  std::vector<std::string> scripts() const {
+    std::vector<std::string> all;
+    for (const auto& d : fs::directory_iterator(tmp_))
+      for (const auto& f : fs::directory_iterator(d.path())) all.push_back(f.path().string());
+    return all;
+  }
+
+  std::string root_, docs_, work_, tmp_, old_editor_, old_path_;
+  EnvGuard tmpdir_{"TMPDIR", std::getenv("TMPDIR")};
   bool had_editor_ = false;
 };
 
 TEST_F(EditorTest, TheScriptForTheReadmeExample) {
   const std::string batch = write_edit_batch();
-  EXPECT_EQ(batch, docs_ + "/REA00000.bat");
+  EXPECT_EQ(fs::path(batch).filename(), "REA00000.bat");
+  EXPECT_EQ(scripts(), std::vector<std::string>{batch});
+  EXPECT_TRUE(fs::is_empty(docs_)) << "nothing beside the browsed file";
+  struct stat dir_st {}, file_st {};
+  ASSERT_EQ(::stat(fs::path(batch).parent_path().c_str(), &dir_st), 0);
+  ASSERT_EQ(::stat(batch.c_str(), &file_st), 0);
+  EXPECT_EQ(dir_st.st_mode & 0777, 0700u);
+  EXPECT_EQ(file_st.st_mode & 077, 0u);
   EXPECT_EQ(read(batch), "cd " + shell_quote(docs_) + " || exit 1\n" + "vi " + shell_quote("README.TXT") + "\n" +
                              "cd " + shell_quote(work_) + "\n");
   EXPECT_EQ(restart_args.options, "-cqse");
@@ -109,18 +132,16 @@ TEST_F(EditorTest, TheScriptForTheReadmeExample) {
 
 TEST_F(EditorTest, ScriptNames) {
   struct Case {
-    const char* dir;
     const char* name;
     const char* want;
   };
   const Case table[] = {
-      {"/d/DOCS", "README", "/d/DOCS/REA00000.bat"}, {"/d/DOCS", "AB", "/d/DOCS/AB000000.bat"},
-      {"/d/DOCS", "X", "/d/DOCS/X0000000.bat"},      {"/", "A", "/A0000000.bat"},
-      {"/d", "", "/d/00000000.bat"},                 {"/d/my docs", "a b c", "/d/my docs/a b00000.bat"},
+      {"README", "REA00000.bat"}, {"AB", "AB000000.bat"}, {"X", "X0000000.bat"}, {"", "00000000.bat"},
+      {"a b c", "a b00000.bat"},
   };
   for (const Case& c : table) {
-    browse_file(c.dir, c.name, "TXT", std::string(c.name) + ".TXT");
-    EXPECT_EQ(edit_batch_path(), c.want) << c.dir << " " << c.name;
+    browse_file("/d/DOCS", c.name, "TXT", std::string(c.name) + ".TXT");
+    EXPECT_EQ(edit_batch_name(), c.want) << c.name;
   }
 }
 
@@ -136,26 +157,47 @@ TEST_F(EditorTest, AFileWithoutAnAbsoluteDirectoryIsBadData) {
 }
 
 TEST_F(EditorTest, AScriptThatCannotBeCreatedEndsTheProgram) {
-  browse_file(root_ + "/missing", "A", "TXT", "A.TXT");
+  setenv("TMPDIR", (root_ + "/missing").c_str(), 1);
   HeadlessExit end = run_until_end(write_edit_batch);
   EXPECT_EQ(end.status, 1);
   EXPECT_EQ(headless.out, "ERROR : Cannot Open Batch File\n");
 }
 
-TEST_F(EditorTest, ALinkInTheScriptsPlaceIsNotFollowed) {
-  const std::string target = root_ + "/target";
-  std::ofstream(target) << "kept\n";
-  fs::create_symlink(target, docs_ + "/REA00000.bat");
-  HeadlessExit end = run_until_end(write_edit_batch);
-  EXPECT_EQ(end.status, 1);
-  EXPECT_EQ(headless.out, "ERROR : Cannot Open Batch File\n");
-  EXPECT_EQ(read(target), "kept\n");
-}
-
-TEST_F(EditorTest, AnOldScriptIsReplaced) {
-  std::ofstream(docs_ + "/REA00000.bat") << std::string(500, '#') << "\n";
-  const std::string batch = write_edit_batch();
-  EXPECT_EQ(read(batch).find('#'), std::string::npos);
+// What stands beside the browsed file under the script's name (the browsed file itself, a file
+// another user planted, a link) is never written, followed or removed; a directory that cannot
+// be written is no matter.
+TEST_F(EditorTest, NothingBesideTheBrowsedFileIsTouched) {
+  const std::string victim = root_ + "/victim";
+  std::ofstream(victim) << "kept\n";
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> plant;
+  };
+  const Case table[] = {
+      {"the browsed file", [](const std::string& at) { std::ofstream(at) << "the text\n"; }},
+      {"a planted script", [](const std::string& at) {
+         std::ofstream(at) << "id > owned\n";
+         ::chmod(at.c_str(), 0666);
+       }},
+      {"a link", [&](const std::string& at) { fs::create_symlink(victim, at); }},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    const std::string at = docs_ + "/REA00000.bat";
+    fs::remove(at);
+    c.plant(at);
+    const std::string before = read(at);
+    browse_file(docs_, "REA00000", "bat", "REA00000.bat");
+    ::chmod(docs_.c_str(), 0555);
+    const std::string batch = write_edit_batch();
+    ::chmod(docs_.c_str(), 0755);
+    EXPECT_NE(batch, at);
+    EXPECT_EQ(read(at), before);
+    EXPECT_NE(read(batch).find("vi " + shell_quote("REA00000.bat")), std::string::npos);
+    temp_remove_all();
+  }
+  EXPECT_EQ(read(victim), "kept\n");
+  EXPECT_TRUE(scripts().empty()) << "the scripts and their directories go on the way out";
 }
 
 TEST_F(EditorTest, RestartOptions) {
@@ -181,6 +223,7 @@ TEST_F(EditorTest, RestartOptions) {
     settings.byte_glyphs = c.bytes;
     settings.scroll_delay = c.delay;
     write_edit_batch();
+    temp_remove_all();
     EXPECT_EQ(restart_args.options, c.options);
     EXPECT_EQ(restart_args.speed, c.speed) << c.delay;
   }
@@ -216,6 +259,7 @@ TEST_F(EditorTest, EditorFromTheEnvironmentIsUsedWholeAndPassedOn) {
   for (const Case& c : table) {
     setenv("EDITOR", c.value, 1);
     const std::string text = read(write_edit_batch());
+    temp_remove_all();
     EXPECT_NE(text.find(std::string("\n") + c.command + " " + shell_quote("README.TXT") + "\n"), std::string::npos)
         << "EDITOR=" << c.value << ": " << text;
     EXPECT_EQ(restart_args.editor, c.passed) << "EDITOR=" << c.value;
@@ -253,6 +297,7 @@ TEST_F(EditorTest, AwkwardNamesReachTheEditorAsOneWord) {
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_EQ(read(record), dir + "\n[-R]\n[" + c.seen + "]\n");
     EXPECT_FALSE(fs::exists(dir + "/out")) << "nothing the names hold was run";
+    temp_remove_all();
   }
 }
 
@@ -266,7 +311,8 @@ TEST_F(EditorTest, EditHandsOverToTheLauncherBesideTheProgram) {
   const ProcessCall& call = headless.calls[0];
   EXPECT_TRUE(call.exec);
   EXPECT_EQ(call.program, own + "/qse");
-  EXPECT_EQ(call.args, (std::vector<std::string>{"qse", docs_ + "/REA00000.bat", own + "/qs", "-cqse", "5", "vi",
+  ASSERT_EQ(scripts().size(), 1u);
+  EXPECT_EQ(call.args, (std::vector<std::string>{"qse", scripts()[0], own + "/qs", "-cqse", "5", "vi",
                                                  docs_ + "/README.TXT"}));
   EXPECT_EQ(row_text(0), std::string(80, ' '));
   EXPECT_EQ(video.cursor_start, 6);
@@ -277,7 +323,8 @@ TEST_F(EditorTest, ALauncherThatCannotStartIsFatal) {
   HeadlessExit end = run_until_end(edit_file);
   EXPECT_EQ(end.status, 1);
   EXPECT_EQ(headless.out, "ERROR : Failed to Execute Batch File\n");
-  EXPECT_TRUE(fs::exists(docs_ + "/REA00000.bat")) << "the script stays";
+  EXPECT_TRUE(scripts().empty()) << "the script and its directory are removed";
+  EXPECT_TRUE(fs::is_empty(tmp_));
 }
 
 TEST_F(EditorTest, TheLauncherBesideTheProgramComesBeforePath) {

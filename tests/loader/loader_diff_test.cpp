@@ -1,5 +1,6 @@
 // The fast loader against the byte-by-byte loader on many generated inputs: identical lines,
-// flags and results, whether the bytes are there at once or come in small blocks.
+// flags and results, whether the bytes are there at once or come in small blocks, with either
+// of the fast loader's byte classifiers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "loader/loader_internal.h"
 #include "loader/loader_support.h"
 
 namespace {
@@ -43,6 +45,7 @@ class TrickleFeed : public loader::Feed {
 class Generator {
  public:
   explicit Generator(uint64_t seed) : rng_(seed) {}
+  bool high_bytes = true;  // plain text holds bytes 0xA0-0xFE (which the line rules take)
 
   // A file of lines: mostly plain, with the special bytes at the given density.
   std::string file(size_t target, double density) {
@@ -75,8 +78,8 @@ class Generator {
       unsigned r = pick(100);
       if (r < 15) out.push_back(' ');
       else if (r < 18) out.push_back('_');
-      else if (r < 20) out.push_back(static_cast<char>(0xA0 + pick(0x5F)));  // high bytes
-      else if (r < 30) out += kUtf8[pick(sizeof kUtf8 / sizeof kUtf8[0])];
+      else if (r < 20 && high_bytes) out.push_back(static_cast<char>(0xA0 + pick(0x5F)));  // high bytes
+      else if (r < 30 && high_bytes) out += kUtf8[pick(sizeof kUtf8 / sizeof kUtf8[0])];
       else out.push_back(static_cast<char>('!' + pick(94)));
     }
   }
@@ -151,6 +154,10 @@ void check_all_ways(const std::string& bytes, const std::string& ctx, uint64_t s
       LoadedLines ref = load_with(bytes, opt, true);
       LoadedLines fast = load_with(bytes, opt, false);
       ASSERT_NO_FATAL_FAILURE(expect_same(ref, fast, what + " (whole)"));
+      loader::avx2_off = true;
+      LoadedLines sse2 = load_with(bytes, opt, false);
+      loader::avx2_off = false;
+      ASSERT_NO_FATAL_FAILURE(expect_same(ref, sse2, what + " (whole, SSE2 classifier)"));
       List* list = list_new();
       TrickleFeed feed(bytes, seed);
       LoadedLines trickled = lines_of(list, loader::load_feed(feed, list, opt));
@@ -167,6 +174,7 @@ TEST(LoaderDifferential, GeneratedFilesAtEveryDensity) {
   Generator gen(20240611);
   for (int i = 0; i < 1500; ++i) {
     double density = kDensities[i % 6];
+    gen.high_bytes = i % 4 != 1;  // some files of ASCII only, so that most lines take the plain path
     size_t size = static_cast<size_t>(i % 7 == 0 ? 20000 : 1 + (i * 131) % 3000);
     std::string bytes = gen.file(size, density);
     ASSERT_NO_FATAL_FAILURE(check_all_ways(bytes, "file " + std::to_string(i), static_cast<uint64_t>(i)));

@@ -172,28 +172,35 @@ TEST_F(PrintFile, AfterTheBoxAKeyLeadsBackToThePrompt) {
   EXPECT_EQ(row_text(3).substr(0, 45), "> No previous pattern - Hit a key to continue");
 }
 
-TEST_F(PrintFile, EscInPrintModeLeavesTheOpenedFileEmptyOrUnchanged) {
+// The file changes only once a block is chosen: Esc in PRINT mode, an empty block or Ctrl-Break
+// leave it (or its absence) as it was, and nothing else in its directory.
+TEST_F(PrintFile, NothingChosenLeavesTheFileAsItWas) {
   struct Case {
     bool exists;
     const char* answers;
-    std::string content;
+    const char* leave;  // the keys that end PRINT mode
   };
   const Case cases[] = {
-      {false, "", ""},       // created
-      {true, "OY", ""},      // emptied
-      {true, "A", "old\n"},  // left
+      {false, "", "<Down><Esc>"}, {true, "OY", "<Down><Esc>"}, {true, "A", "<Down><Esc>"},
+      {true, "OY", "<Up>"},       {true, "OY", "<Down><Break>"}, {false, "", "<Down><Break>"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.answers);
+    SCOPED_TRACE(std::string(c.answers) + c.leave);
     program_reset(1);
     make_numbered_buffer(30);
     std::string name = dir / "esc.txt";
     std::filesystem::remove(name);
     if (c.exists) write_text(name, "old\n");
-    keys(name + "<Enter>" + c.answers + "<Down><Esc>");
-    EXPECT_EQ(print(), 1);
-    EXPECT_TRUE(std::filesystem::exists(name));
-    EXPECT_EQ(file_text(name), c.content);
+    keys(name + "<Enter>" + c.answers + c.leave);
+    HeadlessExit end = run_until_end([] { print_to_file(); });
+    EXPECT_FALSE(end.script_ended);
+    EXPECT_EQ(std::filesystem::exists(name), c.exists);
+    if (c.exists) {
+      EXPECT_EQ(file_text(name), "old\n");
+    }
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path)) ++entries;
+    EXPECT_EQ(entries, c.exists ? 1u : 0u) << "no file of the program's is left";
   }
 }
 

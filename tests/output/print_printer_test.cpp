@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 #include "output/output_support.h"
@@ -42,13 +44,21 @@ class PrintPrinter : public ::testing::Test {
     headless.on_run = [this](const ProcessCall&) { look_at_temp_file(); };
   }
 
+  // The file the print command names (its last word, in single quotes).
+  static std::string printed_file() {
+    const std::string& cmd = headless.calls.back().args.back();
+    const size_t open = cmd.find('\'');
+    return cmd.substr(open + 1, cmd.size() - open - 2);
+  }
+
   void look_at_temp_file() {
     SeenAtRun s;
     struct stat st;
-    s.exists = ::lstat(settings.temp_file.c_str(), &st) == 0;
+    const std::string path = printed_file();
+    s.exists = ::lstat(path.c_str(), &st) == 0;
     if (s.exists) {
       s.mode = st.st_mode & 07777;
-      s.content = file_text(settings.temp_file);
+      s.content = file_text(path);
     }
     seen = s;
   }
@@ -142,17 +152,6 @@ TEST_F(PrintPrinter, AnEmptyBlockPrintsNothingAndRemovesTheFile) {
   }
 }
 
-TEST_F(PrintPrinter, ALeftoverFileIsEmptiedAndMadePrivate) {
-  write_text(settings.temp_file, "an older print, much longer than the new one\n");
-  ::chmod(settings.temp_file.c_str(), 0644);
-  keys("<Enter>");
-  EXPECT_EQ(print(), 1);
-  ASSERT_TRUE(seen && seen->exists);
-  EXPECT_EQ(seen->content, "line 1\n\f");
-  EXPECT_EQ(seen->mode, 0600u);
-  EXPECT_FALSE(temp_file_left());
-}
-
 TEST_F(PrintPrinter, TheInterpreterIsComspecAtTheTimeOfTheCall) {
   EnvGuard other("COMSPEC", "/bin/dash");
   keys("<Enter>");
@@ -206,13 +205,20 @@ TEST_F(PrintPrinter, AQstWithBlanksAndShellSyntaxIsOneWord) {
   EXPECT_FALSE(temp_file_left());
 }
 
-TEST_F(PrintPrinter, ALinkOrOtherNonFileAtTheNameIsNotWrittenThrough) {
+// Whatever stands at the name already (an older print, a link, another user's file, the browsed
+// file itself) stays as it was: the next free name is taken, a new private file.
+TEST_F(PrintPrinter, ATakenNameIsLeftAsItIsAndTheNextFreeOneIsUsed) {
   std::string victim = dir / "victim";
   struct Case {
     const char* what;
     std::function<void()> plant;
   };
   const Case cases[] = {
+      {"an older print",
+       [&] {
+         write_text(settings.temp_file, "an older print\n");
+         ::chmod(settings.temp_file.c_str(), 0644);
+       }},
       {"link to a file",
        [&] {
          write_text(victim, "keep\n");
@@ -236,20 +242,49 @@ TEST_F(PrintPrinter, ALinkOrOtherNonFileAtTheNameIsNotWrittenThrough) {
     program_reset(1);
     make_numbered_buffer(30);
     settings.temp_file = dir / "qst000.t";
+    headless.on_run = [this](const ProcessCall&) { look_at_temp_file(); };
     std::filesystem::remove_all(settings.temp_file);
     std::filesystem::remove(victim);
     c.plant();
+    struct stat before {};
+    ::lstat(settings.temp_file.c_str(), &before);
     keys("<Enter>");
-    std::string out = print_expecting_end();
-    EXPECT_NE(out.find("ERROR : FATAL: Cannot Open Temporary File\n"), std::string::npos) << out;
-    EXPECT_TRUE(headless.calls.empty());
-    EXPECT_TRUE(temp_file_left());  // what was planted stays as it was
+    EXPECT_EQ(print(), 1);
+    ASSERT_EQ(headless.calls.size(), 1u);
+    EXPECT_EQ(printed_file(), dir / "qst001.t");
+    ASSERT_TRUE(seen && seen->exists);
+    EXPECT_EQ(seen->content, "line 1\n\f");
+    EXPECT_EQ(seen->mode, 0600u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "qst001.t"));
+    struct stat after {};
+    ASSERT_EQ(::lstat(settings.temp_file.c_str(), &after), 0) << "what was planted stays";
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    if (std::string(c.what) == "an older print") {
+      EXPECT_EQ(file_text(settings.temp_file), "an older print\n");
+    }
     if (std::string(c.what) == "dangling link") {
       EXPECT_FALSE(std::filesystem::exists(victim));
     } else if (std::filesystem::exists(victim)) {
       EXPECT_EQ(file_text(victim), "keep\n");
     }
   }
+}
+
+TEST_F(PrintPrinter, OnlyWhenEveryNameIsTakenItIsFatal) {
+  for (int n = 0; n <= 999; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "qst%03d.t", n);
+    if (n != 998) write_text(dir / name, "taken\n");
+  }
+  keys("<Enter>");
+  EXPECT_EQ(print(), 1);
+  EXPECT_EQ(printed_file(), dir / "qst998.t");
+  write_text(dir / "qst998.t", "taken\n");
+  keys("<Enter>");
+  std::string out = print_expecting_end();
+  EXPECT_NE(out.find("ERROR : FATAL: Cannot Open Temporary File\n"), std::string::npos) << out;
+  EXPECT_EQ(file_text(dir / "qst000.t"), "taken\n");
 }
 
 TEST_F(PrintPrinter, AFailedWriteShowsTheBoxPrintsNothingAndRemovesTheFile) {
@@ -289,7 +324,7 @@ TEST_F(PrintPrinter, ABlockStackInUseIsFatal) {
 }
 
 TEST_F(PrintPrinter, ATemporaryFileThatCannotBeErasedIsFatal) {
-  headless.on_run = [](const ProcessCall&) { ::unlink(settings.temp_file.c_str()); };
+  headless.on_run = [](const ProcessCall&) { ::unlink(printed_file().c_str()); };
   keys("<Enter>");
   std::string out = print_expecting_end();
   EXPECT_NE(out.find("ERROR : FATAL: Cannot erase temporary file\n"), std::string::npos) << out;

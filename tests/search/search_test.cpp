@@ -342,4 +342,56 @@ TEST_F(SearchLinesTest, LongRunsOfViewsAcrossTheRunLimit) {
   EXPECT_EQ(search_lines_before(BlockList{{"needle"}}), 0);
   EXPECT_EQ(browse.top_line, 9877);
 }
+// Past its first stretch a search is shared out among threads, a chunk of lines each; over a
+// list joined from several (as the parallel loader makes it), with owned and marked lines among
+// the views, the first match in file order still wins and a miss keeps or resets the hit as the
+// line-by-line method does.
+TEST_F(SearchLinesTest, SharedOutScanFindsTheFirstMatchOverJoinedLists) {
+  constexpr int kLines = 200000;
+  std::string src;
+  std::vector<int64_t> offset(kLines + 2);
+  for (int i = 1; i <= kLines; ++i) {
+    offset[i] = static_cast<int64_t>(src.size());
+    if (i == 70001) src += "foo x bar\n";
+    else if (i == 130000) src += "bar then foo\n";
+    else if (i == 150000) src += "foo and bar\n";
+    else if (i == 180000) src += "zz top\n";
+    else src += "hay " + std::to_string(i) + "\n";
+  }
+  offset[kLines + 1] = static_cast<int64_t>(src.size());
+  List* parts[3] = {list_new(), list_new(), list_new()};
+  for (List* p : parts) list_set_source(p, src.data());
+  list_set_source(main_buffer, src.data());
+  for (int i = 1; i <= kLines; ++i) {
+    List* into = parts[i <= 70000 ? 0 : i <= 70005 ? 1 : 2];
+    if (i == 70003)
+      list_append(arg_new_str("an owned foo, then bar\n"), 0, into);
+    else if (i == 140000)
+      list_append(arg_new_str("_\bf_\bo_\bo marked bar\n"), 1, into);
+    else
+      list_append_view(into, offset[i], static_cast<int>(offset[i + 1] - offset[i]), false, 0);
+  }
+  for (List* p : parts) {
+    list_splice(main_buffer, p);
+    list_free(p);
+  }
+  finish_buffer();
+  search_alone_bytes = 0;
+  struct Case {
+    Blocks blocks;
+    int64_t top;
+  } cases[] = {
+      {{"foo", "*", "bar"}, 1},       {{"foo", "*", "bar"}, 70002}, {{"foo", "*", "bar"}, 70004},
+      {{"foo", "*", "bar"}, 140001},  {{"bar", "*", "foo"}, 1},     {{"zz"}, 1},
+      {{"hay 199999"}, 1},            {{"absent"}, 1},              {{"foo", "*", "absent"}, 1},
+      {{"hay", "*", "zz"}, 1},        {{"zz"}, 180001},
+  };
+  for (const Case& c : cases) {
+    const SearchState before{5, 3};
+    Outcome want = reference_search(c.blocks, c.top, before);
+    Outcome got = fast_search(c.blocks, c.top, before);
+    EXPECT_EQ(got, want) << c.blocks[0] << " ... from " << c.top;
+  }
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "help/shared_strings.h"
 #include "app/startup.h"
+#include "browser/lost_lines.h"
 #include "browser/state.h"
 #include "output/print_file.h"
 #include "platform/key_decoder.h"
@@ -36,6 +37,7 @@ void program_reset(int colour_mode) {
   shared_strings_reset();
   startup_reset();
   loader_reset();
+  lost_lines_reset();
   pattern_reset();
   search_reset();
   print_file_reset();

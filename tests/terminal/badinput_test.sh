@@ -279,14 +279,20 @@ press C-c
 check "a short help file: Ctrl-C ends it" wait_for "rc=1;"
 end_case
 # The file cut short by another program while it is browsed: the pages past the new end are
-# gone from the mapping; the program says so and gives the terminal back.
+# gone from the mapping; the program says so and browses on, the lost lines empty.
 seq -f "line %g of a file that is cut short while it is browsed" 1 300000 >"$WORK/shrinks.txt"
 run_qs_pid "-q shrinks.txt"
 check "a file cut short: browses" wait_for "Top Line = 1, Bottom Line = 22"
 : >"$WORK/shrinks.txt"
+check "a file cut short: the message" wait_for "The file was cut short by another program: lines after 0 are gone"
 press End
-check "a file cut short: the message" wait_for "ERROR : FATAL: Browsed File Cut Short While Reading"
-check "a file cut short: status 1" wait_for "rc=1;"
+check "a file cut short: the last page" wait_for "Top Line = 299979, Bottom Line = 300000"
+check "a file cut short: its lines empty" equals "$(row 1)" ""
+check "a file cut short: no fatal error" screen_lacks "FATAL"
+press Escape
+wait_for "QUIT MENU"
+press q
+check "a file cut short: ends normally" wait_for "rc=0;"
 check "a file cut short: cooked mode" wait_for "icanon echo <modes"
 end_case
 

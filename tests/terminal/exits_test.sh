@@ -41,12 +41,13 @@ check_ended "a fatal error" 1
 check "a fatal error: the message" screen_has "ERROR : FATAL: Cannot Open Temporary File"
 check "a fatal error: the program's screen is gone" screen_lacks "Top Line ="
 
-# Signals: the ending ones with 128 + the signal; a crash by the signal itself.
-for sig in TERM HUP QUIT SEGV; do
+# Signals: the ending ones with 128 + the signal; a crash by the signal itself (a bus error that
+# is not a fault in the browsed file's mapping is a crash too).
+for sig in TERM HUP QUIT SEGV BUS; do
   run_qs_pid "-q f100.txt"
   if wait_for "Top Line = 1, Bottom Line = 22" && wait_file "$WORK/pid"; then
     kill -s "$sig" "$(qs_pid)"
-    case $sig in TERM) n=15 ;; HUP) n=1 ;; QUIT) n=3 ;; SEGV) n=11 ;; esac
+    case $sig in TERM) n=15 ;; HUP) n=1 ;; QUIT) n=3 ;; SEGV) n=11 ;; BUS) n=7 ;; esac
     check_ended "SIG$sig" $((128 + n))
     check "SIG$sig: the program's screen is gone" screen_lacks "Top Line ="
     [ "$sig" = SEGV ] && check "SIGSEGV: the process died by the signal" screen_has "Segmentation fault"

@@ -6,6 +6,9 @@
                               the terminal's own shape (DECSCUSR 0) comes back at the end
   pty_bytes.py BUILD unshown  a program that never flushed its screen leaves the terminal
                               untouched: only its standard output reaches it
+  pty_bytes.py BUILD down     one Down in the browser on a file of log lines (about 70 columns)
+                              costs under 120 bytes, on a terminal that erases in the colour in
+                              force and on one that does not
 
 The tools mark the end of each step on the same terminal, so the counts need no timing.
 Prints one line of figures and exits 1 when a check fails.
@@ -21,10 +24,10 @@ import termios
 TIMEOUT = 10
 
 
-def spawn(path, args, term):
+def spawn(path, args, term, env=None):
     pid, fd = pty.fork()
     if pid == 0:
-        os.execve(path, [path] + args, {"TERM": term, "LANG": "C.UTF-8", "PATH": "/usr/bin:/bin"})
+        os.execve(path, [path] + args, dict({"TERM": term, "LANG": "C.UTF-8", "PATH": "/usr/bin:/bin"}, **(env or {})))
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     return pid, fd
 
@@ -126,9 +129,41 @@ def unshown(build):
     return out == b"bye\r\n" and os.waitstatus_to_exitcode(status) == 1
 
 
+def down(build):
+    import tempfile
+    steps, limit, ok = 40, 120, True
+    with tempfile.TemporaryDirectory() as work:
+        name = os.path.join(work, "log.txt")
+        with open(name, "w") as f:
+            for i in range(1, 200):
+                f.write(("2024-06-11 10:%02d:%02d.%03d INFO  [worker-%02d] request %d handled in %d ms"
+                         % (i // 60 % 60, i % 60, i * 7 % 1000, i % 32, i, i * 13 % 997)).ljust(70, ".") + "\n")
+        for term in ("xterm-256color", "tmux-256color"):
+            pid, fd = spawn(os.path.join(build, "qs"), ["-q", name], term,
+                            {"COMSPEC": "/bin/sh", "HOME": work})
+            r = Reader(fd)
+            r.until(b"request 22 handled")
+            r.until(b"Bottom Line = 22")
+            # From the text of the first step's new line to that of the last step's: whole steps.
+            os.write(fd, b"\x1bOB")
+            r.until(b"request 23 handled")
+            total = 0
+            for k in range(steps):
+                os.write(fd, b"\x1bOB")
+                total += len(r.until(b"request %d handled" % (24 + k))) + len(b"request %d handled" % (24 + k))
+            os.kill(pid, 9)
+            os.waitpid(pid, 0)
+            per = total / steps
+            print("%s: one Down %.1f bytes" % (term, per))
+            if per >= limit:
+                print("one Down costs %.1f bytes, not under %d" % (per, limit))
+                ok = False
+    return ok
+
+
 def main():
     build, what = sys.argv[1], sys.argv[2]
-    ok = {"scroll": scroll, "cursor": cursor, "unshown": unshown}[what](build)
+    ok = {"scroll": scroll, "cursor": cursor, "unshown": unshown, "down": down}[what](build)
     sys.exit(0 if ok else 1)
 
 

@@ -1,12 +1,14 @@
 #!/bin/sh
 # What the presenter writes to the terminal, counted on a pseudo-terminal: a one-line scroll
-# goes out as a terminal scroll, and the cursor shapes as the terminal's own sequences.
+# goes out as a terminal scroll, one Down of the browser in few bytes, and the cursor shapes as the terminal's own sequences.
 . "$(dirname "$0")/lib.sh"
 need_tool scroll_tool
 need_tool draw_tool
+need_tool qs
 
 check "a one-line scroll costs under a quarter of a repaint" python3 "$(dirname "$0")/pty_bytes.py" "$BUILD" scroll
 check "cursor shapes reach the terminal" python3 "$(dirname "$0")/pty_bytes.py" "$BUILD" cursor
+check "one Down in the browser costs under 120 bytes" python3 "$(dirname "$0")/pty_bytes.py" "$BUILD" down
 check "a screen never flushed leaves the terminal untouched" python3 "$(dirname "$0")/pty_bytes.py" "$BUILD" unshown
 
 # Without a terminal to draw on, the program is told so before it draws.

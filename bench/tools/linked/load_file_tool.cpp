@@ -1,19 +1,34 @@
 // load_file_tool FILE [-7] [-t] [-jN]: loads FILE with the program's loader (as start-up does,
 // with seven_bit_mode for -7, tabs kept for -t, in N stretches for -jN; FILE "-" is standard
-// input), prints the time the load took, the line count and the peak resident memory, and
-// exits. Used by bench/run.sh.
+// input), prints the time the load took, the line count, the peak resident memory, the address
+// space at its peak and after the load (VmPeak, VmSize) and the processors the loader may use,
+// and exits. Used by bench/run.sh.
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "loader/loader.h"
 #include "loader/loader_internal.h"
 #include "containers/program_lists.h"
 #include "core/settings.h"
 #include "containers/list.h"
+#include "platform/cpus.h"
+
+namespace {
+// A "Name:  N kB" figure of /proc/self/status, in KiB.
+long status_kib(const char* name) {
+  std::ifstream f("/proc/self/status");
+  for (std::string line; std::getline(f, line);)
+    if (line.compare(0, std::strlen(name), name) == 0 && line[std::strlen(name)] == ':')
+      return std::atol(line.c_str() + std::strlen(name) + 1);
+  return -1;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -43,8 +58,10 @@ int main(int argc, char** argv) {
   auto t2 = std::chrono::steady_clock::now();
   struct rusage ru;
   getrusage(RUSAGE_SELF, &ru);
-  std::printf("result %d lines %lld load_s %.4f first_page_s %.6f peak_rss_kib %ld first_page_bytes %zu\n", ok,
-              static_cast<long long>(settings.line_count), std::chrono::duration<double>(t1 - t0).count(),
-              std::chrono::duration<double>(t2 - t1).count(), ru.ru_maxrss, bytes);
+  std::printf("result %d lines %lld load_s %.4f first_page_s %.6f peak_rss_kib %ld first_page_bytes %zu"
+              " vm_peak_kib %ld vm_size_kib %ld cpus %d\n",
+              ok, static_cast<long long>(settings.line_count), std::chrono::duration<double>(t1 - t0).count(),
+              std::chrono::duration<double>(t2 - t1).count(), ru.ru_maxrss, bytes, status_kib("VmPeak"),
+              status_kib("VmSize"), usable_cpus());
   return ok ? 0 : 1;
 }

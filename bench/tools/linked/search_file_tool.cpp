@@ -6,18 +6,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
-#include "loader/loader.h"
-#include "containers/program_lists.h"
-#include "core/settings.h"
-#include "help/shared_strings.h"
-#include "browser/state.h"
-#include "containers/list.h"
-#include "platform/headless/headless.h"
-#include "screen/console.h"
-#include "screen/layout.h"
-#include "search/search.h"
+#include "session.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -27,19 +17,7 @@ int main(int argc, char** argv) {
   const bool mark = argc > 3 && std::strcmp(argv[3], "--mark") == 0;
   const bool scan = argc > 3 && std::strcmp(argv[3], "--scan") == 0;
   const bool back = argc > 3 && std::strcmp(argv[3], "--back") == 0;
-  headless_reset();
-  settings_reset();
-  program_lists_reset();
-  loader_reset();
-  settings.file_name = argv[1];
-  settings.quiet_start = 1;
-  settings.colour_mode = 1;
-  if (!load_file()) return 1;
-  settings.file_loaded = 1;
-  settings.short_file = main_buffer->count < 23;
-  shared.hint_line = std::string(80, '=');
-  layout_init();
-  browse.top_line = 1;
+  if (!load_session(argv[1])) return 1;
   if (scan || back) {
     const BlockList blocks{{argv[2]}};
     if (back) browse.top_line = main_buffer->count + 1;
@@ -50,16 +28,8 @@ int main(int argc, char** argv) {
                 static_cast<long long>(main_buffer->count), static_cast<long long>(found));
     return 0;
   }
-  for (const char* p = argv[2]; *p; ++p) headless_push_word(static_cast<unsigned char>(*p));
-  headless_push_word(13);                 // Enter: the pattern
-  headless_push_word(13);                 // Enter: "Is this OK? [Y/n]"
-  if (mark) headless_push_word('N');      // "Pause between Hits? [Y/n]": no
-  for (int i = 0; i < 4; ++i) headless_push_word(' ');  // "Pattern not found - Hit any key"
   auto t0 = std::chrono::steady_clock::now();
-  try {
-    search_command(mark ? 1 : 0);
-  } catch (const HeadlessExit&) {
-  }
+  run_search(argv[2], mark);
   auto t1 = std::chrono::steady_clock::now();
   int64_t marked = 0;
   for (ListItem it = list_head(main_buffer); it; it = item_next(it)) marked += item_flag(it);

@@ -2,6 +2,7 @@
 #include "platform/headless/headless.h"
 
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/presenter.h"
 #include "platform/process.h"
@@ -117,7 +118,10 @@ void process_exec(const std::string& program, const std::vector<std::string>& ar
 }
 
 void stdout_write(std::string_view text) { headless.out.append(text); }
-void platform_exit(int status) { throw HeadlessExit{status, false}; }
+void platform_exit(int status) {
+  temp_remove_all();
+  throw HeadlessExit{status, false};
+}
 void platform_install_signals() {}
 void platform_ignore_interrupt() { ++headless.sigint_ignored; }
 StdinKind stdin_kind() { return headless.stdin; }

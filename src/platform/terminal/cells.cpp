@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cwchar>
+#include <string>
 
 #include "platform/terminal/tty.h"
 #include "platform/video.h"
@@ -123,3 +124,45 @@ int cells_draw(int trow, int col, const Cell* line) {
 }
 
 void cells_setup() { setup_colours(); }
+
+namespace {
+const char* cap_of(const char* name) {
+  char* s = tigetstr(name);
+  return (s == nullptr || s == reinterpret_cast<char*>(-1)) ? nullptr : s;
+}
+
+// What the terminal shows for a PC attribute byte where every colour is set explicitly.
+struct Look {
+  int fg = -1, bg = -1;  // -1: the terminal's own colour (as after sgr0)
+  bool blink = false, bold = false;
+};
+
+Look look_of(uint8_t a) {
+  Look k;
+  const int fg = a & 0x0F, bg = (a >> 4) & 7;
+  k.blink = (a & 0x80) != 0;
+  k.fg = kAnsi[fg & 7] + (style.colours == ColourMode::Sixteen ? (fg & 8) : 0);
+  k.bg = kAnsi[bg];
+  k.bold = style.colours == ColourMode::Eight && (fg & 8);
+  return k;
+}
+}  // namespace
+
+bool cells_explicit_colours() {
+  return (style.colours == ColourMode::Sixteen || style.colours == ColourMode::Eight) &&
+         cap_of("setaf") && cap_of("setab") && cap_of("sgr0") && cap_of("blink") &&
+         (style.colours == ColourMode::Sixteen || cap_of("bold"));
+}
+
+void cells_append_sgr(std::string& out, int from, uint8_t to) {
+  Look have = from < 0 ? Look{} : look_of(static_cast<uint8_t>(from));
+  const Look want = look_of(to);
+  if ((have.blink && !want.blink) || (have.bold && !want.bold)) {
+    terminfo_append(out, cap_of("sgr0"));
+    have = Look{};
+  }
+  if (want.blink && !have.blink) terminfo_append(out, cap_of("blink"));
+  if (want.bold && !have.bold) terminfo_append(out, cap_of("bold"));
+  if (want.fg != have.fg) terminfo_append(out, tiparm(cap_of("setaf"), want.fg));
+  if (want.bg != have.bg) terminfo_append(out, tiparm(cap_of("setab"), want.bg));
+}

@@ -18,10 +18,23 @@
 
 #include "platform/key_decoder.h"
 #include "platform/presenter.h"
+#include "platform/terminal/direct.h"
 #include "platform/terminal/tty.h"
 #include "platform/video.h"
 
 TtyState tty;
+
+void tty_write_all(const std::string& s) {
+  const char* p = s.data();
+  size_t left = s.size();
+  while (left > 0) {
+    ssize_t n = write(tty.fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
 
 namespace {
 constexpr int kMinCols = kScreenCols;
@@ -33,6 +46,7 @@ enum class CursorShape { Unknown, Hidden, Block, Underline, Bar };
 
 struct Presenter {
   FILE* file = nullptr;
+  FILE* out = nullptr;  // where ncurses writes: a copy of file's descriptor
   SCREEN* screen = nullptr;
   int rows = 0, cols = 0;
   std::vector<CellRow> shown;  // what stdscr holds of the video buffer, row for row
@@ -65,15 +79,7 @@ void add_cursor_default(std::string& s) {
 void add_normal_attributes(std::string& s) { terminfo_append_plain_attributes(s); }
 
 void send(std::string& s) {
-  const char* p = s.data();
-  size_t left = s.size();
-  while (left > 0) {
-    ssize_t n = write(tty.fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
+  tty_write_all(s);
   s.clear();
 }
 
@@ -252,7 +258,15 @@ bool present_take() {
     std::string type;
     if (!terminfo_choose(tty.fd, type).empty()) return false;
     use_tioctl(TRUE);
-    pres.screen = newterm(type.empty() ? nullptr : type.c_str(), pres.file, pres.file);
+    if (!pres.out) {
+      int out_fd = fcntl(tty.fd, F_DUPFD_CLOEXEC, 0);
+      pres.out = out_fd < 0 ? nullptr : fdopen(out_fd, "w");
+      if (!pres.out) {
+        if (out_fd >= 0) close(out_fd);
+        pres.out = pres.file;
+      }
+    }
+    pres.screen = newterm(type.empty() ? nullptr : type.c_str(), pres.out, pres.file);
     if (!pres.screen) return false;
     set_term(pres.screen);
     set_escdelay(static_cast<int>(kEscDelayMicros / 1000));
@@ -268,6 +282,7 @@ bool present_take() {
     idlok(stdscr, TRUE);
     typeahead(-1);  // every update goes out whole, even with keys waiting
     cells_setup();
+    direct_setup(pres.out != pres.file ? fileno(pres.out) : -1);
   } else {
     retake();  // taken again after it was given back (an overlay program that could not start)
   }
@@ -330,12 +345,29 @@ bool present_flush() {
   }
   if (too_small()) {
     video.scrolls.clear();
+    direct_release(pres.rows, pres.cursor_row, pres.cursor_col);
     show_notice();
     return true;
   }
-  bool changed = false;
+  const int cr = term_row(video.cursor_row);
+  const int cc = video.cursor_col;
+  const int row = cr < 0 ? 0 : cr, col = (cc < 0 || cc >= kScreenCols) ? 0 : cc;
+  bool changed = false, sent = false;
   if (pres.shown.size() != static_cast<size_t>(video.rows)) pres.redraw_all = true;
+  if (!pres.redraw_all && !video.scrolls.empty()) {
+    DirectView v{&pres.shown, std::vector<int>(static_cast<size_t>(video.rows)), row, col,
+                 pres.cursor_row, pres.cursor_col};
+    for (int r = 0; r < video.rows; ++r) v.term_row[static_cast<size_t>(r)] = term_row(r);
+    sent = direct_send(video.scrolls, video.cells, v);
+  }
+  // What was sent behind ncurses' back is made known to it before anything of this frame goes
+  // into stdscr, and only when ncurses is to draw (a flush with nothing new leaves it).
+  const int before_row = pres.cursor_row, before_col = pres.cursor_col;
+  auto to_ncurses = [&] {
+    if (!sent) direct_release(pres.rows, before_row, before_col);
+  };
   if (pres.redraw_all) {
+    to_ncurses();
     werase(stdscr);
     clearok(curscr, TRUE);
     forget_mirror();
@@ -344,6 +376,7 @@ bool present_flush() {
     pres.cursor_row = pres.cursor_col = -1;
     changed = true;
   } else {
+    if (!video.scrolls.empty()) to_ncurses();
     for (const ScrollOp& op : video.scrolls) changed |= replay_scroll(op);
   }
   video.scrolls.clear();
@@ -361,6 +394,7 @@ bool present_flush() {
       differs |= !(want[c] == have[c]);
     }
     if (!differs) continue;
+    to_ncurses();
     for (int c = 0; c < kScreenCols;) {
       if (!wide && want[c] == have[c]) {
         ++c;
@@ -372,8 +406,6 @@ bool present_flush() {
     changed = true;
   }
 
-  const int cr = term_row(video.cursor_row);
-  const int cc = video.cursor_col;
   CursorShape shape = shape_of(video.cursor_start);
   if (cr < 0 || cc < 0 || cc >= kScreenCols) shape = CursorShape::Hidden;
   if (shape != pres.shape) {
@@ -381,16 +413,20 @@ bool present_flush() {
     pres.shape = shape;
     changed = true;
   }
-  const int row = cr < 0 ? 0 : cr, col = (cc < 0 || cc >= kScreenCols) ? 0 : cc;
   if (row != pres.cursor_row || col != pres.cursor_col) {
     pres.cursor_row = row;
     pres.cursor_col = col;
     changed = true;
   }
   if (changed) {
+    to_ncurses();
     wmove(stdscr, row, col);
     wnoutrefresh(stdscr);
-    update_now();
+    if (sent) {
+      send(pres.after);  // stdscr holds what was sent; ncurses is told before it writes again
+    } else {
+      update_now();
+    }
     keyboard_note_activity();
   }
   return true;
@@ -399,6 +435,7 @@ bool present_flush() {
 void present_close() {
   if (!tty.active) return;
   if (tty.suspended) reset_prog_mode();
+  direct_release(pres.rows, pres.cursor_row, pres.cursor_col);
   std::string s;
   add_normal_attributes(s);
   add_cap(s, "cnorm");
@@ -412,6 +449,7 @@ void present_close() {
 void present_suspend() {
   if (!tty.active || tty.suspended) return;
   present_flush();
+  direct_release(pres.rows, pres.cursor_row, pres.cursor_col);
   std::string s;
   add_normal_attributes(s);
   add_cap(s, "cnorm");

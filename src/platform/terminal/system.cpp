@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files.h"
+#include "platform/mapping.h"
 #include "platform/presenter.h"
 #include "platform/system.h"
 #include "platform/terminal/tty.h"
@@ -72,7 +74,10 @@ void wake() {
 
 void on_ending(int sig) {
   const int saved = errno;
-  if (emergency_current < 0) _exit(128 + sig);  // nothing to put back
+  if (emergency_current < 0) {  // nothing to put back
+    temp_remove_all();
+    _exit(128 + sig);
+  }
   // The first ending signal starts the deadline; later ones must not move it further away.
   const bool first = ending_signal == 0;
   if (first) ending_signal = sig;
@@ -84,6 +89,7 @@ void on_ending(int sig) {
 
 void on_alarm(int) {
   if (ending_signal == 0) return;
+  temp_remove_all();
   emergency_restore();
   _exit(128 + ending_signal);
 }
@@ -109,16 +115,10 @@ void on_continue(int) {
   errno = saved;
 }
 
+// A fault in the browsed file's mapping never comes here (platform/mapping.cpp takes it).
 void on_crash(int sig) {
+  temp_remove_all();
   emergency_restore();
-  // The browsed file is mapped: a read past its end after it was cut short by another program
-  // is the one way to get SIGBUS here. Say so, instead of dying with a core.
-  if (sig == SIGBUS) {
-    static const char kText[] = "ERROR : FATAL: Browsed File Cut Short While Reading\n";
-    if (write(STDOUT_FILENO, kText, sizeof kText - 1) < 0) {
-    }
-    _exit(1);
-  }
   // The handler was reset to the default action on entry: the signal, raised again, ends the
   // process as it would have (core dump included) once the handler returns.
   raise(sig);
@@ -218,6 +218,7 @@ void child_ended() { waited_child = 0; }
 void end_by_signal(int sig) {
   alarm(0);
   ending_signal = sig;  // a second signal now must not start another restore
+  temp_remove_all();
   restore_from_background();
   present_close();
   leave_memory_behind();
@@ -241,6 +242,7 @@ void stdout_write(std::string_view text) {
 }
 
 void platform_exit(int status) {
+  temp_remove_all();
   present_close();
   leave_memory_behind();
   std::exit(status);
@@ -267,6 +269,7 @@ void platform_install_signals() {
   st.ss_size = sizeof crash_stack;
   sigaltstack(&st, nullptr);
   for (int s : kCrashSignals) handle(s, on_crash, SA_RESETHAND | SA_ONSTACK);
+  mapping_keep_handler();  // a browsed file already mapped keeps its handler for lost pages
   // A reader of standard output that went away must not end the program with the terminal
   // still taken; the write fails instead.
   signal(SIGPIPE, SIG_IGN);

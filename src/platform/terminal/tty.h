@@ -59,7 +59,15 @@ struct Cell;
 // Draws the cell at col of a screen row on terminal row trow: a wide character whose right half
 // follows takes two cells, half of one alone shows as a blank. Returns the cells drawn.
 int cells_draw(int trow, int col, const Cell* line);
+// True when every colour of a cell can be set explicitly with setaf/setab (16 or 8 colours
+// with a pair for each); cells_append_sgr then works.
+bool cells_explicit_colours();
+// Appends what changes the terminal's attributes from those of attribute byte from (-1: plain,
+// as after sgr0) to those of to.
+void cells_append_sgr(std::string& out, int from, uint8_t to);
 
+// Writes all of s to the terminal (presenter.cpp).
+void tty_write_all(const std::string& s);
 // The terminal's signal keys (Ctrl-C, Ctrl-\, Ctrl-Z) stay on while the program is taken
 // (cbreak instead of raw mode) until this is called with false; then raw mode, for good.
 void present_signal_keys(bool on);

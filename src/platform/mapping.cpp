@@ -1,0 +1,134 @@
+// The browsed file's mapping: the bus-error handler that puts zero pages over lost ones, what
+// it recorded, and the release of pages a read has passed.
+#include "platform/mapping.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+
+namespace {
+std::atomic<char*> watched_base{nullptr};
+std::atomic<size_t> watched_size{0};
+std::atomic<int> watched_fd{-1};
+size_t page_size = 4096;
+
+std::atomic<bool> lost{false};
+std::atomic<size_t> cut_size{SIZE_MAX};
+std::atomic<uint64_t> read_failures{0};
+
+bool installed = false;
+struct sigaction previous {};
+
+void lower_cut_size(size_t size) {
+  size_t seen = cut_size.load();
+  while (size < seen && !cut_size.compare_exchange_weak(seen, size)) {
+  }
+}
+
+// Zero pages over the lost ones: from the faulting page to the end of the mapping when the
+// file now ends before it (everything after is gone too), else that page alone (it could not
+// be read). Only calls that are safe in a signal handler.
+bool replace_lost_page(char* addr) {
+  char* base = watched_base.load();
+  const size_t size = watched_size.load();
+  if (!base || addr < base || addr >= base + size) return false;
+  const size_t at = static_cast<size_t>(addr - base) / page_size * page_size;
+  struct stat st;
+  const int fd = watched_fd.load();
+  const bool cut = fd < 0 || ::fstat(fd, &st) != 0 || static_cast<size_t>(st.st_size) <= at;
+  const size_t length = cut ? size - at : page_size;
+  void* zeros = ::mmap(base + at, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+  if (zeros == MAP_FAILED) return false;
+  if (cut)
+    lower_cut_size(fd < 0 ? at : std::min(at, static_cast<size_t>(st.st_size)));
+  else
+    read_failures.fetch_add(1);
+  lost.store(true);
+  return true;
+}
+
+void on_bus_error(int sig, siginfo_t* info, void* context) {
+  if (info->si_code > 0 && replace_lost_page(static_cast<char*>(info->si_addr))) return;
+  // Not ours: the handler that was there before takes it, as a crash.
+  // A fault happens again on return and reaches it; a signal that was sent is raised again.
+  sigaction(SIGBUS, &previous, nullptr);
+  if (info->si_code <= 0) raise(sig);
+  (void)context;
+}
+
+void install() {
+  struct sigaction now {};
+  if (installed && sigaction(SIGBUS, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) &&
+      now.sa_sigaction == on_bus_error)
+    return;
+  struct sigaction sa {};
+  sa.sa_sigaction = on_bus_error;
+  sa.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  if (sigaction(SIGBUS, &sa, &previous) == 0) installed = true;
+}
+}  // namespace
+
+void mapping_watch(const void* base, size_t size, int fd) {
+  long page = ::sysconf(_SC_PAGESIZE);
+  if (page > 0) page_size = static_cast<size_t>(page);
+  mapping_forget();
+  watched_fd.store(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+  watched_size.store(size);
+  watched_base.store(static_cast<char*>(const_cast<void*>(base)));
+  install();
+}
+
+void mapping_keep_handler() {
+  if (installed) install();
+}
+
+void mapping_forget() {
+  watched_base.store(nullptr);
+  watched_size.store(0);
+  const int fd = watched_fd.exchange(-1);
+  if (fd >= 0) ::close(fd);
+  lost.store(false);
+  cut_size.store(SIZE_MAX);
+  read_failures.store(0);
+}
+
+void mapping_check() {
+  const int fd = watched_fd.load();
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || static_cast<size_t>(st.st_size) >= watched_size.load()) return;
+  lower_cut_size(static_cast<size_t>(st.st_size));
+  lost.store(true);
+}
+
+bool mapping_lost() { return lost.load(std::memory_order_relaxed); }
+size_t mapping_cut_size() { return cut_size.load(); }
+uint64_t mapping_read_failures() { return read_failures.load(); }
+
+bool mapping_is_file(const std::string& path) {
+  const int fd = watched_fd.load();
+  struct stat a, b;
+  return fd >= 0 && ::fstat(fd, &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
+void mapping_release(const void* from, const void* to) {
+  char* base = watched_base.load();
+  const size_t size = watched_size.load();
+  if (!base) return;
+  const char* lo = static_cast<const char*>(from);
+  const char* hi = static_cast<const char*>(to);
+  if (lo < base) lo = base;
+  if (hi > base + size) hi = base + size;
+  if (hi <= lo) return;
+  // Whole pages only: the page where the read stopped is still in use.
+  const size_t first = (static_cast<size_t>(lo - base) + page_size - 1) / page_size * page_size;
+  const size_t last = static_cast<size_t>(hi - base) / page_size * page_size;
+  if (last > first) ::madvise(base + first, last - first, MADV_DONTNEED);
+}
