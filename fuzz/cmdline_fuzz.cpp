@@ -17,9 +17,13 @@
 namespace {
 
 bool is_alnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-// How a file name or an editor name may begin on this host.
+// How a file name or an editor name may begin on this host: a letter or digit (one outside
+// ASCII too, as UTF-8), "/", "./" or "../".
 bool host_start(std::string_view s) {
-  return !s.empty() && (is_alnum(s[0]) || s[0] == '/' || s.starts_with("./") || s.starts_with("../"));
+  if (s.empty()) return false;
+  if (is_alnum(s[0]) || s[0] == '/' || s.starts_with("./") || s.starts_with("../")) return true;
+  const text::Char c = text::char_at(s, 0, true);
+  return c.multibyte && text::is_letter_or_digit(c.cp);
 }
 
 }  // namespace
@@ -74,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(again.status == CmdlineStatus::Ok, all);
       FUZZ_CHECK(again.colour_mode == cl.colour_mode && again.expand_tabs == cl.expand_tabs &&
                      again.seven_bit_mode == cl.seven_bit_mode && again.chain_on_exit == cl.chain_on_exit &&
-                     again.byte_glyphs == cl.byte_glyphs &&
+                     again.byte_glyphs == cl.byte_glyphs && again.fixed_height == cl.fixed_height &&
                      again.scroll_delay == cl.scroll_delay && again.quiet_start == 1,
                  all);
       FUZZ_CHECK(again.editor_given == 1 && again.editor_name == editor && again.file_name == f, all);

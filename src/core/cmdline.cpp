@@ -2,6 +2,8 @@
 // name, each taken by the first argument that finds it open.
 #include "core/cmdline.h"
 
+#include "text/utf8.h"
+
 const std::string_view usage_text =
     "\n Usage: qs [-color] [-opt] [speed] [editor] filename"
     "\n where: color = ONE of:"
@@ -22,9 +24,13 @@ bool is_alnum(char c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A file name begins with a letter or digit, or with "/", "./" or "../" (a place on the host).
+// Names on the host are UTF-8: a letter or digit outside ASCII ("été.txt") is one too.
 bool file_name_start_ok(std::string_view s) {
   if (s.empty()) return false;
-  return is_alnum(s[0]) || s[0] == '/' || s.starts_with("./") || s.starts_with("../");
+  if (is_alnum(s[0]) || s[0] == '/' || s.starts_with("./") || s.starts_with("../")) return true;
+  const int len = text::sequence_length_at(s, 0);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
+  return len > 0 && text::is_letter_or_digit(text::decode(bytes, len));
 }
 
 struct Parser {

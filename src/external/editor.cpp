@@ -23,6 +23,7 @@
 #include "platform/process.h"
 #include "screen/console.h"
 #include "screen/layout.h"
+#include "text/utf8.h"
 
 RestartArgs restart_args;
 
@@ -39,15 +40,17 @@ std::string restart_options() {
   if (settings.expand_tabs == 0) o += "t";
   if (settings.seven_bit_mode == 1) o += "w";
   if (settings.byte_glyphs == 1) o += "a";
+  if (settings.fixed_height == 1) o += "f";
   if (settings.chain_on_exit == 1) o += "i";
   o += "se";
   return o;
 }
 
-// The first three characters of the name, padded with "0", then "00000.bat".
+// The first three characters of the name, padded with "0", then "00000.bat". A UTF-8
+// character of the name is one character, never cut.
 std::string batch_name(std::string_view name) {
-  std::string n(name.substr(0, 3));
-  n.append(3 - n.size(), '0');
+  std::string n(name.substr(0, text::offset_of_char(name, 3, true)));
+  n.append(3 - text::char_count(n, true), '0');
   return n + "00000.bat";
 }
 

@@ -129,11 +129,15 @@ void underline_range(ListItem item, int64_t start, int64_t width) {
   LineBuffer buf;
   std::string_view t = item_text(item, buf);
   // Character indexes: each character (with the marks after it) is one underline sequence.
-  const std::vector<size_t> starts = text::cluster_starts(t, utf8_text());
-  const int64_t n = static_cast<int64_t>(starts.size());
+  const bool plain = text::bytes_are_chars(t, utf8_text());
+  const std::vector<size_t> starts = plain ? std::vector<size_t>{} : text::cluster_starts(t, utf8_text());
+  const int64_t n = static_cast<int64_t>(plain ? t.size() : starts.size());
   const int64_t first_char = std::clamp<int64_t>(start, 0, n);
   const int64_t end_char = std::clamp<int64_t>(start + std::max<int64_t>(width, 0), first_char, n);
-  auto byte_of = [&](int64_t k) { return k < n ? starts[static_cast<size_t>(k)] : t.size(); };
+  auto byte_of = [&](int64_t k) {
+    if (k >= n) return t.size();
+    return plain ? static_cast<size_t>(k) : starts[static_cast<size_t>(k)];
+  };
   const size_t first = byte_of(first_char), end = byte_of(end_char);
   std::string out;
   try {

@@ -56,6 +56,7 @@ LineMatch match_searched_copy(const PreparedPattern& pattern, ListItem item, siz
   LineMatch r = match_line(pattern, text, first_at);
   if (!r.matched) return r;
   // Positions count characters (a character with its marks is one), not bytes.
+  if (text::bytes_are_chars(text, utf8_text())) return r;
   const std::vector<size_t> starts = text::cluster_starts(text, utf8_text());
   const size_t from = static_cast<size_t>(r.start);
   const size_t first = text::cluster_index(starts, from);
@@ -137,7 +138,22 @@ class Scanner {
   // Judges the items numbered from to to (their records in recs), in order; true on a match.
   // bytes counts the span bytes looked at.
   bool scan(int64_t from, const uint64_t* recs, int64_t k, Verdict& v, int64_t& bytes) {
-    const char* src = plan_.source;
+    int64_t lo = -1, hi = -1;  // the span bytes read
+    const bool found = scan_spans(from, recs, k, v, bytes, lo, hi);
+    // The pages read go back behind the scan: on the searching thread through the stretch that
+    // carries over between searches, on a helper thread a chunk at a time.
+    if (lo >= 0) {
+      if (shared_)
+        mapping_release(plan_.source + lo, plan_.source + hi);
+      else
+        scan_passed(plan_.source + lo, plan_.source + hi);
+    }
+    return found;
+  }
+
+ private:
+  bool scan_spans(int64_t from, const uint64_t* recs, int64_t k, Verdict& v, int64_t& bytes, int64_t& lo,
+                  int64_t& hi) {
     int64_t i = 0;
     while (i < k) {
       if (!plan_.spans || !record_is_plain_view(recs[i])) {
@@ -155,22 +171,15 @@ class Scanner {
         end = record_view_offset(recs[j]) + record_view_length(recs[j]);
       }
       bytes += end - begin;
-      const bool found = scan_span(from, recs, i, j, begin, end, v);
-      if (!found && plan_.track_first && !v.partial && holds(plan_.first, recs, i, j, begin, end))
-        v.partial = true;
-      // The pages read go back behind the scan: on the searching thread through the stretch
-      // that carries over between searches, on a helper thread a span at a time.
-      if (shared_)
-        mapping_release(src + begin, src + end);
-      else
-        scan_passed(src + begin, src + end);
-      if (found) return true;
+      lo = lo < 0 ? begin : std::min(lo, begin);
+      hi = std::max(hi, end);
+      if (scan_span(from, recs, i, j, begin, end, v)) return true;
+      if (plan_.track_first && !v.partial && holds(plan_.first, recs, i, j, begin, end)) v.partial = true;
       i = j + 1;
     }
     return false;
   }
 
- private:
   // Looks for the needle in the bytes of lines i..j. An occurrence inside one line's text makes
   // that line a candidate; one that runs over a line's end belongs to no line.
   bool scan_span(int64_t from, const uint64_t* recs, int64_t i, int64_t j, int64_t begin, int64_t end, Verdict& v) {
@@ -302,6 +311,14 @@ Verdict scan_shared(const Plan& plan, const std::vector<Unit>& units) {
   return v;
 }
 
+// The plan of the last search and the blocks it was made for.
+struct PlanCache {
+  bool ready = false;
+  std::vector<std::string> blocks;
+  Plan plan;
+};
+PlanCache plan_cache;
+
 // The first match in the items numbered from to last.
 Verdict scan_items(const Plan& plan, int64_t from, int64_t last) {
   Verdict v;
@@ -341,8 +358,14 @@ int64_t search_lines(const BlockList& blocks) {
   if (!item || browse.top_line > last) return 0;
   // Line numbers and item numbers differ by a constant (both count from the top line).
   const int64_t from = item_number(item), shift = from - browse.top_line;
-  Plan plan;
-  plan_for(plan, blocks);
+  // Search-and-mark searches again after every hit: the plan is made once for its blocks.
+  if (!plan_cache.ready || plan_cache.blocks != blocks.blocks || plan_cache.plan.source != main_buffer->source) {
+    plan_cache.plan = Plan{};
+    plan_for(plan_cache.plan, blocks);
+    plan_cache.blocks = blocks.blocks;
+    plan_cache.ready = true;
+  }
+  const Plan& plan = plan_cache.plan;
   Verdict v = scan_items(plan, from, last + shift);
   if (v.found) {
     search_state.hit_start = v.start;
@@ -369,5 +392,6 @@ std::optional<size_t> find_block(std::string_view text, std::string_view block) 
 void search_reset() {
   search_state = SearchState{};
   scan_passed_reset();
+  plan_cache = PlanCache{};
   search_alone_bytes = kSearchAloneBytes;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace text {
 
@@ -94,6 +95,12 @@ bool is_word_char(char32_t cp) {
   }
 }
 
+bool is_letter_or_digit(char32_t cp) {
+  const utf8proc_category_t c = utf8proc_category(static_cast<utf8proc_int32_t>(cp));
+  return is_word_char(cp) && c != UTF8PROC_CATEGORY_MN && c != UTF8PROC_CATEGORY_MC &&
+         c != UTF8PROC_CATEGORY_ME;
+}
+
 Char char_at(std::string_view s, size_t i, bool utf8) {
   const unsigned char b = static_cast<unsigned char>(s[i]);
   if (b < 0x80 || !utf8) return Char{b, 1, 1, false};
@@ -157,6 +164,21 @@ std::vector<size_t> cluster_starts(std::string_view s, bool utf8) {
     i += static_cast<size_t>(c.len);
   }
   return starts;
+}
+
+bool bytes_are_chars(std::string_view s, bool utf8) {
+  if (!utf8) return true;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w & 0x8080808080808080ull) return false;
+  }
+  for (; i < n; ++i)
+    if (p[i] >= 0x80) return false;
+  return true;
 }
 
 size_t cluster_index(const std::vector<size_t>& starts, size_t i) {

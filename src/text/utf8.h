@@ -60,6 +60,8 @@ const uint8_t* bmp_widths();
 bool is_mark(char32_t cp);
 // A letter, a digit or a mark of one (Unicode categories L*, N*, M*).
 bool is_word_char(char32_t cp);
+// A letter or a digit (Unicode categories L*, N*).
+bool is_letter_or_digit(char32_t cp);
 
 // One character of a text: a valid multi-byte character (when UTF-8 is read), or one byte.
 struct Char {
@@ -82,6 +84,9 @@ std::string_view suffix_columns(std::string_view s, size_t cols, bool utf8);
 // before it (those at the very start, of the first): the units that marks and search hits
 // count. Each byte is a unit of its own when UTF-8 is not read.
 std::vector<size_t> cluster_starts(std::string_view s, bool utf8);
+// True when every byte of s is a character of its own (no byte of 0x80 or above, or UTF-8 not
+// read): character indexes are then byte offsets, with no need of cluster_starts.
+bool bytes_are_chars(std::string_view s, bool utf8);
 // The unit of cluster_starts that holds byte i.
 size_t cluster_index(const std::vector<size_t>& starts, size_t i);
 

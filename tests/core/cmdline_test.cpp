@@ -81,6 +81,12 @@ TEST(Cmdline, EachCommandLineEndsTheRightWay) {
       {"_a.txt", CmdlineStatus::BadFileName},
       {"..", CmdlineStatus::BadFileName},
       {".../a", CmdlineStatus::BadFileName},
+      {"\u00ABa\u00BB", CmdlineStatus::BadFileName},  // punctuation outside ASCII
+      {"\u0301a", CmdlineStatus::BadFileName},        // a combining mark
+      {"\xE9t\xE9", CmdlineStatus::BadFileName},      // not UTF-8
+      {"\u00E9t\u00E9.txt", CmdlineStatus::Ok},
+      {"\u4E2D\u56FD.txt", CmdlineStatus::Ok},
+      {"\u0661.txt", CmdlineStatus::Ok},  // an Arabic-Indic digit
       {"a.txt", CmdlineStatus::Ok},
       {"7.txt", CmdlineStatus::Ok},
       {"/tmp/a.txt", CmdlineStatus::Ok},

@@ -138,6 +138,9 @@ TEST_F(EditorTest, ScriptNames) {
   const Case table[] = {
       {"README", "REA00000.bat"}, {"AB", "AB000000.bat"}, {"X", "X0000000.bat"}, {"", "00000000.bat"},
       {"a b c", "a b00000.bat"},
+      // UTF-8 characters are whole characters of the name; other bytes one each.
+      {"\u00E9\u00E9x", "\u00E9\u00E9x00000.bat"}, {"\u4E2D", "\u4E2D0000000.bat"},
+      {"\xE9\xE9xy", "\xE9\xE9x00000.bat"},
   };
   for (const Case& c : table) {
     browse_file("/d/DOCS", c.name, "TXT", std::string(c.name) + ".TXT");
@@ -207,13 +210,15 @@ TEST_F(EditorTest, RestartOptions) {
     const char* options;
     const char* speed;
     int bytes = 0;
+    int fixed = 0;
   };
   const Case table[] = {
       {1, 1, 0, 0, 3000, "-cqse", "5"},   {0, 1, 0, 0, 3000, "-mqse", "5"},
       {0, 0, 1, 0, 3000, "-mqtwse", "5"}, {1, 0, 0, 1, 3000, "-cqtise", "5"},
       {1, 0, 1, 1, 7200, "-cqtwise", "12"}, {1, 1, 0, 0, 30000, "-cqse", "50"},
       {1, 1, 0, 0, 600, "-cqse", "1"},    {1, 1, 0, 0, 3000, "-cqase", "5", 1},
-      {1, 1, 1, 0, 3000, "-cqwase", "5", 1},
+      {1, 1, 1, 0, 3000, "-cqwase", "5", 1}, {1, 1, 0, 0, 3000, "-cqfse", "5", 0, 1},
+      {0, 0, 0, 1, 3000, "-mqtafise", "5", 1, 1},
   };
   for (const Case& c : table) {
     settings.colour_mode = c.colour;
@@ -221,6 +226,7 @@ TEST_F(EditorTest, RestartOptions) {
     settings.seven_bit_mode = c.seven;
     settings.chain_on_exit = c.chain;
     settings.byte_glyphs = c.bytes;
+    settings.fixed_height = c.fixed;
     settings.scroll_delay = c.delay;
     write_edit_batch();
     temp_remove_all();
