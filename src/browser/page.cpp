@@ -14,7 +14,6 @@
 #include "screen/line_display.h"
 
 namespace {
-constexpr int kFnScrollUp = 0x06, kFnScrollDown = 0x07;
 
 // A page step keeps one line, the bottom row.
 int64_t page_step() { return browse.page_rows - 1; }
@@ -43,11 +42,11 @@ void redraw_page(ListItem first) {
   position_report();
 }
 
-void scroll_text_window(int function) {
+// One row up (up true) or down; the cursor goes to the opened row.
+void scroll_text_window(bool up) {
   const Rectangle* r = text_window->rect;
-  video_call(function << 8 | 1, (text_window->attr & 0xFF) << 8, (r->top & 0xFF) << 8 | (r->left & 0xFF),
-             (r->bottom & 0xFF) << 8 | (r->right & 0xFF));
-  const int row = function == kFnScrollUp ? r->bottom : r->top;
+  scroll_area(up, 1, text_window->attr, r->top, r->left, r->bottom, r->right);
+  const int row = up ? r->bottom : r->top;
   set_cursor(row, r->left);
   text_window->cursor_col = 0;
   text_window->cursor_row = row - r->top;
@@ -116,10 +115,10 @@ ListItem scroll_by_key(KeyCode key, int64_t count) {
 
 void scroll_window_up(int64_t count) {
   if (count > 1) return;
-  scroll_text_window(kFnScrollUp);
+  scroll_text_window(true);
 }
 
 void scroll_window_down(int64_t count) {
   if (count > 1) return;
-  scroll_text_window(kFnScrollDown);
+  scroll_text_window(false);
 }

@@ -24,6 +24,9 @@ int swap_text_attr(int a);
 int clear_screen();
 int clear_to_eol();
 int cursor_home();
+// Scrolls the screen rows top..bottom, columns left..right, up (up true) or down by lines rows,
+// the rows it opens blank in attr; 0 lines blanks the whole area.
+void scroll_area(bool up, int lines, int attr, int top, int left, int bottom, int right);
 // The screen for a fatal error's last words: cleared in the current attribute, the cursor homed.
 // Start-up hands it to fatal_set_screen_restore.
 void clear_for_exit();

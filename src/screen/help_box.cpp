@@ -12,7 +12,6 @@
 
 namespace {
 constexpr int kTop = 2, kBottom = 19, kLeft = 2, kRight = 77;
-constexpr int kFnScrollUp = 0x06;
 constexpr int kBlankAttr = 0x00, kTitleAttr = 0x0F;
 constexpr int kInnerWidth = kRight - kLeft - 1;  // 74 cells between the sides
 
@@ -121,7 +120,7 @@ void draw_box(BoxWriter& w) {
 }  // namespace
 
 void help_area_blank() {
-  video_call(kFnScrollUp << 8, kBlankAttr << 8, kTop << 8 | kLeft, kBottom << 8 | kRight);
+  scroll_area(true, 0, kBlankAttr, kTop, kLeft, kBottom, kRight);
 }
 
 int help_screen() {

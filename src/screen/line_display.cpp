@@ -10,7 +10,6 @@
 #include "text/utf8.h"
 
 namespace {
-constexpr int kFnScrollUp = 0x06;
 constexpr char kUnderscore = '_', kBackspace = '\b', kLineFeed = '\n';
 
 // The drawing position of one window_show_line call, kept in step with the window's cursor,
@@ -23,8 +22,7 @@ struct Pen {
   void scroll_if_below() {
     const Rectangle* r = w->rect;
     if (row > r->bottom) {
-      video_call(kFnScrollUp << 8 | 1, (w->attr & 0xFF) << 8, (r->top & 0xFF) << 8 | (r->left & 0xFF),
-                 (r->bottom & 0xFF) << 8 | (r->right & 0xFF));
+      scroll_area(true, 1, w->attr, r->top, r->left, r->bottom, r->right);
       row = r->bottom;
       --last_row;
     }
