@@ -115,6 +115,8 @@ ours=$(load_s "$LF100M"); row "load 100 MiB LF, open to first page (s)" "$ours" 
 ascii100=$ours
 ours=$(load_s "$LF100M" -a); row "  every byte a glyph (-a) (s)" "$ours" "UTF-8 read $ascii100" "$(ratio "$ours" "$ascii100")"
 ours=$(load_s "$UTF100M"); row "load 100 MiB UTF-8, 30% non-ASCII characters (s)" "$ours" "ASCII $ascii100" "$(ratio "$ours" "$ascii100")"
+utf100=$ours
+ours=$(load_s "$UTF100M" -a); row "  the same, every byte a glyph (-a) (s)" "$ours" "UTF-8 read $utf100" "$(ratio "$ours" "$utf100")"
 ours=$(load_s "$UTF100M" -j1); ascii1=$(load_s "$LF100M" -j1)
 row "  the same on 1 thread (s)" "$ours" "ASCII $ascii1" "$(ratio "$ours" "$ascii1")"
 

@@ -275,10 +275,14 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
   uint64_t bits[(kBlock + kWindow) / 64 + 4];
   Taker tk(list, st.cut_pending, st.rebuilding);
   blocked = false;
+  // Marked in growing blocks: where a piece soon stops the run (high bytes with bit 7 read as
+  // characters), little is marked for nothing.
+  size_t block = size_t{1} << 10;
   while (p < limit && !blocked) {
     if (p + kWindow <= avail) {
       // The pieces starting in [p, starts_end) with the bitmap of their bytes.
-      const size_t starts_end = std::min({p + kBlock, avail - kWindow + 1, limit});
+      const size_t starts_end = std::min({p + block, avail - kWindow + 1, limit});
+      block = std::min(block * 2, kBlock);
       const size_t from = p;
       mark_specials<kExpand>(base + from, starts_end - 1 + kWindow - from, bits);
       while (p < starts_end) {
@@ -367,10 +371,8 @@ RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, c
       if (!feed.fill()) break;
     // Pieces of UTF-8 text are taken by characters; a piece with a byte of bit 7 in it that
     // is not plain goes to the line rules (the plain run would stop at once).
-    if (opt.utf8 && p + kWindow < kMaxViewOffset) {
-      for (size_t q; p < to && p < next_report && high_byte_ahead(feed, p) &&
-                     (q = take_utf8_piece(feed, p, st, list)) != 0;)
-        p = q;
+    if (opt.utf8 && p + kWindow < kMaxViewOffset && high_byte_ahead(feed, p)) {
+      p = take_utf8_pieces(feed, p, std::min({to, next_report, kMaxViewOffset - kWindow}), st, list);
       if (p >= to) continue;
       if (p >= next_report) {
         report(hooks, p, next_report);

@@ -24,6 +24,9 @@ extern std::atomic<int64_t> copies_until_failure;
 // line end or the column limit) as a view, as the line rules would: the position after it, or
 // 0 when the piece is for the line rules.
 size_t take_utf8_piece(Feed& feed, size_t p, State& st, List* list);
+// Takes such pieces, and plain ASCII ones, from p while they start before limit: the position
+// of the first piece it leaves (p when it takes none).
+size_t take_utf8_pieces(Feed& feed, size_t p, size_t limit, State& st, List* list);
 
 // How a stretch of the input ended: where the next piece starts (the boundary asked for), at
 // the end of the input, or at a byte that makes the file not legal.

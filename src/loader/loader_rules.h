@@ -264,8 +264,12 @@ LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
       }
       if (is_control(y) && y != kTab && y != kBackspace) continue;
       if (opt.expand_tabs && y == kTab) {
+        // The tab's column: its place among the bytes, or with UTF-8 read the columns before
+        // it (characters by their widths, an underline prefix none).
+        const int column = opt.utf8 ? kColumnBudget - 1 - budget : pc.len - 1;
         pc.set_last(kBlank);
-        for (int k = (pc.len - 1) % 8; k < 7 && budget > 0 && pc.len < kMaxText - 1; ++k) {
+        // Blanks up to column 79 at most: a character of no width after them stays on the line.
+        for (int k = column % 8; k < 7 && budget > 1 && pc.len < max_text - 1; ++k) {
           pc.push(kBlank);
           --budget;
         }

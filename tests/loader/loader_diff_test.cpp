@@ -191,6 +191,26 @@ TEST(LoaderDifferential, ByteSoup) {
   }
 }
 
+// Every bad form, and the valid forms at the edges of the ranges, at every place in a long run
+// of valid text: the fast loader reads such runs a block of bytes at a time.
+TEST(LoaderDifferential, FormsInsideRunsOfValidText) {
+  const std::string kForms[] = {
+      "\xC2\x80", "\xC2\x9F", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\x80", "\xE0\x9F\xBF", "\xED\xA0\x80",
+      "\xF0\x80\x80\x80", "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\x80",
+      "\xE2\x94", "\xF0\x9F\x98", "\xE2\x94\x80\x80", "\xC2\xA0", "\xE0\xA0\x80", "\xED\x9F\xBF",
+      "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xCC\x81", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80"};
+  const std::string run = "ab \xC3\xA9\xE2\x94\x80\xE4\xB8\xAD\xCE\xBB\xD0\xB6 cd";
+  for (const std::string& form : kForms) {
+    for (size_t at = 0; at <= 2 * run.size(); ++at) {
+      std::string bytes = run + run + run + run;
+      bytes.insert(at, form);
+      bytes += "\n" + bytes + bytes + bytes + "\n";
+      ASSERT_NO_FATAL_FAILURE(check_all_ways(bytes, shown(form) + " at " + std::to_string(at), at));
+      if (HasFailure()) return;
+    }
+  }
+}
+
 // Soup behind plain lines, so that the fast loader hands over in the middle of a file with the
 // state of the lines before (cut, underlining) to carry.
 TEST(LoaderDifferential, SoupBetweenPlainLines) {

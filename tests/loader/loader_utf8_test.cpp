@@ -2,6 +2,7 @@
 // character, and every byte that is not part of a valid character stays one column.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ const std::string kE = "\xC3\xA9";           // é, one column
 const std::string kWide = "\xE4\xB8\xAD";    // 中, two columns
 const std::string kMark = "\xCC\x81";        // combining acute, none
 const std::string kBox = "\xE2\x94\x80";     // ─
+const std::string kGothic = "\xF0\x90\x8C\xB0";  // a letter of four bytes, one column
 
 std::string times(const std::string& s, int n) {
   std::string out;
@@ -118,7 +120,46 @@ TEST(LoaderUtf8, ThousandsOfMarksAndLongWideLinesStayBounded) {
   ASSERT_NO_FATAL_FAILURE(expect_line_invariants(wide, "wide", true, true));
 }
 
-// An independent model of the loader for text of printable characters and line feeds: split at
+// With UTF-8 read a tab stop counts the columns before the tab; with every byte a glyph, its
+// bytes. Tabs kept (-t) stay tabs.
+TEST(LoaderUtf8, TabStopsCountColumns) {
+  struct Tabbed {
+    const char* what;
+    std::string bytes;
+    std::string line;
+    bool utf8 = true;
+    bool expand = true;
+  };
+  const std::vector<Tabbed> table = {
+      {"after a two-byte letter", "R" + kE + "my\tx\n", "R" + kE + "my    x\n"},
+      {"after box drawing", kBox + kBox + kBox + "\tx\n", kBox + kBox + kBox + "     x\n"},
+      {"after wide characters", kWide + kWide + kWide + "\tx\n", kWide + kWide + kWide + "  x\n"},
+      {"after a combining mark", "e" + kMark + "\tx\n", "e" + kMark + "       x\n"},
+      {"after an underlined letter", "_\bA\tx\n", "_\bA       x\n"},
+      {"a second tab stop", kE + "\t" + kE + "\tx\n", kE + "       " + kE + "       x\n"},
+      {"after 70 characters of four bytes (280 bytes)", times(kGothic, 70) + "\tx\n", times(kGothic, 70) + "  x\n"},
+      {"every byte a glyph", "R" + kE + "my\tx\n", "R" + kE + "my   x\n", false},
+      {"an underlined letter, every byte a glyph", "_\bA\tx\n", "_\bA     x\n", false},
+      {"tabs kept", "R" + kE + "my\tx\n", "R" + kE + "my\tx\n", true, false},
+  };
+  for (const Tabbed& c : table) {
+    SCOPED_TRACE(c.what);
+    for (bool reference : {true, false}) {
+      LoadedLines l = load_with(c.bytes, load_options(false, c.expand, c.utf8), reference);
+      ASSERT_EQ(l.texts.size(), 1u) << (reference ? "byte by byte" : "fast");
+      EXPECT_EQ(shown(l.texts[0]), shown(c.line)) << (reference ? "byte by byte" : "fast");
+    }
+  }
+  // A tab near the limit fills column 79 at most, so that a mark after it keeps the line to
+  // 79 columns.
+  for (bool reference : {true, false}) {
+    LoadedLines l = load_utf8(std::string(76, 'a') + "\t" + kMark + "b\n", reference);
+    EXPECT_EQ(l.texts, (std::vector<std::string>{std::string(76, 'a') + "   " + kMark + "\n", "b\n"}));
+    ASSERT_NO_FATAL_FAILURE(expect_line_invariants(l, "tab at the limit", true, true));
+  }
+}
+
+// An independent model of the loader for text of printable characters, tabs and line feeds: split at
 // line feeds, then cut after column 79 and before a character that would pass it (marks never
 // start a piece).
 // A cut is remembered for one piece; an empty remainder after it is dropped, and the piece built
@@ -139,14 +180,21 @@ std::vector<std::string> model(const std::string& bytes) {
     std::string piece;
     int cols = 0;
     for (size_t j = i; j < end;) {
-      const text::Char c = text::char_at(line, j, true);
+      text::Char c = text::char_at(line, j, true);
       if (cols + c.width > 79 && c.width > 0) {
         pieces.push_back({piece, true, false});
         piece.clear();
         cols = 0;
       }
-      piece.append(bytes, j, static_cast<size_t>(c.len));
-      cols += c.width;
+      if (bytes[j] == '\t') {
+        // Blanks to the next multiple of 8 columns, up to column 79.
+        const int blanks = std::min(8 - cols % 8, 79 - cols);
+        piece.append(static_cast<size_t>(blanks), ' ');
+        cols += blanks;
+      } else {
+        piece.append(bytes, j, static_cast<size_t>(c.len));
+        cols += c.width;
+      }
       j += static_cast<size_t>(c.len);
       // The 79th column ends the piece, line end or not, unless a mark follows.
       if (cols == 79 && (j >= end || text::char_at(line, j, true).width > 0)) {
@@ -165,20 +213,22 @@ std::vector<std::string> model(const std::string& bytes) {
     const int was_cut = carry ? 1 : cut_pending;
     carry = false;
     if (p.cut || (p.last_of_file && p.bytes.size() > 1)) cut_pending = 1;
-    if (p.bytes.empty() && cut_pending && was_cut) {
+    // No blanks before the line end.
+    const std::string text = p.bytes.substr(0, p.bytes.find_last_not_of(' ') + 1);
+    if (text.empty() && cut_pending && was_cut) {
       cut_pending = 0;
       carry = true;
       continue;
     }
     if (was_cut) cut_pending = 0;
-    out.push_back(p.last_of_file && p.bytes.size() == 1 ? p.bytes : p.bytes + "\n");
+    out.push_back(p.last_of_file && p.bytes.size() == 1 ? text : text + "\n");
   }
   return out;
 }
 
 TEST(LoaderUtf8, AgreesWithAnIndependentModel) {
   const std::vector<std::string> alphabet = {"a", "b", "_", kE, kWide, kMark, kBox, "\xF0\x9F\x98\x80",
-                                             "\xC3", "\x80", "\xE2\x94", "\n"};
+                                             "\xC3", "\x80", "\xE2\x94", "\t", "\n"};
   std::mt19937_64 rng(14);
   for (int n = 0; n < 3000; ++n) {
     std::string bytes;
