@@ -1,9 +1,8 @@
-// The key decoder: turns terminal input (bytes and the keys ncurses has decoded from escape
-// sequences) into BIOS keyboard words. It is a pure function of its input and the time each
+// The key decoder: turns terminal input (bytes, and keys the terminal platform has already
+// recognised by the sequences its terminfo entry lists) into BIOS keyboard words. It is a pure function of its input and the time each
 // piece arrived, so it runs the same under a fake clock in tests.
 //
-// Escape sequences that ncurses leaves as bytes (those the terminfo entry does not list) are
-// decoded here: the cursor keys, Home/End, Ins/Del, PgUp/PgDn and F1-F12 in the CSI ~, CSI
+// Escape sequences the terminfo entry does not list are decoded here: the cursor keys, Home/End, Ins/Del, PgUp/PgDn and F1-F12 in the CSI ~, CSI
 // letter and SS3 forms of xterm, VT220, rxvt, tmux/screen and the Linux console, and the
 // application keypad. A key with a modifier (Shift, Ctrl, Alt: "1;5") and every other complete
 // CSI or SS3 sequence give no word at all, never Esc and letters.

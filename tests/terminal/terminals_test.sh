@@ -72,4 +72,23 @@ for term in tmux-256color xterm-256color screen linux vt100; do
   check "$term: Ctrl-C ends it" wait_for "rc=1;"
   end_case
 done
+
+# A terminal whose terminfo entry lists key sequences of no common form: those keys still work.
+mkdir -p "$WORK/terminfo"
+printf 'qs-odd|a terminal with keys of its own,\n\tkf1=\\EXa, kend=\\EXe, use=xterm-256color,\n' >"$WORK/odd.src"
+if tic -x -o "$WORK/terminfo" "$WORK/odd.src" 2>/dev/null; then
+  run_qs_pid "-q f100.txt" "COMSPEC=/bin/sh TERMINFO=$WORK/terminfo TERM=qs-odd"
+  check "a listed sequence of its own: browses" wait_for "Top Line = 1, Bottom Line = 22"
+  press -H 1b 58 65
+  check "a listed sequence of its own: End" wait_for "Top Line = 79, Bottom Line = 100"
+  press -H 1b 58 61
+  check "a listed sequence of its own: F1" wait_for "Redraw Screen"
+  press Space
+  wait_gone "Redraw Screen"
+  press C-c
+  check "a listed sequence of its own: Ctrl-C ends it" wait_for "rc=1;"
+  end_case
+else
+  echo "    skipped: tic cannot compile a terminal description here"
+fi
 finish

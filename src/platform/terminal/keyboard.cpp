@@ -1,12 +1,12 @@
-// The terminal keyboard: keys read through ncurses in keypad mode, decoded into BIOS words,
-// and the waits on the terminal that keep an idle program from using the processor.
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
+// The terminal keyboard: the terminal's bytes read in blocks and decoded into BIOS words, and
+// the waits on the terminal that keep an idle program from using the processor.
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/key_decoder.h"
@@ -24,48 +24,80 @@ constexpr int kIdleWaitMaxMillis = 20;
 KeyDecoder decoder;
 int idle_polls = 0;  // polls in a row that found no key, with nothing else done between
 
-// The decoder's input for an ncurses key code, or -1 for a code that is no key.
-int input_of_curses(int c) {
-  if (c >= 0 && c <= 0xFF) return c;
-  if (c >= KEY_F(1) && c <= KEY_F(12)) return term_key_input(static_cast<TermKey>(c - KEY_F(1)));
-  switch (c) {
-    case KEY_HOME: case KEY_A1: case KEY_FIND: return term_key_input(TermKey::Home);
-    case KEY_END: case KEY_C1: case KEY_SELECT: return term_key_input(TermKey::End);
-    case KEY_PPAGE: case KEY_A3: return term_key_input(TermKey::PgUp);
-    case KEY_NPAGE: case KEY_C3: return term_key_input(TermKey::PgDn);
-    case KEY_UP: return term_key_input(TermKey::Up);
-    case KEY_DOWN: return term_key_input(TermKey::Down);
-    case KEY_LEFT: return term_key_input(TermKey::Left);
-    case KEY_RIGHT: return term_key_input(TermKey::Right);
-    case KEY_IC: return term_key_input(TermKey::Ins);
-    case KEY_DC: return term_key_input(TermKey::Del);
-    case KEY_BACKSPACE: return term_key_input(TermKey::Backspace);
-    case KEY_ENTER: return term_key_input(TermKey::Enter);
-    case KEY_BTAB: return term_key_input(TermKey::BackTab);
-    default: return -1;
+// The key sequences of the terminal's terminfo entry, found once the terminal is set up.
+std::vector<TerminfoKey> listed_keys;
+bool listed_keys_known = false;
+
+// The listed key whose whole sequence begins s[0, n), or nullptr.
+const TerminfoKey* listed_key_at(const unsigned char* s, ssize_t n) {
+  if (!listed_keys_known) {
+    listed_keys = terminfo_keys();
+    listed_keys_known = tty.active;
+  }
+  for (const TerminfoKey& k : listed_keys)
+    if (static_cast<size_t>(n) >= k.bytes.size() && std::equal(k.bytes.begin(), k.bytes.end(), s)) return &k;
+  return nullptr;
+}
+
+// The terminal's bytes are read a block at a time: one read() of what is waiting.
+constexpr size_t kReadBlock = 4096;
+
+// Reads one block of what the terminal has waiting into the decoder, without waiting for more;
+// false when nothing was waiting. The descriptor stays blocking (it shares its open file with
+// the screen's output), so it is read only after poll() found input.
+bool read_block() {
+  for (;;) {
+    pollfd fd{tty.fd, POLLIN, 0};
+    const int ready = poll(&fd, 1, 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || !(fd.revents & POLLIN)) return false;
+    unsigned char block[kReadBlock];
+    const ssize_t n = read(tty.fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    // End of input (a hang-up) or an error: the wait on the terminal sees it and ends.
+    if (n <= 0) return false;
+    const int64_t at = clock_micros();
+    for (ssize_t i = 0; i < n; ++i) {
+      // A sequence the terminfo entry lists is that key, whatever form it has; the decoder
+      // knows the common forms of the others.
+      const TerminfoKey* k = block[i] == 0x1B && decoder.held_count == 0 ? listed_key_at(block + i, n - i) : nullptr;
+      if (k) {
+        decoder_feed(decoder, term_key_input(k->key), at);
+        i += static_cast<ssize_t>(k->bytes.size()) - 1;
+      } else {
+        decoder_feed(decoder, block[i], at);
+      }
+    }
+    return true;
   }
 }
 
-// Feeds the decoder everything ncurses has, without waiting for more.
+// Feeds the decoder what the terminal has. With whole keys already decoded the rest stays in
+// the terminal until they are taken; an escape sequence or UTF-8 character cut off at the end
+// of a block is completed from what is waiting at once, so the Esc delay never splits it.
 void take_input() {
   decoder.utf8 = tty.utf8;
-  wtimeout(stdscr, 0);
-  const int64_t at = clock_micros();
-  int last = ERR;
-  for (;;) {
-    int c = wgetch(stdscr);
-    if (c == ERR) break;
-    last = c;
-    if (c == KEY_RESIZE) {
-      present_note_resize();
-      continue;
+  if (decoder.words.empty() || decoder.held_count > 0) {
+    while (read_block() && decoder.held_count > 0) {
     }
-    int in = input_of_curses(c);
-    if (in >= 0) decoder_feed(decoder, in, at);
   }
-  // ncurses gives a lone Esc only after it waited the delay for more bytes.
-  if (last == 0x1B) decoder_tick(decoder, at + decoder.delay_micros);
   decoder_tick(decoder, clock_micros());
+}
+
+// Whether a key call may leave the screen as it is: a whole key is waiting, so the program
+// will draw again before it could wait. A key that was looked at and left waiting (a loop that
+// keeps a Ctrl-Break for later) lets the next look flush, so such a loop still shows.
+bool peeked = false;  // the last key call looked at the waiting key without taking it
+bool may_skip_flush(bool look) {
+  if (decoder.words.empty() || !tty.active || tty.suspended) return false;
+  return !(look && peeked);
+}
+
+void flush_unless_keys_wait(bool look) {
+  if (may_skip_flush(look))
+    check_ending_signal();
+  else
+    present_flush();
 }
 
 // The terminal is taken for reading keys; false when there is none to read from.
@@ -97,7 +129,7 @@ bool wait_for_terminal(int timeout_ms) {
 void keyboard_note_activity() { idle_polls = 0; }
 
 int bios_key_waiting() {
-  present_flush();
+  flush_unless_keys_wait(true);
   if (!keyboard_ready()) return -1;
   take_input();
   if (decoder.words.empty() && idle_polls <= kIdleWaitMaxMillis / kIdleWaitStepMillis) ++idle_polls;
@@ -108,13 +140,15 @@ int bios_key_waiting() {
     wait_for_terminal(wait);
     take_input();
   }
-  if (decoder.words.empty()) return -1;
+  peeked = !decoder.words.empty();
+  if (!peeked) return -1;
   idle_polls = 0;
   return decoder.words.front();
 }
 
 int bios_read_key() {
-  present_flush();
+  flush_unless_keys_wait(false);
+  peeked = false;
   // With no terminal to read from, the Ctrl-Break keystroke lets the program end.
   if (!keyboard_ready()) return 0;
   for (;;) {

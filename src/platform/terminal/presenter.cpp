@@ -303,8 +303,6 @@ void present_measure() {
   if (fd != tty.fd) close(fd);
 }
 
-void present_note_resize() { resize_pending = 1; }
-
 void present_signal_keys(bool on) {
   tty.signal_keys = on;
   if (pres.screen && tty.active && !tty.suspended) {

@@ -6,6 +6,9 @@
 #include <csignal>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/key_decoder.h"
 
 // The controlling terminal as the presenter holds it. Written by presenter.cpp.
 struct TtyState {
@@ -50,6 +53,13 @@ void terminfo_append_plain_attributes(std::string& s);
 // Makes ncurses believe the terminal has other attributes than it has, so the next update
 // sets them afresh (after the terminal was reset behind its back).
 void terminfo_forget_attributes();
+// The escape sequences the terminal's terminfo entry lists for the keys the program knows,
+// the longest first; empty before the terminal is set up.
+struct TerminfoKey {
+  std::string bytes;
+  TermKey key;
+};
+std::vector<TerminfoKey> terminfo_keys();
 
 // Works out the colours the terminal has, once ncurses has its screen (cells.cpp).
 void cells_setup();
@@ -73,8 +83,6 @@ void tty_write_all(const std::string& s);
 void present_signal_keys(bool on);
 // Takes the terminal for the program (opens it on first use). False when there is none.
 bool present_take();
-// The terminal changed size (KEY_RESIZE): the next flush measures it and redraws everything.
-void present_note_resize();
 // What an emergency restore writes (leave the alternate screen, show the cursor, plain
 // attributes), worked out while the terminal is taken so a crash handler needs only write().
 // nullptr: the terminal is not held, and an ending signal ends the program at once.
