@@ -4,8 +4,9 @@
 
 #include <string>
 
-#include "app/settings.h"
-#include "app/shared_strings.h"
+#include "containers/program_lists.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "browser/frame.h"
 #include "browser/page.h"
 #include "browser/state.h"
@@ -22,6 +23,7 @@ void setup_browse(int64_t n) {
   headless_reset();
   console_reset();
   settings_reset();
+  program_lists_reset();
   browse_state_reset();
   settings.colour_mode = 1;
   layout_init();
@@ -34,7 +36,6 @@ void setup_browse(int64_t n) {
   settings.file_loaded = 1;
   settings.short_file = n < 23 ? 1 : 0;
   browse.top_line = 1;
-  browse.top_item = list_head(main_buffer);
   draw_screen_frame();
   draw_page();
   position_report();
@@ -46,9 +47,8 @@ void BM_ScrollStepDown(benchmark::State& state) {
   for (auto _ : state) {
     if (browse.top_line + kPageRows - 1 >= n) {  // back to the top without a redraw
       browse.top_line = 1;
-      browse.top_item = list_head(main_buffer);
     }
-    browse.top_item = scroll_by_key(Key::Down, 1);
+    scroll_by_key(Key::Down, 1);
     present_flush();  // as the browse loop does before it looks at the keyboard
   }
   state.SetItemsProcessed(state.iterations());
@@ -58,7 +58,6 @@ void BM_PageRedraw(benchmark::State& state) {
   const int64_t n = state.range(0);
   setup_browse(n);
   browse.top_line = n / 2;
-  browse.top_item = list_item_at(main_buffer, browse.top_line);
   for (auto _ : state) {
     window_clear(text_window);
     draw_page();

@@ -11,9 +11,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/loader.h"
-#include "app/loader_bytes.h"
-#include "app/settings.h"
+#include "loader/loader.h"
+#include "loader/loader_bytes.h"
+#include "containers/program_lists.h"
+#include "core/settings.h"
 #include "containers/list.h"
 #include "tools/gen_log.h"
 
@@ -131,6 +132,7 @@ void BM_LoadFile(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     settings_reset();
+    program_lists_reset();
     loader_reset();
     settings.file_name = path;
     settings.quiet_start = 1;
@@ -138,6 +140,7 @@ void BM_LoadFile(benchmark::State& state) {
     benchmark::DoNotOptimize(load_file());
   }
   settings_reset();
+  program_lists_reset();
   loader_reset();
   struct stat sb;
   stat(path.c_str(), &sb);

@@ -10,7 +10,8 @@
 #include <random>
 #include <string>
 
-#include "app/settings.h"
+#include "containers/program_lists.h"
+#include "core/settings.h"
 #include "browser/state.h"
 #include "containers/argument.h"
 #include "containers/list.h"
@@ -29,6 +30,7 @@ const BigBuffer& big_buffer(int owned_every) {
   static int built_for = -1;
   if (built_for == owned_every) return big;
   settings_reset();
+  program_lists_reset();
   big = BigBuffer{};
   const char* mb = std::getenv("QS_BENCH_MB");
   const size_t size = static_cast<size_t>(mb ? std::atol(mb) : 100) << 20;
@@ -79,7 +81,6 @@ void run_search(benchmark::State& state, const BlockList& blocks, int owned_ever
   const BigBuffer& big = big_buffer(owned_every);
   for (auto _ : state) {
     browse.top_line = backward ? main_buffer->count + 1 : 1;
-    browse.top_item = backward ? ListItem{} : list_head(main_buffer);
     int64_t found = backward ? search_lines_before(blocks) : search_lines(blocks);
     benchmark::DoNotOptimize(found);
     if (found) state.SkipWithError("the pattern was found");

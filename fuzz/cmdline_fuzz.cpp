@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cmdline.h"
-#include "app/settings.h"
+#include "core/cmdline.h"
+#include "core/settings.h"
 #include "app/startup.h"
 #include "external/editor.h"
 #include "fuzz_support.h"

@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/loader.h"
-#include "app/loader_bytes.h"
-#include "app/loader_internal.h"
-#include "app/settings.h"
+#include "loader/loader.h"
+#include "loader/loader_bytes.h"
+#include "loader/loader_internal.h"
+#include "containers/program_lists.h"
+#include "core/settings.h"
 #include "containers/list.h"
 #include "fuzz_support.h"
 #include "platform/video.h"
@@ -167,6 +168,7 @@ Lines load_through_file(const uint8_t* data, size_t size, bool seven_bit, bool e
     done += static_cast<size_t>(n);
   }
   settings_reset();
+  program_lists_reset();
   loader_reset();
   settings.seven_bit_mode = seven_bit;
   settings.expand_tabs = expand_tabs;
@@ -186,6 +188,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   headless_reset();
   console_reset();
   settings_reset();
+  program_lists_reset();
   settings.colour_mode = 1;
   layout_init();
   window_clear(text_window);

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/loader_bytes.h"
+#include "loader/loader_bytes.h"
 #include "containers/list.h"
 #include "text/utf8.h"
 

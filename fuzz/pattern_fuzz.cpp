@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "containers/program_lists.h"
+#include "core/settings.h"
 #include "fuzz_support.h"
 #include "platform/key_decoder.h"
 #include "screen/console.h"
@@ -78,6 +79,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   headless_reset();
   console_reset();
   settings_reset();
+  program_lists_reset();
   settings.colour_mode = 1;
   layout_init();
   return 0;

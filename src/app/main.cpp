@@ -1,5 +1,5 @@
 // The browser's entry point.
-#include "app/fatal.h"
+#include "core/fatal.h"
 #include "app/startup.h"
 
 int main(int argc, char** argv) {

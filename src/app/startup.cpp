@@ -6,16 +6,18 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "app/cmdline.h"
-#include "app/fatal.h"
-#include "app/loader.h"
-#include "app/settings.h"
-#include "app/shared_strings.h"
-#include "app/title.h"
-#include "browser/browse_loop.h"
+#include "core/cmdline.h"
+#include "core/fatal.h"
+#include "loader/loader.h"
+#include "core/env.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
+#include "help/title.h"
+#include "app/browse_loop.h"
 #include "browser/frame.h"
 #include "containers/list.h"
 #include "containers/stack.h"
@@ -26,11 +28,10 @@
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/layout.h"
+#include "screen/palette.h"
 #include "screen/window.h"
 #include "text/utf8.h"
 
-Path* fil_path = nullptr;
-Path* cur_dir_path = nullptr;
 
 namespace {
 constexpr std::string_view kStatusHead = "== Quillscroll 2.00 == File : ";
@@ -43,6 +44,36 @@ constexpr char kTempName[] = "qst000.t";
 constexpr int kLoadTop = 3, kLoadLeft = 2, kLoadWidth = 27, kLoadHeight = 5;
 constexpr int kLoadTextRow = 5, kLoadTextCol = 2;
 constexpr int kPlainAttr = 7;
+// The progress bar (or, for input of unknown size, the count of lines read): the bottom
+// inside row of the loading box.
+constexpr int kBarRow = 7, kBarLeft = 2, kBarWidth = 27;
+constexpr uint8_t kBarGlyph = 219;
+
+struct LoadingBar {
+  uint8_t attr = kPlainAttr;
+  int cells = -1;  // bar cells drawn, -1 before the bar is shown
+};
+LoadingBar bar;
+
+void draw_bar(size_t done, size_t total) {
+  int cells = static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * kBarWidth);
+  if (cells > kBarWidth) cells = kBarWidth;
+  if (cells == bar.cells) return;
+  for (int c = bar.cells < 0 ? 0 : bar.cells; c < cells; ++c)
+    video_put(kBarRow, kBarLeft + c, kBarGlyph, bar.attr);
+  bar.cells = cells;
+  present_flush();
+}
+
+// For input of unknown size: " <n> lines read" where the bar would be.
+void draw_count(int64_t lines) {
+  char text[kBarWidth + 1];
+  const int len = std::snprintf(text, sizeof text, " %lld lines read", static_cast<long long>(lines));
+  for (int c = 0; c < kBarWidth; ++c)
+    video_put(kBarRow, kBarLeft + c, c < len ? static_cast<unsigned char>(text[c]) : ' ', bar.attr);
+  bar.cells = 0;
+  present_flush();
+}
 
 void apply_command_line(const CommandLine& cl) {
   static_cast<CommandLineSettings&>(settings) = cl;
@@ -109,13 +140,25 @@ void check_terminal() {
 }  // namespace
 
 void loading_box() {
-  Attributes* attrs = settings.colour_mode == 1 ? attr_new(4, 7, 1, 1) : attr_new(0, 7, 1, 1);
+  const Attributes& c = palette().loading_box;
+  Attributes* attrs = attr_new(c.background, c.foreground, c.bright, c.blink);
+  bar = LoadingBar{};
+  bar.attr = static_cast<uint8_t>(attr_byte(attrs) & 0x7F);  // the box's colour, not blinking
   Window* box = popup_open(attrs, attrs, kLoadTop, kLoadLeft, kLoadWidth, kLoadHeight);
   set_cursor(kLoadTextRow, kLoadTextCol);
   con_printf("%s", " LOADING FILE: PLEASE WAIT");
   window_free(box);
   attr_free(attrs);
 }
+
+void loading_bar(size_t done, size_t total, int64_t lines) {
+  if (total == 0)
+    draw_count(lines);
+  else
+    draw_bar(done, total);
+}
+
+LoadProgress start_progress() { return settings.quiet_start ? nullptr : loading_bar; }
 
 std::string make_status_line(std::string_view file_name, int64_t line_count) {
   const std::string count = std::to_string(line_count);
@@ -158,6 +201,7 @@ std::string temp_file_name() {
 }
 
 int qs_main(int argc, char** argv) {
+  fatal_set_screen_restore(clear_for_exit);
   platform_install_signals();
   read_command_line(argc, argv);
   check_environment();
@@ -181,7 +225,7 @@ int qs_main(int argc, char** argv) {
     loading_box();
     present_flush();  // shown now, however long the input takes to come
   }
-  if (!load_file()) {
+  if (!load_file(start_progress())) {
     swap_text_attr(kPlainAttr);
     clear_screen();
     cursor_home();
@@ -198,6 +242,7 @@ int qs_main(int argc, char** argv) {
 }
 
 void startup_reset() {
+  bar = LoadingBar{};
   if (fil_path) path_free(fil_path);
   if (cur_dir_path) path_free(cur_dir_path);
   fil_path = nullptr;

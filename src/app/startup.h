@@ -4,11 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "loader/loader.h"
 #include "paths/path.h"
 
-// Set by start-up: the browsed file's Path and the directory current at start-up (its name "*").
-extern Path* fil_path;
-extern Path* cur_dir_path;
 
 // The program: never returns (the browse loop ends the program).
 int qs_main(int argc, char** argv);
@@ -23,5 +21,10 @@ std::string make_status_line(std::string_view file_name, int64_t line_count);
 std::string find_help_file();
 // The box " LOADING FILE: PLEASE WAIT" (frame on rows 2-8, columns 1-29), left on the screen.
 void loading_box();
+// Shows a load's progress in the loading box: a bar on its bottom inside row that grows to 27
+// cells, or, when the size is not known, " <n> lines read" there.
+void loading_bar(size_t done, size_t total, int64_t lines);
+// What start-up tells of the load: the loading bar, or nobody on a quiet start.
+LoadProgress start_progress();
 // The printer's temporary file: "qst000.t" in the directory QST names, else in the current one.
 std::string temp_file_name();

@@ -1,8 +1,8 @@
 // Counted and continuous scrolling with their number prompts, and the jump between marks.
 #include "browser/counted.h"
 
-#include "app/settings.h"
-#include "app/shared_strings.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "browser/frame.h"
 #include "browser/page.h"
 #include "browser/state.h"
@@ -76,19 +76,19 @@ int64_t ask_scroll_count() {
 }
 
 ListItem scroll_continuous() {
-  if (settings.short_file) return browse.top_item;
+  if (settings.short_file) return browse_top_item();
   show_message(kDirectionHint);
 
   KeyCode direction = Key::None;
   while (direction == Key::None) {
     KeyCode waiting = key_waiting();
-    if (waiting == Key::Break) return browse.top_item;  // the browse loop ends the program
+    if (waiting == Key::Break) return browse_top_item();  // the browse loop ends the program
     if (waiting == Key::None) continue;
     KeyCode k = read_key_quiet();
     if (k != Key::Up && k != Key::Down) continue;
     if (at_end(k)) {
       position_report();
-      return browse.top_item;
+      return browse_top_item();
     }
     direction = k;
   }
@@ -108,16 +108,16 @@ ListItem scroll_continuous() {
       read_key_quiet();
       break;
     }
-    browse.top_item = scroll_by_key(direction, 1);
+    scroll_by_key(direction, 1);
     pause_passes(factor * settings.scroll_delay);
   }
-  return browse.top_item;
+  return browse_top_item();
 }
 
 ListItem goto_mark(int direction) {
   if (settings.short_file) {
     beep();
-    return browse.top_item;
+    return browse_top_item();
   }
   const int64_t n = main_buffer->count;
   write_header(mode_banner(kSearchBanner));
@@ -125,11 +125,10 @@ ListItem goto_mark(int direction) {
 
   bool found = false;
   if (direction == 0) {
-    ListItem cur = browse.top_item;
+    ListItem cur = browse_top_item();
     for (int64_t line = browse.top_line - 1; line >= 1 && !found; --line) {
       cur = item_prev(cur);
       if (item_flag(cur) != 0) {
-        browse.top_item = cur;
         browse.top_line = line;
         found = true;
       }
@@ -140,7 +139,6 @@ ListItem goto_mark(int direction) {
     for (int64_t line = below; line <= n && !found; ++line, cur = item_next(cur)) {
       if (item_flag(cur) != 0) {
         browse.top_line = line - (browse.page_rows - 1);
-        browse.top_item = list_item_at(main_buffer, browse.top_line);
         found = true;
       }
     }
@@ -159,5 +157,5 @@ ListItem goto_mark(int direction) {
     position_report();
     beep();
   }
-  return browse.top_item;
+  return browse_top_item();
 }

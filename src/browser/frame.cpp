@@ -3,8 +3,8 @@
 
 #include <cinttypes>
 
-#include "app/settings.h"
-#include "app/shared_strings.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "browser/state.h"
 #include "containers/list.h"
 #include "platform/video.h"

@@ -4,7 +4,7 @@
 
 #include <cinttypes>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "containers/list.h"
 #include "platform/mapping.h"
 #include "screen/console.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "browser/frame.h"
 #include "browser/state.h"
 #include "platform/video.h"
@@ -14,7 +14,6 @@
 #include "screen/line_display.h"
 
 namespace {
-constexpr int kFnScrollUp = 0x06, kFnScrollDown = 0x07;
 
 // A page step keeps one line, the bottom row.
 int64_t page_step() { return browse.page_rows - 1; }
@@ -43,11 +42,11 @@ void redraw_page(ListItem first) {
   position_report();
 }
 
-void scroll_text_window(int function) {
+// One row up (up true) or down; the cursor goes to the opened row.
+void scroll_text_window(bool up) {
   const Rectangle* r = text_window->rect;
-  video_call(function << 8 | 1, (text_window->attr & 0xFF) << 8, (r->top & 0xFF) << 8 | (r->left & 0xFF),
-             (r->bottom & 0xFF) << 8 | (r->right & 0xFF));
-  const int row = function == kFnScrollUp ? r->bottom : r->top;
+  scroll_area(up, 1, text_window->attr, r->top, r->left, r->bottom, r->right);
+  const int row = up ? r->bottom : r->top;
   set_cursor(row, r->left);
   text_window->cursor_col = 0;
   text_window->cursor_row = row - r->top;
@@ -58,13 +57,8 @@ void scroll_text_window(int function) {
 void draw_page() {
   const int64_t n = main_buffer->count;
   if (n == 0) return;
-  if (browse.top_line > 1 && !settings.short_file && !browse.top_item)
-    browse.top_item = list_item_at(main_buffer, browse.top_line);
-  if (settings.short_file || browse.top_line <= 1 || !browse.top_item) {
-    browse.top_item = list_head(main_buffer);
-    browse.top_line = 1;
-  }
-  show_lines(browse.top_item);
+  if (settings.short_file || browse.top_line <= 1 || !browse_top_item()) browse.top_line = 1;
+  show_lines(browse_top_item());
 }
 
 int64_t page_target(KeyCode key, int64_t top_line, int64_t count, int64_t line_count,
@@ -94,15 +88,14 @@ int64_t page_target(KeyCode key, int64_t top_line, int64_t count, int64_t line_c
 
 ListItem scroll_by_key(KeyCode key, int64_t count) {
   const int64_t n = main_buffer->count;
-  if (settings.short_file || n == 0) return browse.top_item;
+  if (settings.short_file || n == 0) return browse_top_item();
   const bool line_key = key == Key::Up || key == Key::Down;
   const bool page_key = key == Key::PgUp || key == Key::PgDn || key == Key::Home || key == Key::End;
-  if (!line_key && !page_key) return browse.top_item;
+  if (!line_key && !page_key) return browse_top_item();
 
   const int64_t target = page_target(key, browse.top_line, count, n, browse.page_rows);
-  if (line_key && target == browse.top_line) return browse.top_item;
+  if (line_key && target == browse.top_line) return browse_top_item();
   browse.top_line = target;
-  browse.top_item = list_item_at(main_buffer, target);
 
   if (line_key && count == 1) {
     // One step: the other rows move with the window; only the new line is drawn.
@@ -111,21 +104,21 @@ ListItem scroll_by_key(KeyCode key, int64_t count) {
       show_line(list_item_at(main_buffer, target + page_step()), true);
     } else {
       scroll_window_down(count);
-      show_line(browse.top_item, true);
+      show_line(browse_top_item(), true);
     }
     position_report();
   } else {
-    redraw_page(browse.top_item);
+    redraw_page(browse_top_item());
   }
-  return browse.top_item;
+  return browse_top_item();
 }
 
 void scroll_window_up(int64_t count) {
   if (count > 1) return;
-  scroll_text_window(kFnScrollUp);
+  scroll_text_window(true);
 }
 
 void scroll_window_down(int64_t count) {
   if (count > 1) return;
-  scroll_text_window(kFnScrollDown);
+  scroll_text_window(false);
 }

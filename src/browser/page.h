@@ -1,5 +1,5 @@
 // Page display and scrolling: the page of page_rows lines (22 on the standard screen) from
-// top_item, moved by line, page, top and end.
+// top_line, moved by line, page, top and end.
 #pragma once
 #include <cstdint>
 
@@ -7,11 +7,11 @@
 #include "containers/list.h"
 #include "screen/keys.h"
 
-// Shows the page that starts at top_item (at the first line when top_line is 1 or the file is
+// Shows the page that starts at top_line (at the first line when top_line is 1 or the file is
 // short) in the text window, from the window's cursor on; callers blank the window first.
 void draw_page();
 // Moves the page for Up, Down (by count lines), PgUp, PgDn, Home or End, redraws what changed
-// and writes the position report. Returns the item now at the top (also stored in top_item);
+// and writes the position report. Returns the item now at the top (browse_top_item());
 // any other key, or a short file, changes nothing.
 ListItem scroll_by_key(KeyCode key, int64_t count);
 // The top line the key moves a page of page_rows lines at top_line to, in a buffer of

@@ -12,7 +12,6 @@ constexpr int kPageRows = 22;
 // overwrites or restores the screen.
 struct BrowseState {
   int64_t top_line = 1;  // number of the line on the first text row
-  ListItem top_item;     // the item holding line top_line
   int page_rows = kPageRows;  // the text window's height; follows the screen's height
   int screen_drawn = 0;  // 0: repaint everything before the next key
   // The browse loop's: n or N left its report on the header or message row, to be put back
@@ -20,5 +19,9 @@ struct BrowseState {
   bool report_left = false;
 };
 extern BrowseState browse;
+
+// The item holding line top_line, found from it at once; null when top_line is outside the
+// main buffer.
+ListItem browse_top_item();
 
 void browse_state_reset();

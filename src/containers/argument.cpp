@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/fatal.h"
+#include "core/fatal.h"
 
 Argument* arg_new(int tag, int64_t number, std::string_view text) {
   void* mem = std::malloc(sizeof(Argument));

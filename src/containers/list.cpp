@@ -8,7 +8,7 @@
 #include <utility>
 #include <new>
 
-#include "app/fatal.h"
+#include "core/fatal.h"
 
 namespace {
 constexpr int kChunkBits = 16;

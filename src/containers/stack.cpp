@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/fatal.h"
+#include "core/fatal.h"
 
 LocalStack* stack_new() {
   void* mem = std::malloc(sizeof(LocalStack));

@@ -10,14 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cmdline.h"
-#include "app/fatal.h"
-#include "app/settings.h"
-#include "app/shared_strings.h"
-#include "app/startup.h"
+#include "core/cmdline.h"
+#include "core/env.h"
+#include "core/fatal.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "browser/frame.h"
 #include "external/interpreter.h"
 #include "paths/find_on_path.h"
+#include "paths/path.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "screen/console.h"

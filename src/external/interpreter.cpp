@@ -6,23 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "core/env.h"
+#include "core/settings.h"
 #include "platform/process.h"
 
 namespace {
 constexpr const char* kFallbackShell = "/bin/sh";
 
-// A variable that is set but empty names no program, so it counts as unset.
-const char* env_value(const char* name) {
-  const char* v = std::getenv(name);
-  return (v && *v) ? v : nullptr;
-}
-
 // COMSPEC as it is now (the user may have changed it in a shell started from here), else the
 // host's SHELL, else the POSIX shell.
 std::string current_interpreter() {
-  if (const char* v = env_value("COMSPEC")) return v;
-  if (const char* v = env_value("SHELL")) return v;
+  if (const char* v = env_nonempty("COMSPEC")) return v;
+  if (const char* v = env_nonempty("SHELL")) return v;
   return kFallbackShell;
 }
 }  // namespace

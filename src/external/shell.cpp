@@ -1,7 +1,7 @@
 // The shell command: the command interpreter as a child on the program's own screen.
 #include "external/shell.h"
 
-#include "app/shared_strings.h"
+#include "help/shared_strings.h"
 #include "browser/state.h"
 #include "external/interpreter.h"
 #include "screen/console.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <new>
 
-#include "app/fatal.h"
-#include "app/settings.h"
+#include "core/fatal.h"
+#include "core/settings.h"
 #include "browser/frame.h"
 #include "browser/state.h"
 #include "platform/video.h"
@@ -159,34 +159,14 @@ void underline_range(ListItem item, int64_t start, int64_t width) {
   item_set_flag(item, 1);
 }
 
-int mark_mode() {
-  if (main_buffer->count == 0) {
-    beep();
-    return 0;
-  }
-  write_header(mode_banner(kMarkBanner));
-  browse.screen_drawn = 0;
-
-  MarkCursor m;
-  m.line = browse.top_line;
-  m.item = browse.top_item ? browse.top_item : list_item_at(main_buffer, browse.top_line);
-  if (!m.item) {
-    m.line = 1;
-    m.item = list_head(main_buffer);
-  }
-  m.take_line(m.item);
-  set_cursor_shape(kNormalCursorStart, kNormalCursorEnd);
-  m.show_at(0);
-
-  // First stage: the line and the first character of the run.
+namespace {
+// First stage: the line and the first character of the run. False when it was given up (Esc
+// or Ctrl-Break).
+bool choose_start(MarkCursor& m) {
   const int64_t page_bottom = browse.top_line + browse.page_rows - 1;
-  bool aborted = false;
-  for (bool choosing = true; choosing;) {
+  for (;;) {
     KeyCode k = Key::None;
-    if (next_key(k) == Poll::Break) {
-      aborted = true;
-      break;
-    }
+    if (next_key(k) == Poll::Break) return false;
     switch (k) {
       case Key::Up:
         if (m.line == browse.top_line) {
@@ -218,30 +198,19 @@ int mark_mode() {
         m.restore(m.start);
         m.show_at(--m.start);
         break;
-      case Key::Enter: choosing = false; break;
-      case Key::Esc:
-        aborted = true;
-        choosing = false;
-        break;
+      case Key::Enter: return true;
+      case Key::Esc: return false;
       default: break;
     }
   }
+}
 
-  // Ending the first stage on a marked line, whichever way, unmarks it.
-  if (item_flag(m.item) == 1) {
-    unmark(m.item);
-    hide_cursor();
-    return 0;
-  }
-  if (aborted) {
-    hide_cursor();
-    return 0;
-  }
-
-  // Second stage: the end of the run; the cells passed stay highlighted.
+// Second stage: the end of the run; the cells passed stay highlighted. True when Enter marked
+// the run, false after Esc or Ctrl-Break.
+bool choose_end(MarkCursor& m) {
   for (;;) {
     KeyCode k = Key::None;
-    if (next_key(k) == Poll::Break) break;
+    if (next_key(k) == Poll::Break) return false;
     if (k == Key::Right) {
       if (m.start + m.width - 1 >= m.length - 1) {
         beep();
@@ -260,14 +229,47 @@ int mark_mode() {
       set_cursor(m.row, m.col);
     } else if (k == Key::Enter) {
       underline_range(m.item, m.start, m.width);
-      hide_cursor();
-      return 1;
+      return true;
     } else if (k == Key::Esc) {
-      break;
+      return false;
     }
   }
+}
+}  // namespace
+
+int mark_mode() {
+  if (main_buffer->count == 0) {
+    beep();
+    return 0;
+  }
+  write_header(mode_banner(kMarkBanner));
+  browse.screen_drawn = 0;
+
+  MarkCursor m;
+  m.line = browse.top_line;
+  m.item = browse_top_item();
+  if (!m.item) {
+    m.line = 1;
+    m.item = list_head(main_buffer);
+  }
+  m.take_line(m.item);
+  set_cursor_shape(kNormalCursorStart, kNormalCursorEnd);
+  m.show_at(0);
+
+  const bool chosen = choose_start(m);
+  // Ending the first stage on a marked line, whichever way, unmarks it.
+  if (item_flag(m.item) == 1) {
+    unmark(m.item);
+    hide_cursor();
+    return 0;
+  }
+  if (!chosen) {
+    hide_cursor();
+    return 0;
+  }
+  const bool marked = choose_end(m);
   hide_cursor();
-  return 0;
+  return marked ? 1 : 0;
 }
 
 int unmark_all() {

@@ -4,16 +4,16 @@
 
 #include <memory>
 
-#include "app/quit.h"
-#include "app/shared_strings.h"
-#include "app/title.h"
+#include "quit/quit.h"
+#include "help/shared_strings.h"
+#include "help/title.h"
 #include "browser/frame.h"
 #include "browser/page.h"
 #include "browser/state.h"
 #include "external/editor.h"
 #include "external/shell.h"
 #include "marks/marks.h"
-#include "menus/popup.h"
+#include "browser/popup.h"
 #include "output/print_file.h"
 #include "output/print_printer.h"
 #include "screen/console.h"
@@ -64,14 +64,10 @@ void select(MainMenu& menu, int entry) {
 
 // Shows a help page over the text rows and puts back what it covered.
 void help_frame(int page) {
-  const int attr = get_text_attr();
-  int row, col;
-  get_cursor(row, col);
+  const ConsoleGuard console_kept;
   std::unique_ptr<SavedArea> covered(screen_save(kTextTop, 0, kLastCol, kTextBottom));
   show_help_page(page);
   screen_restore(covered.release());
-  set_cursor(row, col);
-  swap_text_attr(attr);
 }
 
 // MARK mode started from the menu: when nothing was marked the page is shown afresh and the

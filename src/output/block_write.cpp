@@ -5,12 +5,13 @@
 
 #include <cerrno>
 
-#include "app/settings.h"
-#include "app/shared_strings.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "containers/argument.h"
 #include "containers/stack.h"
 #include "screen/console.h"
 #include "screen/window.h"
+#include "screen/palette.h"
 
 namespace {
 constexpr int kBoxTop = 4, kBoxLeft = 11, kBoxWidth = 29, kBoxHeight = 5;
@@ -41,7 +42,8 @@ bool write_block(int fd) {
 }
 
 void show_output_box(const char* text) {
-  Attributes* attrs = settings.colour_mode == 1 ? attr_new(4, 7, 1, 0) : attr_new(0, 7, 1, 1);
+  const Attributes& c = palette().output_box;
+  Attributes* attrs = attr_new(c.background, c.foreground, c.bright, c.blink);
   Window* box = popup_open(attrs, attrs, kBoxTop, kBoxLeft, kBoxWidth, kBoxHeight);
   set_cursor(kBoxTextRow, kBoxTextCol);
   con_write(text);

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/settings.h"
-#include "app/shared_strings.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "browser/page.h"
 #include "browser/state.h"
 #include "containers/list.h"
@@ -42,49 +42,107 @@ void show_line(int row, std::string_view text, int attr) {
 }
 
 std::string_view text_of(ListItem item, LineBuffer& buf) { return item_text(item, buf); }
+
+// The block as it grows: its lines are on scratch_stack, the last of them (item) on screen row
+// row.
+struct Choice {
+  int normal_attr;
+  int64_t lines;   // in the main buffer
+  int scroll_row;  // the last chosen line stays on this row while the page scrolls under it
+  int64_t count = 0;
+  int row = kFirstRow;
+  ListItem item{};
+  bool done = false;
+  LineBuffer buf{};
+
+  // Takes the last chosen line back off the scratch stack.
+  void drop_last() {
+    stack_pop_str(scratch_stack);
+    --count;
+  }
+  void up();
+  void down();
+};
+
+// Up: the last line goes back; the block's only line ends the choice, and above the page the
+// page moves back one line.
+void Choice::up() {
+  if (count == 1) {
+    swap_text_attr(normal_attr);
+    set_cursor(kFirstRow, 0);
+    drop_last();
+    done = true;
+  } else if (row == kFirstRow) {
+    // The block reaches above the page: the page moves back one line.
+    scroll_by_key(Key::Up, 1);
+    item = item_prev(item);
+    message(kArrowText);
+    show_line(kFirstRow, text_of(item, buf), highlight_attr);
+    std::string taken_back = stack_pop_str(scratch_stack);
+    show_line(kFirstRow + 1, taken_back, normal_attr);
+    set_cursor(kFirstRow + 1, 0);
+    --count;
+  } else {
+    std::string taken_back = stack_pop_str(scratch_stack);
+    show_line(row, taken_back, normal_attr);
+    item = item_prev(item);
+    set_cursor(row, 0);
+    --row;
+    --count;
+  }
+}
+
+// Down: the next line joins the block; on the scroll row the page moves on under it.
+void Choice::down() {
+  if (lines == row) {
+    done = true;
+  } else if (row < scroll_row) {
+    item = item_next(item);
+    std::string_view text = text_of(item, buf);
+    show_line(row + 1, text, highlight_attr);
+    stack_push_str(text, scratch_stack);
+    ++count;
+    ++row;
+  } else {
+    item = item_next(item);
+    std::string_view text = text_of(item, buf);
+    stack_push_str(text, scratch_stack);
+    ++count;
+    if (browse.top_line + browse.page_rows - 1 < lines) {
+      scroll_by_key(Key::Down, 1);
+      message(kArrowText);
+      show_line(scroll_row, text_of(item, buf), highlight_attr);
+    } else {
+      done = true;  // the added line is the last line of the file
+    }
+  }
+}
 }  // namespace
 
 int collect_lines(void (*before_break)()) {
   if (block_stack->count != 0) return 0;
-  const int normal_attr = text_window->attr;
-  const int64_t lines = main_buffer->count;
-  // The last chosen line stays on this row while the page scrolls under it.
-  const int scroll_row = browse.page_rows - 1;
+  Choice c{.normal_attr = text_window->attr, .lines = main_buffer->count,
+           .scroll_row = browse.page_rows - 1};
 
   window_clear(header_window);
   con_write(kBanner);
   message(kArrowText);
 
-  if (!browse.top_item) {
-    browse.top_item = list_item_at(main_buffer, browse.top_line);
-    if (!browse.top_item) {
-      browse.top_line = 1;
-      browse.top_item = list_head(main_buffer);
-    }
-  }
+  if (!browse_top_item()) browse.top_line = 1;
 
-  LineBuffer buf;
-  int64_t count = 0;
-  int row = kFirstRow;
-  ListItem item = browse.top_item;
-  bool done = !item;  // an empty buffer has nothing to choose
-  if (item) {
-    std::string_view text = text_of(item, buf);
-    show_line(row, text, highlight_attr);
+  c.item = browse_top_item();
+  c.done = !c.item;  // an empty buffer has nothing to choose
+  if (c.item) {
+    std::string_view text = text_of(c.item, c.buf);
+    show_line(c.row, text, highlight_attr);
     stack_push_str(text, scratch_stack);
-    count = 1;
+    c.count = 1;
   }
   set_cursor_shape(kBlockCursorStart, kBlockCursorEnd);
 
-  // Takes the last chosen line back off the scratch stack.
-  auto drop_last = [&] {
-    stack_pop_str(scratch_stack);
-    --count;
-  };
-
-  while (!done) {
+  while (!c.done) {
     // The last chosen line is the last line of the file.
-    if (browse.top_line + row - 1 >= lines) break;
+    if (browse.top_line + c.row - 1 >= c.lines) break;
 
     set_echo(0);
     KeyCode key = key_waiting();
@@ -98,63 +156,15 @@ int collect_lines(void (*before_break)()) {
 
     switch (key) {
       case Key::Enter:
-        done = true;
+        c.done = true;
         break;
       case Key::Esc:
-        while (count > 0) drop_last();
-        done = true;
+        while (c.count > 0) c.drop_last();
+        c.done = true;
         break;
-      case Key::Up:
-        if (count == 1) {
-          swap_text_attr(normal_attr);
-          set_cursor(kFirstRow, 0);
-          drop_last();
-          done = true;
-        } else if (row == kFirstRow) {
-          // The block reaches above the page: the page moves back one line.
-          browse.top_item = scroll_by_key(Key::Up, 1);
-          item = item_prev(item);
-          message(kArrowText);
-          show_line(kFirstRow, text_of(item, buf), highlight_attr);
-          std::string taken_back = stack_pop_str(scratch_stack);
-          show_line(kFirstRow + 1, taken_back, normal_attr);
-          set_cursor(kFirstRow + 1, 0);
-          --count;
-        } else {
-          std::string taken_back = stack_pop_str(scratch_stack);
-          show_line(row, taken_back, normal_attr);
-          item = item_prev(item);
-          set_cursor(row, 0);
-          --row;
-          --count;
-        }
-        break;
-      case Key::Down:
-        if (lines == row) {
-          done = true;
-        } else if (row < scroll_row) {
-          item = item_next(item);
-          std::string_view text = text_of(item, buf);
-          show_line(row + 1, text, highlight_attr);
-          stack_push_str(text, scratch_stack);
-          ++count;
-          ++row;
-        } else {
-          item = item_next(item);
-          std::string_view text = text_of(item, buf);
-          stack_push_str(text, scratch_stack);
-          ++count;
-          if (browse.top_line + browse.page_rows - 1 < lines) {
-            browse.top_item = scroll_by_key(Key::Down, 1);
-            message(kArrowText);
-            show_line(scroll_row, text_of(item, buf), highlight_attr);
-          } else {
-            done = true;  // the added line is the last line of the file
-          }
-        }
-        break;
-      default:
-        break;
+      case Key::Up: c.up(); break;
+      case Key::Down: c.down(); break;
+      default: break;
     }
   }
 
@@ -162,9 +172,9 @@ int collect_lines(void (*before_break)()) {
   message(kWaitText);
   present_flush();  // shown before a long write begins
 
-  for (int64_t i = 0; i < count; ++i) {
+  for (int64_t i = 0; i < c.count; ++i) {
     if (scratch_stack->count <= 0) return 0;
     stack_push_str(stack_pop_str(scratch_stack), block_stack);
   }
-  return block_stack->count == count ? 1 : 0;
+  return block_stack->count == c.count ? 1 : 0;
 }

@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/fatal.h"
-#include "app/settings.h"
-#include "app/shared_strings.h"
+#include "core/fatal.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "browser/frame.h"
 #include "browser/page.h"
 #include "browser/state.h"
@@ -19,6 +19,7 @@
 #include "output/collect.h"
 #include "platform/files.h"
 #include "platform/mapping.h"
+#include "screen/ask.h"
 #include "screen/console.h"
 #include "screen/keys.h"
 #include "screen/layout.h"
@@ -37,22 +38,7 @@ enum class OpenMode { None, Write, Append };
 // "Overwrite - are you sure?": Enter means no.
 OpenMode ask_overwrite() {
   con_write(kSureText);
-  set_echo(0);
-  for (;;) {
-    KeyCode key = read_key();
-    if (key == Key::Break) break_exit();
-    if (key == Key::Enter) {
-      set_echo(1);
-      put_char('N');
-      return OpenMode::None;
-    }
-    if (key_upper(key) == 'N' || key_upper(key) == 'Y') {
-      set_echo(1);
-      put_char(key);
-      return key_upper(key) == 'Y' ? OpenMode::Write : OpenMode::None;
-    }
-    beep();
-  }
+  return ask_yes_no(false, break_exit) ? OpenMode::Write : OpenMode::None;
 }
 
 // A file (or directory, or device) of that name exists: append, overwrite or neither.
@@ -148,7 +134,7 @@ bool finish_output(Output& out) {
 std::string& prompt_file_name() {
   browse.screen_drawn = 0;
   const LinePrompt name_prompt = {kPromptText, kMaxName, 0x21, /*bell_on_extended=*/false,
-                                  /*bell_on_blanks=*/true, wait_output_key};
+                                  /*bell_on_blanks=*/true, wait_output_key, break_exit};
   std::optional<std::string> entry = line_prompt(name_prompt, last_file_name);
   if (entry) last_file_name = *entry;
   return last_file_name;

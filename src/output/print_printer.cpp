@@ -12,8 +12,8 @@
 #include <new>
 #include <string>
 
-#include "app/fatal.h"
-#include "app/settings.h"
+#include "core/fatal.h"
+#include "core/settings.h"
 #include "browser/state.h"
 #include "containers/list.h"
 #include "containers/stack.h"

@@ -7,7 +7,10 @@
 #include <system_error>
 #include <vector>
 
-#include "app/fatal.h"
+#include "core/fatal.h"
+
+Path* fil_path = nullptr;
+Path* cur_dir_path = nullptr;
 
 namespace {
 constexpr char kSeparator = '/';

@@ -28,3 +28,7 @@ std::string lexically_normal(std::string_view path);
 std::string full_file_name(std::string_view typed, std::string_view cwd);
 // The current directory as the system gives it, or "" when it cannot be read.
 std::string current_directory();
+
+// Set by start-up: the browsed file's Path and the directory current at start-up (its name "*").
+extern Path* fil_path;
+extern Path* cur_dir_path;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "platform/keyboard.h"
 #include "platform/system.h"
 #include "platform/video.h"
@@ -20,6 +20,7 @@ struct ConsoleState {
 
 constexpr int kFnCursorType = 0x01, kFnSetCursor = 0x02, kFnGetCursor = 0x03;
 constexpr int kFnWriteCharAttr = 0x09, kFnTeletype = 0x0E;
+constexpr int kFnScrollUp = 0x06, kFnScrollDown = 0x07;
 }  // namespace
 
 void console_reset() { console = ConsoleState{}; }
@@ -97,6 +98,23 @@ int clear_to_eol() {
 }
 
 int cursor_home() { return set_cursor(0, 0); }
+
+void scroll_area(bool up, int lines, int attr, int top, int left, int bottom, int right) {
+  video_call((up ? kFnScrollUp : kFnScrollDown) << 8 | (lines & 0xFF), (attr & 0xFF) << 8,
+             (top & 0xFF) << 8 | (left & 0xFF), (bottom & 0xFF) << 8 | (right & 0xFF));
+}
+
+void clear_for_exit() {
+  clear_screen();
+  cursor_home();
+}
+
+ConsoleGuard::ConsoleGuard() : attr_(get_text_attr()) { get_cursor(row_, col_); }
+
+ConsoleGuard::~ConsoleGuard() {
+  set_cursor(row_, col_);
+  swap_text_attr(attr_);
+}
 
 int set_cursor(int row, int col) {
   if (col >= kScreenCols) col = kScreenCols - 1;

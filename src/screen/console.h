@@ -24,6 +24,25 @@ int swap_text_attr(int a);
 int clear_screen();
 int clear_to_eol();
 int cursor_home();
+// Scrolls the screen rows top..bottom, columns left..right, up (up true) or down by lines rows,
+// the rows it opens blank in attr; 0 lines blanks the whole area.
+void scroll_area(bool up, int lines, int attr, int top, int left, int bottom, int right);
+// The screen for a fatal error's last words: cleared in the current attribute, the cursor homed.
+// Start-up hands it to fatal_set_screen_restore.
+void clear_for_exit();
+
+// Keeps the cursor position and the current attribute of its making and puts both back (the
+// cursor first) when it goes out of scope: for a command that draws somewhere and returns.
+class ConsoleGuard {
+ public:
+  ConsoleGuard();
+  ~ConsoleGuard();
+  ConsoleGuard(const ConsoleGuard&) = delete;
+  ConsoleGuard& operator=(const ConsoleGuard&) = delete;
+
+ private:
+  int attr_, row_ = 0, col_ = 0;
+};
 // A column of 80 or more becomes 79, a row past the screen's last row becomes the last row.
 int set_cursor(int row, int col);
 void get_cursor(int& row, int& col);

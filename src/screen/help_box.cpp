@@ -4,16 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "app/settings.h"
-#include "browser/frame.h"
-#include "browser/state.h"
+#include "core/settings.h"
 #include "screen/console.h"
 #include "screen/layout.h"
 #include "screen/line_display.h"
+#include "screen/palette.h"
 
 namespace {
 constexpr int kTop = 2, kBottom = 19, kLeft = 2, kRight = 77;
-constexpr int kFnScrollUp = 0x06;
 constexpr int kBlankAttr = 0x00, kTitleAttr = 0x0F;
 constexpr int kInnerWidth = kRight - kLeft - 1;  // 74 cells between the sides
 
@@ -64,8 +62,8 @@ struct Colours {
 };
 
 Colours help_colours() {
-  if (settings.colour_mode == 1) return {0x0C, 0x0B, 0x0E};
-  return {0x70, 0x0F, 0x07};
+  const Palette& p = palette();
+  return {p.help_frame, p.help_key, p.help_text};
 }
 
 // Writes each text at its place, changing the attribute only when it differs from the last.
@@ -122,7 +120,7 @@ void draw_box(BoxWriter& w) {
 }  // namespace
 
 void help_area_blank() {
-  video_call(kFnScrollUp << 8, kBlankAttr << 8, kTop << 8 | kLeft, kBottom << 8 | kRight);
+  scroll_area(true, 0, kBlankAttr, kTop, kLeft, kBottom, kRight);
 }
 
 int help_screen() {
@@ -139,6 +137,5 @@ int help_screen() {
   set_echo(echo);
 
   screen_restore(saved.release());
-  position_report();
   return 1;
 }

@@ -1,10 +1,10 @@
 // The screen layout and its two colour sets.
 #include "screen/layout.h"
 
-#include "app/settings.h"
-#include "browser/state.h"
+#include "core/settings.h"
 #include "platform/video.h"
 #include "screen/console.h"
+#include "screen/palette.h"
 
 Window* screen_window = nullptr;
 Window* header_window = nullptr;
@@ -57,7 +57,8 @@ void layout_init() {
     *entry.window = window_new(rect_new(entry.top, 0, 79, entry.bottom), attrs);
     attr_free(attrs);
   }
-  Attributes* menu = colour ? attr_new(7, 4, 0, 0) : attr_new(0, 7, 1, 1);
+  const Attributes& m = palette().menu_highlight;
+  Attributes* menu = attr_new(m.background, m.foreground, m.bright, m.blink);
   menu_highlight_attr = attr_byte(menu);
   attr_free(menu);
   if (colour) {
@@ -83,10 +84,10 @@ void layout_fit_height() {
 }
 
 namespace {
-void toggle_text(bool background) {
+int toggle_text(bool background) {
   if (settings.colour_mode != 1) {
     beep();
-    return;
+    return 0;
   }
   int a = text_window->attr;
   int f = a & 0x0F;
@@ -97,9 +98,9 @@ void toggle_text(bool background) {
     f = (f + 1) % 16;
   text_window->attr = f | (b << 4);
   highlight_attr = ((f & 7) << 4) | b;
-  browse.screen_drawn = 0;
+  return 1;
 }
 }  // namespace
 
-void toggle_text_background() { toggle_text(true); }
-void toggle_text_foreground() { toggle_text(false); }
+int toggle_text_background() { return toggle_text(true); }
+int toggle_text_foreground() { return toggle_text(false); }

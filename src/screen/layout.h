@@ -21,7 +21,9 @@ void layout_init();
 // Moves the rows of the screen, text, status and message windows to the video buffer's height;
 // their colours and cursors stay. The boxes, prompts and help pages keep their rows.
 void layout_fit_height();
-void toggle_text_background();
-void toggle_text_foreground();
+// F3 and F4 on a colour screen: the text window's next background or foreground colour; 1 when
+// it changed (the screen must be repainted), 0 after the bell on a black-and-white one.
+int toggle_text_background();
+int toggle_text_foreground();
 // Frees the windows (tests start each case from a fresh layout).
 void layout_reset();

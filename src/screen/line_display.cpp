@@ -3,13 +3,13 @@
 
 #include <new>
 
-#include "app/fatal.h"
-#include "app/settings.h"
+#include "core/fatal.h"
+#include "core/settings.h"
 #include "screen/console.h"
+#include "screen/palette.h"
 #include "text/utf8.h"
 
 namespace {
-constexpr int kFnScrollUp = 0x06;
 constexpr char kUnderscore = '_', kBackspace = '\b', kLineFeed = '\n';
 
 // The drawing position of one window_show_line call, kept in step with the window's cursor,
@@ -22,8 +22,7 @@ struct Pen {
   void scroll_if_below() {
     const Rectangle* r = w->rect;
     if (row > r->bottom) {
-      video_call(kFnScrollUp << 8 | 1, (w->attr & 0xFF) << 8, (r->top & 0xFF) << 8 | (r->left & 0xFF),
-                 (r->bottom & 0xFF) << 8 | (r->right & 0xFF));
+      scroll_area(true, 1, w->attr, r->top, r->left, r->bottom, r->right);
       row = r->bottom;
       --last_row;
     }
@@ -94,7 +93,7 @@ void screen_restore(SavedArea* area) {
   delete area;
 }
 
-int underline_attr() { return settings.colour_mode == 1 ? 0x06 : 0x70; }
+int underline_attr() { return palette().underline; }
 
 int window_show_line(Window* w, std::string_view s) {
   if (!w->ready || s.empty()) return 0;

@@ -3,8 +3,7 @@
 
 #include <vector>
 
-#include "app/settings.h"
-#include "app/shared_strings.h"
+#include "core/settings.h"
 #include "screen/console.h"
 #include "screen/layout.h"
 #include "text/utf8.h"
@@ -48,7 +47,7 @@ std::optional<std::string> line_prompt(const LinePrompt& p, std::string& last) {
     while (!again) {
       if (text::char_count(entry, utf8) >= p.max_length) return accepted(entry);
       KeyCode k = read_key();
-      if (k == Key::Break) break_exit();
+      if (k == Key::Break) p.on_break();
       const char32_t typed = utf8 ? typed_char(k) : 0;
       if (typed != 0 && typed_char_taken(typed)) {
         last.clear();

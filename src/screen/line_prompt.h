@@ -15,6 +15,7 @@ struct LinePrompt {
   bool bell_on_extended;       // keys 0x80 and above ring the bell (else they are ignored)
   bool bell_on_blanks;         // blank, Tab and Ctrl-J to Ctrl-L ring the bell
   void (*wait_any_key)();      // the wait after "No previous pattern - Hit a key to continue"
+  void (*on_break)();          // Ctrl-Break: ends the program
 };
 
 // Reads an entry. When UTF-8 is read, a typed character outside ASCII (a letter, a symbol, a

@@ -4,12 +4,11 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/fatal.h"
+#include "core/fatal.h"
 #include "platform/video.h"
 #include "screen/console.h"
 
 namespace {
-constexpr int kFnScrollUp = 0x06;
 constexpr int kDoubleTopLeft = 201, kDoubleTopRight = 187, kDoubleBottomLeft = 200;
 constexpr int kDoubleBottomRight = 188, kDoubleHorizontal = 205, kDoubleVertical = 186;
 
@@ -65,8 +64,7 @@ Window* window_open(int top, int left, int width, int height, int background, in
 
 void window_clear(Window* w) {
   const Rectangle* r = w->rect;
-  video_call(kFnScrollUp << 8, (w->attr & 0xFF) << 8, (r->top & 0xFF) << 8 | (r->left & 0xFF),
-             (r->bottom & 0xFF) << 8 | (r->right & 0xFF));
+  scroll_area(true, 0, w->attr, r->top, r->left, r->bottom, r->right);
   swap_text_attr(w->attr);
   set_cursor(r->top, r->left);
   w->cursor_col = 0;

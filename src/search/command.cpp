@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
-#include "app/shared_strings.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "browser/frame.h"
 #include "browser/page.h"
 #include "browser/state.h"
 #include "containers/list.h"
 #include "marks/marks.h"
+#include "screen/ask.h"
 #include "screen/console.h"
 #include "screen/layout.h"
 #include "screen/line_display.h"
@@ -34,25 +35,7 @@ std::string joined_blocks(const BlockList& blocks) {
 enum class Answer { Yes, No };
 
 // The confirmation of the pattern: Enter or Y accepts, N rejects, other keys ring the bell.
-Answer confirm_pattern() {
-  set_echo(0);
-  for (;;) {
-    KeyCode k = read_key();
-    if (k == Key::Break) break_exit();
-    if (k == Key::Enter) {
-      set_echo(1);
-      put_char('Y');
-      return Answer::Yes;
-    }
-    KeyCode u = key_upper(k);
-    if (u == 'Y' || u == 'N') {
-      set_echo(1);
-      put_char(k);
-      return u == 'Y' ? Answer::Yes : Answer::No;
-    }
-    beep();
-  }
-}
+Answer confirm_pattern() { return ask_yes_no(true, break_exit) ? Answer::Yes : Answer::No; }
 
 // The pause question of search-and-mark, asked once; a wrong key keeps the pause.
 bool ask_pause() {
@@ -78,22 +61,7 @@ bool ask_pause() {
 bool ask_continue(int64_t found) {
   con_printf("Pattern found at line %lld : Continue Searching? [y/N] - ",
              static_cast<long long>(found));
-  set_echo(0);
-  for (;;) {
-    KeyCode k = read_key();
-    if (k == Key::Enter) {
-      set_echo(1);
-      put_char('N');
-      return false;
-    }
-    KeyCode u = key_upper(k);
-    if (u == 'Y' || u == 'N') {
-      set_echo(1);
-      put_char(k);
-      return u == 'Y';
-    }
-    beep();
-  }
+  return ask_yes_no(false, nullptr);
 }
 
 // Search-and-mark on a line that already holds underlining: the underlining goes first. The
@@ -101,7 +69,7 @@ bool ask_continue(int64_t found) {
 // underscores of its own, so the hit is carried over to it by skipping those, rather than
 // searched again (a second search could miss this line and land on a later one).
 void unmark_found_line() {
-  ListItem item = browse.top_item;
+  ListItem item = browse_top_item();
   LineBuffer buf;
   std::string text = de_mark(item_text(item, buf));
   item_set_text(item, text);
@@ -132,7 +100,7 @@ void highlight_found_line() {
   swap_text_attr(highlight_attr);
   set_cursor(kFirstTextRow, 0);
   LineBuffer buf;
-  con_write_text(item_text(browse.top_item, buf));
+  con_write_text(item_text(browse_top_item(), buf));
 }
 }  // namespace
 
@@ -164,10 +132,9 @@ int search_command(int mark) {
     // screen is next shown (no key is read in between): mark it and go on without drawing.
     // The header row would be cleared and given the same words again: it is left as it is.
     if (mark && !pause && found && browse.top_line < settings.line_count) {
-      if (item_flag(browse.top_item)) unmark_found_line();
-      underline_range(browse.top_item, search_state.hit_start, search_state.hit_length);
+      if (item_flag(browse_top_item())) unmark_found_line();
+      underline_range(browse_top_item(), search_state.hit_start, search_state.hit_length);
       search_state = SearchState{};
-      browse.top_item = item_next(browse.top_item);
       ++browse.top_line;
       header_ready = true;
       continue;
@@ -176,7 +143,7 @@ int search_command(int mark) {
     draw_page();
     if (found) {
       if (mark) {
-        if (item_flag(browse.top_item)) unmark_found_line();
+        if (item_flag(browse_top_item())) unmark_found_line();
         mark_hit();
       } else {
         highlight_found_line();
@@ -191,7 +158,6 @@ int search_command(int mark) {
     }
     if (pause && !ask_continue(found)) break;
     if (browse.top_line >= settings.line_count) break;
-    browse.top_item = item_next(browse.top_item);
     ++browse.top_line;
     window_clear(header_window);
   }
@@ -203,24 +169,22 @@ int search_command(int mark) {
 }
 
 SearchAgain search_again(bool forward) {
-  const BlockList blocks = settings.short_file ? BlockList{} : pattern_blocks(last_pattern);
+  const BlockList blocks = settings.short_file ? BlockList{} : normalise_pattern(last_pattern);
   if (blocks.blocks.empty()) {
     beep();
     return SearchAgain::Refused;
   }
   const int64_t top = browse.top_line;
-  const ListItem item = browse.top_item ? browse.top_item : list_item_at(main_buffer, top);
+  const ListItem item = browse_top_item();
   int64_t found = 0;
   if (!forward) {
     found = search_lines_before(blocks);
   } else if (item && top < settings.line_count) {
     browse.top_line = top + 1;
-    browse.top_item = item_next(item);
     found = search_lines(blocks);
   }
   if (!found) {
     browse.top_line = top;
-    browse.top_item = item;
     search_state = SearchState{};
     beep();
     window_clear(message_window);
@@ -238,23 +202,19 @@ SearchAgain search_again(bool forward) {
 }
 
 void mark_hit() {
-  const int attr = get_text_attr();
-  int row, col;
-  get_cursor(row, col);
+  const ConsoleGuard console_kept;
   set_cursor(kFirstTextRow, 0);
   swap_text_attr(text_window->attr);
-  if (browse.top_item) {
-    underline_range(browse.top_item, search_state.hit_start, search_state.hit_length);
+  if (browse_top_item()) {
+    underline_range(browse_top_item(), search_state.hit_start, search_state.hit_length);
     const int window_col = text_window->cursor_col, window_row = text_window->cursor_row;
     text_window->cursor_col = 0;
     text_window->cursor_row = 0;
     LineBuffer buf;
-    window_show_line(text_window, item_text(browse.top_item, buf));
+    window_show_line(text_window, item_text(browse_top_item(), buf));
     text_window->cursor_col = window_col;
     text_window->cursor_row = window_row;
   }
-  set_cursor(row, col);
-  swap_text_attr(attr);
   search_state.hit_start = 0;
   search_state.hit_length = 1;
 }

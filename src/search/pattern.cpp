@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "app/settings.h"
-#include "app/shared_strings.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "browser/state.h"
 #include "screen/console.h"
 #include "screen/layout.h"
@@ -17,10 +17,12 @@ std::string last_pattern;
 
 namespace {
 constexpr char kProgressDot = '.';
-bool show_progress = true;  // off while pattern_blocks analyses
 
-void progress_dot() {
-  if (show_progress) put_char(kProgressDot);
+// The prompt's sign of the analysis going on: one dot per step.
+void progress_dot() { put_char(kProgressDot); }
+
+void step_taken(PatternStep step) {
+  if (step) step();
 }
 
 bool is_alnum(unsigned char c) {
@@ -80,7 +82,7 @@ void wait_any_key() { read_key(); }
 
 const LinePrompt kPatternPrompt = {
     "Enter a search pattern (^R to repeat last pattern) -\n> ", kMaxPatternLength, 0x20,
-    /*bell_on_extended=*/true, /*bell_on_blanks=*/false, wait_any_key};
+    /*bell_on_extended=*/true, /*bell_on_blanks=*/false, wait_any_key, break_exit};
 }  // namespace
 
 BlockList prompt_pattern() {
@@ -89,16 +91,16 @@ BlockList prompt_pattern() {
   if (!entry) return BlockList{};
   con_printf("\nAnalysing Input .");
   last_pattern = *entry;
-  return normalise_pattern(*entry);
+  return normalise_pattern(*entry, progress_dot);
 }
 
-std::vector<std::string> analyse_pattern(std::string_view text) {
+std::vector<std::string> analyse_pattern(std::string_view text, PatternStep step) {
   std::string t(text);
   t.push_back(' ');
   std::vector<std::string> blocks;
   size_t pos = 0;
   while (pos < t.size()) {
-    progress_dot();
+    step_taken(step);
     size_t end = pos;
     while (end < t.size() && !is_blank(static_cast<unsigned char>(t[end]))) ++end;
     std::string block = word_block(std::string_view(t).substr(pos, end - pos));
@@ -108,15 +110,15 @@ std::vector<std::string> analyse_pattern(std::string_view text) {
   return blocks;
 }
 
-BlockList normalise_pattern(std::string_view entry) {
-  progress_dot();
-  std::vector<std::string> first = analyse_pattern(entry);
+BlockList normalise_pattern(std::string_view entry, PatternStep step) {
+  step_taken(step);
+  std::vector<std::string> first = analyse_pattern(entry, step);
   if (first.empty()) return BlockList{};
-  progress_dot();
+  step_taken(step);
   size_t lead = 0;
   while (lead < first.size() && is_wildcard(first[lead])) ++lead;
   if (lead == first.size()) {
-    progress_dot();
+    step_taken(step);
     return BlockList{};
   }
   // Leading, trailing and repeated wildcards go here.
@@ -126,8 +128,8 @@ BlockList normalise_pattern(std::string_view entry) {
     joined += ' ';
     joined += first[k];
   }
-  std::vector<std::string> second = analyse_pattern(joined);
-  progress_dot();
+  std::vector<std::string> second = analyse_pattern(joined, step);
+  step_taken(step);
   size_t k = 0;
   while (k + 1 < second.size()) {
     if (!is_wildcard(second[k]) && !is_wildcard(second[k + 1])) {
@@ -139,14 +141,6 @@ BlockList normalise_pattern(std::string_view entry) {
     }
   }
   return BlockList{std::move(second)};
-}
-
-BlockList pattern_blocks(std::string_view entry) {
-  struct Quiet {
-    Quiet() { show_progress = false; }
-    ~Quiet() { show_progress = true; }
-  } quiet;
-  return normalise_pattern(entry);
 }
 
 void pattern_reset() { last_pattern.clear(); }

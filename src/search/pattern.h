@@ -23,11 +23,12 @@ extern std::string last_pattern;
 // Asks for a pattern in the dialog rows and gives its blocks; an empty BlockList when the user
 // gave up (Enter on an empty entry) or the entry held no usable word. Leaves screen_drawn at 0.
 BlockList prompt_pattern();
-// One analysis pass over text: the blocks of its words, in order. Writes one progress dot per
-// scan step.
-std::vector<std::string> analyse_pattern(std::string_view text);
-// The final blocks of an accepted entry: two passes and the merge of adjacent text blocks.
-BlockList normalise_pattern(std::string_view entry);
-// The same blocks, without the progress dots (for a search that shows no prompt).
-BlockList pattern_blocks(std::string_view entry);
+// Told once for each step of an analysis (the prompt shows a dot for each); null tells nobody.
+using PatternStep = void (*)();
+// One analysis pass over text: the blocks of its words, in order; step is told once per scan
+// step (each word, and each blank that does not follow a word).
+std::vector<std::string> analyse_pattern(std::string_view text, PatternStep step = nullptr);
+// The final blocks of an accepted entry: two passes and the merge of adjacent text blocks; step
+// is told of each pass's steps and once before, between and after them.
+BlockList normalise_pattern(std::string_view entry, PatternStep step = nullptr);
 void pattern_reset();

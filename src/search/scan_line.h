@@ -43,7 +43,7 @@ bool prepare_scan(const BlockList& blocks, PreparedPattern& pattern, SpanNeedle&
 LineMatch match_searched_copy(const PreparedPattern& pattern, ListItem item, size_t first_at,
                               LineBuffer& buf, std::string& copy);
 // Matches line number `line` (held by item) by the method; on a full match the hit is reported
-// (hit_start, hit_length, top_line, top_item) and true given. A line that has the first block
+// (hit_start, hit_length, top_line) and true given. A line that has the first block
 // but fails puts hit_start and hit_length back to 0 and 1. first_at is where the first block's
 // leftmost occurrence begins, when the caller knows it; buf and copy are working space.
 bool match_item(const PreparedPattern& pattern, ListItem item, int64_t line, size_t first_at,

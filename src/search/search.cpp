@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "browser/state.h"
 #include "containers/list.h"
 #include "platform/cpus.h"
@@ -77,7 +77,6 @@ bool match_item(const PreparedPattern& pattern, ListItem item, int64_t line, siz
   }
   search_state.hit_start = r.start;
   search_state.hit_length = r.length;
-  browse.top_item = item;
   browse.top_line = line;
   return true;
 }
@@ -355,7 +354,7 @@ Verdict scan_items(const Plan& plan, int64_t from, int64_t last) {
 int64_t search_lines(const BlockList& blocks) {
   if (blocks.blocks.empty() || !main_buffer) return 0;
   const int64_t last = std::min(settings.line_count, main_buffer->count);
-  ListItem item = browse.top_item ? browse.top_item : list_item_at(main_buffer, browse.top_line);
+  ListItem item = browse_top_item();
   if (!item || browse.top_line > last) return 0;
   // Line numbers and item numbers differ by a constant (both count from the top line).
   const int64_t from = item_number(item), shift = from - browse.top_line;
@@ -371,7 +370,6 @@ int64_t search_lines(const BlockList& blocks) {
   if (v.found) {
     search_state.hit_start = v.start;
     search_state.hit_length = v.length;
-    browse.top_item = list_item_at(main_buffer, v.number);
     browse.top_line = v.number - shift;
     return browse.top_line;
   }

@@ -27,15 +27,15 @@ enum class SearchAgain {
 // or message row stays until the browse loop puts it back.
 SearchAgain search_again(bool forward);
 // The number of the first line at or after top_line that matches, or 0. A hit moves top_line
-// and top_item to it and sets hit_start and hit_length; a line that matches the first block
+// to it and sets hit_start and hit_length; a line that matches the first block
 // only puts them back to 0 and 1.
 int64_t search_lines(const BlockList& blocks);
 // The number of the last line before top_line that matches, or 0, by the same rules; a hit
-// moves top_line and top_item to it and sets hit_start and hit_length.
+// moves top_line to it and sets hit_start and hit_length.
 int64_t search_lines_before(const BlockList& blocks);
 // The position just past the leftmost occurrence of block in text, or nothing.
 std::optional<size_t> find_block(std::string_view text, std::string_view block);
-// Underlines the hit in top_item's text and shows that line on the first text row.
+// Underlines the hit in the top line's text and shows that line on the first text row.
 void mark_hit();
 void search_reset();
 // Span bytes scanned on the calling thread before the rest of a search is shared out among

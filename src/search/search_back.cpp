@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "browser/state.h"
 #include "containers/list.h"
 #include "search/matcher.h"
@@ -75,7 +75,6 @@ class BackwardScan {
     size_t pos = static_cast<size_t>(offset_[0]);
     int64_t j = 0;  // the entry that holds pos; occurrences come in increasing order
     int64_t found = 0;
-    ListItem found_item;
     SearchState found_state;
     for (;;) {
       const size_t h = span_find(needle_, source_, span_end, pos);
@@ -88,7 +87,6 @@ class BackwardScan {
           match_item(pattern_, list_item_at(main_buffer, first_number + j), first + j,
                      static_cast<size_t>(at - offset_[j]), buf_, copy_)) {
         found = first + j;
-        found_item = browse.top_item;
         found_state = search_state;
       }
       if (j + 1 >= k) break;
@@ -96,7 +94,6 @@ class BackwardScan {
     }
     if (found) {
       browse.top_line = found;
-      browse.top_item = found_item;
       search_state = found_state;
     }
     return found;

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/settings.h"
-#include "app/shared_strings.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "support/harness.h"
 
 namespace {

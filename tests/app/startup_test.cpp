@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/cmdline.h"
-#include "app/settings.h"
-#include "app/shared_strings.h"
+#include "core/cmdline.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "platform/video.h"
 #include "screen/console.h"
 #include "support/env_guard.h"

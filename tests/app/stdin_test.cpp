@@ -12,10 +12,10 @@
 #include <sstream>
 #include <thread>
 
-#include "app/cmdline.h"
-#include "app/loader.h"
-#include "app/loader_internal.h"
-#include "app/settings.h"
+#include "core/cmdline.h"
+#include "loader/loader.h"
+#include "loader/loader_internal.h"
+#include "core/settings.h"
 #include "app/startup.h"
 #include "containers/list.h"
 #include "support/env_guard.h"
@@ -177,7 +177,7 @@ TEST_F(Stdin, InputOfUnknownSizeShowsTheLinesReadInsteadOfABar) {
   loader::report_every = 4096;
   settings.read_stdin = 1;
   loading_box();
-  ASSERT_EQ(1, load_file());
+  ASSERT_EQ(1, load_file(start_progress()));
   EXPECT_EQ(cells_text(7, 2, 27), " 20000 lines read          ");
 }
 

@@ -171,10 +171,9 @@ TEST(GotoMark, JumpsToTheNearestMarkInEitherDirection) {
     browse_numbered(100);
     for (int64_t m : c.marks) mark(m);
     browse.top_line = c.start;
-    browse.top_item = list_item_at(main_buffer, c.start);
     browse_keys(c.key);
     EXPECT_EQ(browse.top_line, c.top);
-    EXPECT_EQ(item_number(browse.top_item), c.top);
+    EXPECT_EQ(item_number(browse_top_item()), c.top);
     EXPECT_EQ(shown(1), "line " + std::to_string(c.top));
     EXPECT_EQ(shown(22), "line " + std::to_string(c.top + 21));
     EXPECT_EQ(row_text(0), kHintLine);
@@ -201,7 +200,6 @@ TEST(GotoMark, NoMarkFoundWaitsForAKeyAndLeavesThePage) {
     browse_numbered(100);
     for (int64_t m : c.marks) mark(m);
     browse.top_line = c.start;
-    browse.top_item = list_item_at(main_buffer, c.start);
     browse_keys("");
     const std::string before = snapshot();
     EXPECT_TRUE(browse_keys(c.key).script_ended);  // while the notice waits for its key
@@ -217,7 +215,6 @@ TEST(GotoMark, TheKeyThatClosesTheNoticeIsUsedUp) {
     browse_numbered(100);
     mark(10);
     browse.top_line = 5;
-    browse.top_item = list_item_at(main_buffer, 5);
     browse_keys("");
     const std::string before = snapshot();
     browse_keys(key + std::string("<PgDn>"));

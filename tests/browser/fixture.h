@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
-#include "app/shared_strings.h"
-#include "browser/browse_loop.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
+#include "app/browse_loop.h"
 #include "browser/state.h"
 #include "containers/list.h"
 #include "platform/video.h"
@@ -28,7 +28,6 @@ inline void browse_lines(const std::vector<std::string>& lines, int colour_mode 
   settings.short_file = main_buffer->count < 23 ? 1 : 0;
   settings.status_line = kStatusLine;
   browse.top_line = 1;
-  browse.top_item = list_head(main_buffer);
 }
 
 inline std::string numbered_line(int64_t n) { return "line " + std::to_string(n) + "\n"; }

@@ -17,7 +17,7 @@ void expect_page(int64_t top, int64_t rows) {
     EXPECT_EQ(shown(r), want) << "row " << r;
   }
   EXPECT_EQ(browse.top_line, top);
-  EXPECT_EQ(item_number(browse.top_item), top);
+  EXPECT_EQ(item_number(browse_top_item()), top);
   EXPECT_EQ(shown(24), report(top));
 }
 
@@ -109,7 +109,7 @@ TEST(BrowsePage, ASingleDownScrollsTheWindowAndDrawsOnlyTheNewBottomLine) {
   browse_keys("");
   video_put(5, 70, 'Z', 0x17);  // a cell only a redraw would clear
   video.scrolls.clear();
-  browse.top_item = scroll_by_key(Key::Down, 1);
+  scroll_by_key(Key::Down, 1);
   ASSERT_EQ(video.scrolls.size(), 1u);
   const ScrollOp& op = video.scrolls[0];
   EXPECT_EQ(op.top, 1);
@@ -128,7 +128,7 @@ TEST(BrowsePage, ASingleUpScrollsTheWindowDownAndDrawsTheTopLine) {
   browse_keys("<PgDn>");
   video_put(5, 70, 'Z', 0x17);
   video.scrolls.clear();
-  browse.top_item = scroll_by_key(Key::Up, 1);
+  scroll_by_key(Key::Up, 1);
   ASSERT_EQ(video.scrolls.size(), 1u);
   EXPECT_EQ(video.scrolls[0].lines, -1);
   EXPECT_EQ(video_get_byte(6, 70), 'Z');
@@ -172,16 +172,15 @@ TEST(BrowsePage, AShortFileIgnoresEveryPagingKey) {
 TEST(BrowsePage, APageNearTheEndStopsAtTheLastLine) {
   browse_numbered(100);
   browse.top_line = 90;
-  browse.top_item = list_item_at(main_buffer, 90);
   browse_keys("");
   expect_page(90, 11);
   EXPECT_EQ(attr_at(15, 0), 0x17);
 
-  browse.top_item = scroll_by_key(Key::Down, 1);  // the last line is on the page already
+  scroll_by_key(Key::Down, 1);  // the last line is on the page already
   expect_page(90, 11);
-  browse.top_item = scroll_by_key(Key::Up, 5);
+  scroll_by_key(Key::Up, 5);
   expect_page(85, 16);
-  browse.top_item = scroll_by_key(Key::Up, 1);
+  scroll_by_key(Key::Up, 1);
   expect_page(84, 17);
 }
 
@@ -199,7 +198,7 @@ TEST(BrowsePage, CountedMovesStopAtEitherEnd) {
   browse_numbered(100);
   browse_keys("");
   video.scrolls.clear();
-  browse.top_item = scroll_by_key(Key::Down, 500);
+  scroll_by_key(Key::Down, 500);
   EXPECT_TRUE(video.scrolls.empty());  // a counted move redraws the page once
   expect_page(79, 22);
 }
@@ -209,7 +208,7 @@ TEST(BrowsePage, AnEmptyBufferDrawsNothing) {
   browse_keys("<PgDn><End><Down><Up><Home>");
   for (int r = 1; r <= 22; ++r) EXPECT_EQ(shown(r), "");
   EXPECT_EQ(shown(24), report(1));
-  EXPECT_FALSE(browse.top_item);
+  EXPECT_FALSE(browse_top_item());
 }
 
 TEST(BrowsePage, LineNumbersAreWide) {

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shared_strings.h"
+#include "core/env.h"
+#include "help/shared_strings.h"
 #include "app/startup.h"
 #include "external/interpreter.h"
 #include "menus/fixture.h"

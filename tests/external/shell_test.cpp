@@ -41,11 +41,10 @@ TEST(DosShell, BrowsingStateIsUntouched) {
   menu_setup(1, 30);
   item_set_flag(list_item_at(main_buffer, 7), 1);
   browse.top_line = 5;
-  browse.top_item = list_item_at(main_buffer, 5);
   keys("x");
   dos_shell();
   EXPECT_EQ(browse.top_line, 5);
-  EXPECT_EQ(browse.top_item, list_item_at(main_buffer, 5));
+  EXPECT_EQ(browse_top_item(), list_item_at(main_buffer, 5));
   EXPECT_EQ(item_flag(list_item_at(main_buffer, 7)), 1);
   EXPECT_EQ(main_buffer->count, 30);
 }

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "app/settings.h"
-#include "app/shared_strings.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "browser/frame.h"
 #include "browser/state.h"
 #include "containers/list.h"
@@ -96,7 +96,6 @@ inline void menu_setup(int colour_mode = 1, int lines = 30) {
   settings.file_loaded = 1;
   settings.status_line = std::string(80, '=');
   browse.top_line = 1;
-  browse.top_item = list_head(main_buffer);
   browse.screen_drawn = 1;
   draw_pattern();
   headless.record_screens = true;

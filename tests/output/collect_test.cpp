@@ -119,7 +119,7 @@ TEST_F(Collect, GrowingPastRow21ScrollsThePage) {
   EXPECT_EQ(take_block(), numbered(1, 24));
   // The page moved on three lines and stays there for the browse loop's repaint.
   EXPECT_EQ(browse.top_line, 4);
-  EXPECT_EQ(browse.top_item, list_item_at(main_buffer, 4));
+  EXPECT_EQ(browse_top_item(), list_item_at(main_buffer, 4));
   EXPECT_EQ(cells_text(1, 0, 7), "line 4 ");
   EXPECT_EQ(attr_at(1, 0), highlight_attr);
   EXPECT_EQ(cells_text(21, 0, 8), "line 24 ");
@@ -149,7 +149,7 @@ TEST_F(Collect, UpScrollsBackOnceTheLastChosenLineReachesRow1) {
   EXPECT_EQ(collect(), 1);
   EXPECT_EQ(take_block(), numbered(1, 2));
   EXPECT_EQ(browse.top_line, 2);
-  EXPECT_EQ(browse.top_item, list_item_at(main_buffer, 2));
+  EXPECT_EQ(browse_top_item(), list_item_at(main_buffer, 2));
   EXPECT_EQ(cells_text(1, 0, 7), "line 2 ");
   EXPECT_EQ(attr_at(1, 0), highlight_attr);
   EXPECT_EQ(cells_text(2, 0, 7), "line 3 ");

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "browser/page.h"
 #include "browser/state.h"
 #include "containers/argument.h"
@@ -29,7 +29,6 @@ inline void make_buffer(const std::vector<std::string>& texts, int64_t top = 1) 
   settings.file_loaded = 1;
   settings.status_line = std::string(80, '=');
   browse.top_line = top;
-  browse.top_item = list_item_at(main_buffer, top);
   window_clear(text_window);  // the browse screen as the browse loop leaves it
   draw_page();
 }

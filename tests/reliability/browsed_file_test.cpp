@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/loader.h"
-#include "app/quit.h"
-#include "app/settings.h"
+#include "loader/loader.h"
+#include "quit/quit.h"
+#include "core/settings.h"
 #include "browser/lost_lines.h"
 #include "browser/page.h"
 #include "browser/state.h"
@@ -61,7 +61,6 @@ class BrowsedFile : public ::testing::Test {
     settings.file_loaded = 1;
     settings.status_line = std::string(80, '=');
     browse.top_line = 1;
-    browse.top_item = list_head(main_buffer);
   }
 
   // F onto name, overwriting, with lines 1-3 chosen.
@@ -130,7 +129,6 @@ TEST_F(BrowsedFile, CutShortByAnotherProgram) {
     ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(rows(1, c.keep).size() + c.keep_bytes_extra)), 0);
 
     browse.top_line = lines - 21;
-    browse.top_item = list_item_at(main_buffer, browse.top_line);
     window_clear(text_window);
     draw_page();  // reads lost pages: no crash
     EXPECT_EQ(row_text(22), std::string(80, ' '));  // the last line, lost
@@ -148,7 +146,6 @@ TEST_F(BrowsedFile, CutShortByAnotherProgram) {
 
     // Search from the top: a word on a lost line is not found; one on a held line is.
     browse.top_line = 1;
-    browse.top_item = list_head(main_buffer);
     BlockList far;
     far.blocks = {"row " + std::to_string(lines - 5) + " "};
     EXPECT_EQ(search_lines(far), 0);

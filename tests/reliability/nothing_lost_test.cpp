@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "app/loader.h"
-#include "app/quit.h"
-#include "app/settings.h"
+#include "loader/loader.h"
+#include "quit/quit.h"
+#include "core/settings.h"
 #include "app/startup.h"
 #include "browser/page.h"
 #include "browser/state.h"
@@ -179,7 +179,6 @@ void fill_buffer(const std::vector<std::string>& lines) {
   settings.file_loaded = 1;
   settings.status_line = std::string(80, '=');
   browse.top_line = 1;
-  browse.top_item = list_head(main_buffer);
   window_clear(text_window);  // the browse screen as the browse loop leaves it
   draw_page();
 }

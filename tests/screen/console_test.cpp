@@ -122,3 +122,18 @@ TEST_F(Console, CursorShapes) {
   EXPECT_EQ(video.cursor_start, 0);
   EXPECT_EQ(video.cursor_end, 7);
 }
+
+TEST_F(Console, ConsoleGuardPutsBackTheCursorAndTheAttribute) {
+  set_cursor(3, 4);
+  swap_text_attr(0x1E);
+  {
+    const ConsoleGuard kept;
+    set_cursor(20, 70);
+    swap_text_attr(0x70);
+  }
+  int row, col;
+  get_cursor(row, col);
+  EXPECT_EQ(row, 3);
+  EXPECT_EQ(col, 4);
+  EXPECT_EQ(get_text_attr(), 0x1E);
+}

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "browser/state.h"
 #include "support/harness.h"
 
 TEST(Layout, ColourAndMonochromeSets) {
@@ -33,10 +32,9 @@ TEST(Layout, ColourAndMonochromeSets) {
 
 TEST(Layout, ForegroundToggleSteps) {
   program_reset(1);
-  toggle_text_foreground();
+  EXPECT_EQ(toggle_text_foreground(), 1);  // the screen must be repainted
   EXPECT_EQ(text_window->attr, 0x18);
   EXPECT_EQ(highlight_attr, 0x01);
-  EXPECT_EQ(browse.screen_drawn, 0);
   int expect[] = {0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F, 0x10};
   for (int e : expect) {
     toggle_text_foreground();
@@ -58,11 +56,9 @@ TEST(Layout, BackgroundToggleSteps) {
 
 TEST(Layout, MonochromeTogglesOnlyBeep) {
   program_reset(0);
-  browse.screen_drawn = 1;
-  toggle_text_background();
-  toggle_text_foreground();
+  EXPECT_EQ(toggle_text_background(), 0);  // nothing to repaint
+  EXPECT_EQ(toggle_text_foreground(), 0);
   EXPECT_EQ(bells(), 2);
   EXPECT_EQ(text_window->attr, 0x07);
   EXPECT_EQ(highlight_attr, 0x70);
-  EXPECT_EQ(browse.screen_drawn, 1);
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "screen/console.h"
 #include "screen/layout.h"
 #include "support/harness.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
-#include "app/shared_strings.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "browser/state.h"
 #include "containers/argument.h"
 #include "containers/list.h"
@@ -40,12 +40,10 @@ class SearchCommandTest : public ::testing::Test {
     settings.short_file = n < 23 ? 1 : 0;
     settings.file_loaded = 1;
     browse.top_line = 1;
-    browse.top_item = list_head(main_buffer);
   }
 
   void top(int64_t line) {
     browse.top_line = line;
-    browse.top_item = list_item_at(main_buffer, line);
   }
 
   // Runs one command on the script; true when it asked for a key the script does not have.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "browser/state.h"
 #include "platform/video.h"
 #include "screen/console.h"
@@ -102,23 +102,27 @@ TEST_F(PatternTest, EveryPrintableEntryGivesTheAlternatingFormat) {
   }
 }
 
-// The dots go where the cursor is.
+// One dot for each step the analysis tells of; the analysis itself draws nothing.
+std::string dots;
+void count_step() { dots += '.'; }
 std::string dots_of(void (*run)()) {
+  dots.clear();
+  const std::string before = row_text(12);
   set_cursor(12, 0);
-  clear_to_eol();
   run();
-  return row_text(12).substr(0, row_text(12).find_last_not_of(' ') + 1);
+  EXPECT_EQ(row_text(12), before) << "the analysis drew on the screen";
+  return dots;
 }
 
-TEST_F(PatternTest, ProgressDotsCountScanSteps) {
-  // One dot per word and one per blank that does not follow a word.
-  EXPECT_EQ(dots_of([] { analyse_pattern("hello world"); }), "..");
-  EXPECT_EQ(dots_of([] { analyse_pattern("a  b"); }), "...");
-  EXPECT_EQ(dots_of([] { analyse_pattern(""); }), ".");
-  // A dot, the first pass, a dot, the second pass, a dot.
-  EXPECT_EQ(dots_of([] { normalise_pattern("foo * bar"); }), ".........");
-  EXPECT_EQ(dots_of([] { normalise_pattern("*"); }), "....");
-  EXPECT_EQ(dots_of([] { normalise_pattern("= ! ?"); }), "....");
+TEST_F(PatternTest, ProgressStepsCountScanSteps) {
+  // One step per word and one per blank that does not follow a word.
+  EXPECT_EQ(dots_of([] { analyse_pattern("hello world", count_step); }), "..");
+  EXPECT_EQ(dots_of([] { analyse_pattern("a  b", count_step); }), "...");
+  EXPECT_EQ(dots_of([] { analyse_pattern("", count_step); }), ".");
+  // A step, the first pass, a step, the second pass, a step.
+  EXPECT_EQ(dots_of([] { normalise_pattern("foo * bar", count_step); }), ".........");
+  EXPECT_EQ(dots_of([] { normalise_pattern("*", count_step); }), "....");
+  EXPECT_EQ(dots_of([] { normalise_pattern("= ! ?", count_step); }), "....");
 }
 
 // Runs the prompt on a key script; ended is set when it asked for more keys.

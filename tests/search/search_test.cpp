@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "browser/state.h"
 #include "containers/argument.h"
 #include "containers/list.h"
@@ -21,7 +21,6 @@ void finish_buffer() {
   settings.short_file = main_buffer->count < 23 ? 1 : 0;
   settings.file_loaded = 1;
   browse.top_line = 1;
-  browse.top_item = list_head(main_buffer);
 }
 
 void owned_lines(const std::vector<std::string>& lines, const std::vector<int>& flags = {}) {
@@ -79,11 +78,10 @@ Outcome reference_search(const Blocks& blocks, int64_t top, SearchState state, i
 
 Outcome fast_search(const Blocks& blocks, int64_t top, SearchState state, bool backward = false) {
   browse.top_line = top;
-  browse.top_item = list_item_at(main_buffer, top);
   search_state = state;
   int64_t found = backward ? search_lines_before(BlockList{blocks}) : search_lines(BlockList{blocks});
-  if (browse.top_item) {
-    EXPECT_EQ(item_number(browse.top_item), browse.top_line);
+  if (browse_top_item()) {
+    EXPECT_EQ(item_number(browse_top_item()), browse.top_line);
   }
   return {found, browse.top_line, search_state};
 }
@@ -99,14 +97,12 @@ TEST_F(SearchLinesTest, TextBlocksInOrderWithAnythingBetween) {
   const Blocks kFooBar = {"foo", "*", "bar"};
   EXPECT_EQ(search_lines(BlockList{kFooBar}), 4);
   EXPECT_EQ(browse.top_line, 4);
-  EXPECT_EQ(browse.top_item, list_item_at(main_buffer, 4));
+  EXPECT_EQ(browse_top_item(), list_item_at(main_buffer, 4));
   EXPECT_EQ(search_state.hit_start, 1);
   EXPECT_EQ(search_state.hit_length, 7);
   browse.top_line = 5;
-  browse.top_item = list_item_at(main_buffer, 5);
   EXPECT_EQ(search_lines(BlockList{kFooBar}), 5);
   browse.top_line = 6;
-  browse.top_item = list_item_at(main_buffer, 6);
   EXPECT_EQ(search_lines(BlockList{kFooBar}), 6);
   EXPECT_EQ(search_state.hit_start, 2);
   EXPECT_EQ(search_state.hit_length, 11);
@@ -118,7 +114,6 @@ TEST_F(SearchLinesTest, ABlankMatchesExactlyOneSpaceAndCaseCounts) {
   EXPECT_EQ(search_state.hit_start, 4);
   EXPECT_EQ(search_state.hit_length, 11);
   browse.top_line = 1;
-  browse.top_item = list_head(main_buffer);
   EXPECT_EQ(search_lines(BlockList{{"Hello world"}}), 2);
 }
 
@@ -130,7 +125,6 @@ TEST_F(SearchLinesTest, PunctuationNeverTakesPart) {
 TEST_F(SearchLinesTest, MarkedLinesAreSearchedWithoutTheirUnderlining) {
   owned_lines({"plain foo\n", "_\bf_\bo_\bo and b_\bar\n"}, {0, 1});
   browse.top_line = 2;
-  browse.top_item = list_item_at(main_buffer, 2);
   EXPECT_EQ(search_lines(BlockList{{"foo and bar"}}), 2);
   EXPECT_EQ(search_state.hit_start, 0);
   EXPECT_EQ(search_state.hit_length, 11);
@@ -144,10 +138,9 @@ TEST_F(SearchLinesTest, AFailedLineResetsTheHitAndAMissLeavesIt) {
   EXPECT_EQ(search_state.hit_length, 9);
   // foo but no bar after it, the last line included: nothing found, the page stays.
   browse.top_line = 2;
-  browse.top_item = list_item_at(main_buffer, 2);
   EXPECT_EQ(search_lines(BlockList{{"foo", "*", "bar"}}), 0);
   EXPECT_EQ(browse.top_line, 2);
-  EXPECT_EQ(browse.top_item, list_item_at(main_buffer, 2));
+  EXPECT_EQ(browse_top_item(), list_item_at(main_buffer, 2));
   EXPECT_EQ(search_state.hit_start, 0);
   EXPECT_EQ(search_state.hit_length, 1);
 }
@@ -155,7 +148,6 @@ TEST_F(SearchLinesTest, AFailedLineResetsTheHitAndAMissLeavesIt) {
 TEST_F(SearchLinesTest, TheTopLineIsSearchedToo) {
   owned_lines({"foo\n", "foo\n", "foo\n"});
   browse.top_line = 2;
-  browse.top_item = list_item_at(main_buffer, 2);
   EXPECT_EQ(search_lines(BlockList{{"foo"}}), 2);
 }
 
@@ -342,11 +334,9 @@ TEST_F(SearchLinesTest, LongRunsOfViewsAcrossTheRunLimit) {
   EXPECT_EQ(search_state.hit_start, 4);
   EXPECT_EQ(search_state.hit_length, 6);
   browse.top_line = 1;
-  browse.top_item = list_head(main_buffer);
   EXPECT_EQ(search_lines(BlockList{{"hay", "*", "needle"}}), 0);
   // Backward from the end: the same line, and nothing above line 9877 once it is the top.
   browse.top_line = 10000;
-  browse.top_item = list_tail(main_buffer);
   EXPECT_EQ(search_lines_before(BlockList{{"needle"}}), 9877);
   EXPECT_EQ(search_state.hit_start, 4);
   EXPECT_EQ(search_lines_before(BlockList{{"needle"}}), 0);

@@ -9,9 +9,11 @@
 #include <fstream>
 #include <map>
 
-#include "app/loader.h"
-#include "app/settings.h"
-#include "app/shared_strings.h"
+#include "loader/loader.h"
+#include "containers/program_lists.h"
+#include "core/fatal.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "app/startup.h"
 #include "browser/lost_lines.h"
 #include "browser/state.h"
@@ -28,7 +30,9 @@
 void program_reset(int colour_mode) {
   headless_reset();
   console_reset();
+  fatal_set_screen_restore(clear_for_exit);
   settings_reset();
+  program_lists_reset();
   browse_state_reset();
   shared_strings_reset();
   startup_reset();
@@ -67,7 +71,6 @@ void load_text(std::string_view text) {
   settings.short_file = main_buffer->count < 23 ? 1 : 0;
   settings.status_line = std::string(80, '=');
   browse.top_line = 1;
-  browse.top_item = list_head(main_buffer);
 }
 
 void keys(std::string_view script) {

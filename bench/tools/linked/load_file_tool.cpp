@@ -12,9 +12,10 @@
 #include <fstream>
 #include <string>
 
-#include "app/loader.h"
-#include "app/loader_internal.h"
-#include "app/settings.h"
+#include "loader/loader.h"
+#include "loader/loader_internal.h"
+#include "containers/program_lists.h"
+#include "core/settings.h"
 #include "containers/list.h"
 #include "platform/cpus.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   settings_reset();
+  program_lists_reset();
   loader_reset();
   settings.file_name = argv[1];
   if (std::strcmp(argv[1], "-") == 0) settings.read_stdin = 1;

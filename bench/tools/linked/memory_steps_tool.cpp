@@ -37,12 +37,10 @@ int main(int argc, char** argv) {
   const long end = status_mib("VmRSS");
 
   browse.top_line = 1;
-  browse.top_item = list_head(main_buffer);
   run_search(argv[2], false);
   const long search = status_mib("VmRSS");
 
   browse.top_line = 1;
-  browse.top_item = list_head(main_buffer);
   run_search(argv[3], true);
   const long mark = status_mib("VmRSS");
 

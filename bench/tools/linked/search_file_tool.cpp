@@ -20,10 +20,7 @@ int main(int argc, char** argv) {
   if (!load_session(argv[1])) return 1;
   if (scan || back) {
     const BlockList blocks{{argv[2]}};
-    if (back) {
-      browse.top_line = main_buffer->count + 1;
-      browse.top_item = ListItem{};
-    }
+    if (back) browse.top_line = main_buffer->count + 1;
     auto t0 = std::chrono::steady_clock::now();
     const int64_t found = back ? search_lines_before(blocks) : search_lines(blocks);
     auto t1 = std::chrono::steady_clock::now();

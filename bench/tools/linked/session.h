@@ -3,9 +3,10 @@
 #pragma once
 #include <string>
 
-#include "app/loader.h"
-#include "app/settings.h"
-#include "app/shared_strings.h"
+#include "containers/program_lists.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
+#include "loader/loader.h"
 #include "browser/state.h"
 #include "containers/list.h"
 #include "platform/headless/headless.h"
@@ -16,6 +17,7 @@
 inline bool load_session(const char* file) {
   headless_reset();
   settings_reset();
+  program_lists_reset();
   loader_reset();
   settings.file_name = file;
   settings.quiet_start = 1;
@@ -26,7 +28,6 @@ inline bool load_session(const char* file) {
   shared.hint_line = std::string(80, '=');
   layout_init();
   browse.top_line = 1;
-  browse.top_item = list_head(main_buffer);
   return true;
 }
 

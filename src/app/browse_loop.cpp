@@ -1,0 +1,151 @@
+// The browse loop: repaints when asked to, follows the screen's height, polls the keyboard and
+// dispatches the 25 browse keys and the pager keys.
+#include "app/browse_loop.h"
+
+#include "quit/quit.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
+#include "browser/counted.h"
+#include "browser/frame.h"
+#include "browser/lost_lines.h"
+#include "browser/page.h"
+#include "browser/state.h"
+#include "external/editor.h"
+#include "external/shell.h"
+#include "marks/marks.h"
+#include "menus/main_menu.h"
+#include "output/print_file.h"
+#include "output/print_printer.h"
+#include "platform/presenter.h"
+#include "platform/video.h"
+#include "screen/console.h"
+#include "screen/help_box.h"
+#include "screen/layout.h"
+#include "search/search.h"
+
+namespace {
+KeyCode read_key_quiet() {
+  set_echo(0);
+  KeyCode k = read_key();
+  set_echo(1);
+  return k;
+}
+
+int64_t bottom_line() { return browse.top_line + browse.page_rows - 1; }
+
+// '+': the count, then Up or Down; other keys are swallowed while we wait. A waiting
+// Ctrl-Break ends the wait untaken, for the loop to find.
+void counted_scroll(int64_t& scroll_count) {
+  scroll_count = ask_scroll_count();
+  if (scroll_count > 0) {
+    for (;;) {
+      KeyCode waiting = key_waiting();
+      if (waiting == Key::Break) break;
+      if (waiting == Key::None) continue;
+      KeyCode k = read_key_quiet();
+      if (k == Key::Up || k == Key::Down) {
+        scroll_by_key(k, scroll_count);
+        break;
+      }
+    }
+  }
+  scroll_count = 1;
+}
+
+// The keys a pager user brings, in their own case: each does what a browse key does.
+KeyCode pager_key(KeyCode k) {
+  switch (k) {
+    case ' ': return Key::PgDn;
+    case 'b': return Key::PgUp;
+    case 'j': return Key::Down;
+    case 'k': return Key::Up;
+    case 'g': return Key::Home;
+    case 'G': return Key::End;
+    case 'h': return Key::F1;
+    default: return k;
+  }
+}
+
+void dispatch(KeyCode key, int64_t& scroll_count) {
+  const int64_t n = main_buffer->count;
+  switch (key) {
+    case Key::CtrlL: browse.screen_drawn = 0; present_repaint(); break;
+    case Key::CtrlS: browse.screen_drawn = 0; search_command(1); break;
+    case Key::Esc: quit_command(); break;
+    case Key::Star: scroll_continuous(); break;
+    case Key::Plus: counted_scroll(scroll_count); break;
+    case Key::Slash: main_menu(); break;
+    case 'D': dos_shell(); browse.screen_drawn = 0; break;
+    case 'E': edit_file(); break;
+    case 'F': browse.screen_drawn = 0; print_to_file(); break;
+    case 'M': mark_mode(); break;
+    case 'P': browse.screen_drawn = 0; print_to_printer(); break;
+    case 'S': browse.screen_drawn = 0; search_command(0); break;
+    case 'U': unmark_all(); break;
+    case Key::F1: help_screen(); position_report(); break;
+    case Key::F3:
+      if (toggle_text_background()) browse.screen_drawn = 0;
+      break;
+    case Key::F4:
+      if (toggle_text_foreground()) browse.screen_drawn = 0;
+      break;
+    case Key::Home:
+      if (browse.top_line > 1) scroll_by_key(Key::Home, scroll_count);
+      break;
+    case Key::Up: scroll_by_key(Key::Up, scroll_count); break;
+    case Key::PgUp:
+      if (browse.top_line > 1) scroll_by_key(Key::PgUp, scroll_count);
+      break;
+    case Key::Left: goto_mark(0); break;
+    case Key::Right: goto_mark(1); break;
+    case Key::End:
+      if (bottom_line() != n) scroll_by_key(Key::End, scroll_count);
+      break;
+    case Key::Down:
+      if (bottom_line() < n) scroll_by_key(Key::Down, scroll_count);
+      break;
+    case Key::PgDn:
+      if (bottom_line() < n) scroll_by_key(Key::PgDn, scroll_count);
+      break;
+    case Key::Ins: main_menu(); break;
+    default: break;  // not a browse key: ignored without a sound
+  }
+}
+}  // namespace
+
+void browse_loop() {
+  int64_t scroll_count = 1;
+  bool notice_shown = false;  // the message row tells of lost lines until the next key
+  hide_cursor();
+  for (;;) {
+    if (video_take_height_change()) fit_screen_height();
+    if (browse.screen_drawn == 0) {
+      browse.report_left = false;
+      draw_screen_frame();
+      browse.screen_drawn = 1;
+      if (settings.file_loaded == 1) draw_page();
+      position_report();
+    }
+    if (tell_lost_lines()) notice_shown = true;
+    // The key is looked at before it is taken, so Ctrl-Break is seen here before any
+    // command can read it. key_waiting itself rests a little on each idle poll.
+    KeyCode waiting = key_waiting();
+    if (waiting == Key::Break) break_exit();
+    if (waiting == Key::None) continue;
+    const KeyCode key = read_key_quiet();
+    if (notice_shown) {
+      notice_shown = false;
+      position_report();
+    }
+    if (browse.report_left) {
+      restore_header();
+      browse.report_left = false;
+    }
+    switch (key) {
+      case 'q': quit_at_once(); break;
+      case 'n': browse.report_left = search_again(true) != SearchAgain::Refused; break;
+      case 'N': browse.report_left = search_again(false) != SearchAgain::Refused; break;
+      default: dispatch(key_upper(pager_key(key)), scroll_count); break;
+    }
+  }
+}

@@ -1,0 +1,150 @@
+// The command-line parser: option letters, then the positional roles speed, editor and file
+// name, each taken by the first argument that finds it open.
+#include "core/cmdline.h"
+
+#include "text/utf8.h"
+
+const std::string_view usage_text =
+    "\n Usage: qs [-color] [-opt] [speed] [editor] filename"
+    "\n where: color = ONE of:"
+    "\n                c (Default: CGA\\EGA\\VGA, Colour Screens)"
+    "\n                b (CGA\\EGA\\VGA, Black-and-White Screens)"
+    "\n                m (MDA or Hercules adapter, Monochrome Screens)"
+    "\n          opt = q,e,s,t,w,f,a (any order; f keeps 80 x 25 on a taller terminal)"
+    "\n        speed = integer in range 1-50"
+    "\n       editor = calling name for external editor";
+
+namespace {
+// The states of the speed and editor roles.
+constexpr int kNotAsked = 2, kExpected = 0, kRead = 1;
+constexpr int kMonoSegment = 0xB000;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_alnum(char c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A file name begins with a letter or digit, or with "/", "./" or "../" (a place on the host).
+// Names on the host are UTF-8: a letter or digit outside ASCII ("été.txt") is one too.
+bool file_name_start_ok(std::string_view s) {
+  if (s.empty()) return false;
+  if (is_alnum(s[0]) || s[0] == '/' || s.starts_with("./") || s.starts_with("../")) return true;
+  const int len = text::sequence_length_at(s, 0);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
+  return len > 0 && text::is_letter_or_digit(text::decode(bytes, len));
+}
+
+struct Parser {
+  CommandLine out;
+  int speed_state = kNotAsked;
+  int editor_state = kNotAsked;
+  bool have_file = false;
+
+  // Returns false when the letter ends the parse (out.status says how).
+  bool letter(char c) {
+    switch (upper(c)) {
+      case 'B':
+      case 'C':
+      case 'M':
+        if (out.colour_mode != kColourUnset) return fail(CmdlineStatus::UsageError);
+        out.colour_mode = upper(c) == 'C' ? 1 : 0;
+        if (upper(c) == 'M') out.video_segment = kMonoSegment;
+        return true;
+      case 'E':
+        if (editor_state != kNotAsked) return fail(CmdlineStatus::UsageError);
+        editor_state = kExpected;
+        return true;
+      case 'S':
+        if (speed_state != kNotAsked) return fail(CmdlineStatus::UsageError);
+        speed_state = kExpected;
+        return true;
+      case 'T':
+        return set_once(out.expand_tabs, 0);
+      case 'W':
+        return set_once(out.seven_bit_mode, 1);
+      case 'A':
+        return set_once(out.byte_glyphs, 1);
+      case 'Q':
+        return set_once(out.quiet_start, 1);
+      case 'I':
+        return set_once(out.chain_on_exit, 1);
+      case 'F':
+        return set_once(out.fixed_height, 1);
+      default:
+        return fail(CmdlineStatus::PlainUsage);
+    }
+  }
+
+  bool set_once(int& flag, int value) {
+    if (flag == value) return fail(CmdlineStatus::UsageError);
+    flag = value;
+    return true;
+  }
+
+  bool fail(CmdlineStatus status) {
+    out.status = status;
+    return false;
+  }
+
+  bool speed(std::string_view arg) {
+    speed_state = kRead;
+    if (arg.empty() || !is_digit(arg[0])) return fail(CmdlineStatus::UsageError);
+    // The value stops growing once it is out of range, so no run of digits can overflow it.
+    int64_t value = 0;
+    for (size_t i = 0; i < arg.size() && is_digit(arg[i]); ++i) {
+      value = value * 10 + (arg[i] - '0');
+      if (value > kSpeedMax) break;
+    }
+    if (value < kSpeedMin || value > kSpeedMax) return fail(CmdlineStatus::UsageError);
+    out.scroll_delay = value * kSpeedUnit;
+    return true;
+  }
+
+  bool editor(std::string_view arg) {
+    editor_state = kRead;
+    if (!editor_name_ok(arg)) return fail(CmdlineStatus::UsageError);
+    out.editor_name.assign(arg);
+    return true;
+  }
+
+  bool file(std::string_view arg) {
+    if (!have_file && !file_name_start_ok(arg)) return fail(CmdlineStatus::BadFileName);
+    if (out.colour_mode == kColourUnset) out.colour_mode = 1;
+    if (have_file) return fail(CmdlineStatus::UsageError);
+    have_file = true;
+    out.file_name.assign(arg);
+    return true;
+  }
+
+  bool argument(std::string_view arg) {
+    if (!arg.empty() && arg[0] == '-') {
+      for (size_t i = 1; i < arg.size(); ++i)
+        if (!letter(arg[i])) return false;
+      return true;
+    }
+    if (speed_state == kExpected) return speed(arg);
+    if (editor_state == kExpected) return editor(arg);
+    return file(arg);
+  }
+};
+}  // namespace
+
+bool editor_name_ok(std::string_view name) { return file_name_start_ok(name); }
+
+CommandLine parse_command_line(const std::vector<std::string_view>& args,
+                               bool stdin_is_terminal) {
+  Parser p;
+  for (std::string_view arg : args)
+    if (!p.argument(arg)) return p.out;
+  if (p.out.colour_mode == kColourUnset) p.out.colour_mode = 1;
+  p.out.editor_given = p.editor_state == kRead ? 1 : 0;
+  if (!p.out.editor_given) p.out.editor_name.clear();
+  if (!p.have_file) {
+    if (!stdin_is_terminal || (!args.empty() && args.back() == "-")) {
+      p.out.read_stdin = 1;
+      p.out.file_name.assign(kStdinName);
+    } else {
+      p.out.status = CmdlineStatus::PlainUsageClear;
+    }
+  }
+  return p.out;
+}

@@ -1,0 +1,41 @@
+// The command line "qs [-color] [-opt] [speed] [editor] filename": a pure parser from the
+// arguments to the settings they give, or the kind of bad command line.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/settings.h"
+
+// Written on a bad command line: begins with a new line, eight lines, none after the last.
+extern const std::string_view usage_text;
+
+enum class CmdlineStatus {
+  Ok,
+  PlainUsage,       // an option character that is not a known letter: usage_text as it is
+  PlainUsageClear,  // no file name: the screen is cleared, then usage_text as it is
+  UsageError,       // any other fault: fatal_error with usage_text
+  BadFileName,      // fatal_error with "File name must begin with alphanumeric character"
+};
+
+// The name the status line and the error texts give text read from standard input.
+constexpr std::string_view kStdinName = "(standard input)";
+
+constexpr int kSpeedMin = 1, kSpeedMax = 50;
+constexpr int64_t kSpeedUnit = 600;
+
+// The parser's answer: the settings the command line gives, or the kind of bad command line.
+struct CommandLine : CommandLineSettings {
+  CmdlineStatus status = CmdlineStatus::Ok;
+};
+
+// An editor name begins with a letter or digit, or, as a file name may on this host, with "/",
+// "./" or "../" (an editor named by its path, as EDITOR often holds it).
+bool editor_name_ok(std::string_view name);
+
+// args are the arguments after the program's name. With no file name the text is read from
+// standard input when that is not a terminal, or when "-" is the last argument; otherwise the
+// command line has no file name (PlainUsageClear).
+CommandLine parse_command_line(const std::vector<std::string_view>& args,
+                               bool stdin_is_terminal = true);

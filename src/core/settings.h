@@ -1,0 +1,49 @@
+// The global settings made at start-up and the program-wide records (main buffer, stacks).
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct List;
+struct LocalStack;
+
+constexpr int kColourUnset = 2;
+
+// What the command line sets; the start values are those of a command line with only a name.
+struct CommandLineSettings {
+  int colour_mode = kColourUnset;  // 1 colour, 0 black-and-white or monochrome
+  int video_segment = 0xB800;
+  int seven_bit_mode = 0;
+  int byte_glyphs = 0;  // every byte is one code page 437 glyph (no UTF-8 reading)
+  int expand_tabs = 1;
+  int chain_on_exit = 0;
+  int quiet_start = 0;
+  int fixed_height = 0;  // -f: the 80 x 25 screen on any terminal
+  int editor_given = 0;
+  std::string editor_name;
+  int64_t scroll_delay = 3000;
+  std::string file_name;
+  int read_stdin = 0;  // the text comes from standard input (file_name is then its display name)
+};
+
+// Written by the command line and start-up (and the loader for the counts); read everywhere.
+struct Settings : CommandLineSettings {
+  int file_loaded = 0;
+  int short_file = 0;
+  int64_t line_count = 0;
+  std::string comspec_path;
+  std::string help_file;
+  std::string temp_file;
+  std::string status_line;
+};
+extern Settings settings;
+
+// Text is read as UTF-8: neither every byte a glyph of its own nor seven bits asked for.
+inline bool utf8_text() { return settings.byte_glyphs == 0 && settings.seven_bit_mode == 0; }
+
+// Made by start-up (program_lists_reset makes them anew), kept to the end of the run.
+extern List* main_buffer;
+extern LocalStack* scratch_stack;
+extern LocalStack* block_stack;
+
+// Back to the start values; the buffer and stacks are left to program_lists_reset.
+void settings_reset();

@@ -1,0 +1,230 @@
+// The loader: turns the raw bytes of a text file into display lines of at most 79 columns.
+//
+// A regular file is mapped and stays mapped for the whole run: most lines are views of its
+// bytes, and the pages already read are given back as the load goes on (they come back from
+// the page cache when a line is shown). Anything that cannot be mapped (a pipe, a device, an
+// empty or a /proc file) is read in blocks into a buffer that is kept the same way (a reader of
+// its own, stream_feed.cpp).
+#include "loader/loader.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "core/fatal.h"
+#include "loader/loader_bytes.h"
+#include "loader/loader_internal.h"
+#include "core/settings.h"
+#include "loader/stream_feed.h"
+#include "containers/list.h"
+#include "containers/stack.h"
+#include "platform/clock.h"
+#include "platform/cpus.h"
+#include "platform/mapping.h"
+#include "platform/stream.h"
+
+namespace loader {
+int64_t (*progress_clock)() = clock_micros;
+size_t report_every = size_t{4} << 20;
+int parallel_parts = 0;
+int stdin_fd = 0;
+}  // namespace loader
+
+namespace {
+
+// A mapped file is loaded in stretches on several threads when each gets at least this much.
+constexpr size_t kMinPartBytes = size_t{16} << 20;
+constexpr int kMaxParts = 16;
+// How far ahead of the reading the file's bytes are asked for (a cold file is then read in long
+// requests while the loader works).
+constexpr size_t kAheadBytes = size_t{32} << 20;
+// How often the progress is reported.
+constexpr int64_t kBarDelayMicros = 333'000;     // a quicker load reports nothing
+constexpr int64_t kBarIntervalMicros = 250'000;  // at most four reports a second
+
+// What the main buffer's lines point into: the mapped file or the buffer the input was read
+// into, kept until reset.
+struct Kept {
+  void* map = nullptr;
+  size_t map_size = 0;
+};
+std::vector<Kept> kept;
+
+struct Progress {
+  const unsigned char* map = nullptr;  // the mapped file, whose read pages are given back
+  size_t released = 0;
+  size_t asked = 0;  // the bytes before this were asked for ahead of the reading
+  size_t page = 4096;
+  size_t total = 0;  // the file's size, 0 when not known
+  int64_t start = 0;
+  int64_t last_draw = 0;
+  LoadProgress show = nullptr;  // who is told; nobody when null
+  bool shown = false;           // told at least once
+};
+
+void report(Progress& pr, size_t done) {
+  pr.show(done, pr.total, main_buffer->count);
+  pr.shown = true;
+}
+
+// The file's bytes up to kAheadBytes past done, asked for once each (the single-thread load).
+void read_ahead(Progress& pr, size_t done) {
+  if (!pr.map) return;
+  const size_t end = std::min(pr.total, done + kAheadBytes);
+  if (end <= pr.asked) return;
+  const size_t from = std::max(pr.asked, done) / pr.page * pr.page;
+  madvise(const_cast<unsigned char*>(pr.map) + from, end - from, MADV_WILLNEED);
+  pr.asked = end;
+}
+
+void release_pages(Progress& pr, size_t done) {
+  if (!pr.map) return;
+  size_t upto = done / pr.page * pr.page;
+  if (upto <= pr.released) return;
+  madvise(const_cast<unsigned char*>(pr.map) + pr.released, upto - pr.released, MADV_DONTNEED);
+  pr.released = upto;
+}
+
+void show_progress(Progress& pr, size_t done) {
+  if (!pr.show) return;
+  int64_t now = loader::progress_clock();
+  if (now - pr.start < kBarDelayMicros) return;
+  if (pr.shown && now - pr.last_draw < kBarIntervalMicros) return;
+  pr.last_draw = now;
+  report(pr, done);
+}
+
+void on_progress(void* ctx, size_t done) {
+  Progress& pr = *static_cast<Progress*>(ctx);
+  read_ahead(pr, done);
+  release_pages(pr, done);
+  show_progress(pr, done);
+}
+
+// The stretches a mapped file of this size is loaded in (1: on this thread alone).
+int parts_for(size_t size) {
+  if (loader::parallel_parts > 0) return loader::parallel_parts;
+  size_t parts = std::min<size_t>(static_cast<size_t>(usable_cpus()), kMaxParts);
+  return static_cast<int>(std::max<size_t>(1, std::min(parts, size / kMinPartBytes)));
+}
+
+int load_mapped(int fd, size_t size, const loader::Options& opt, Progress& pr, bool& mapped) {
+  void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  mapped = map != MAP_FAILED;
+  if (!mapped) return 0;
+  kept.push_back(Kept{map, size});
+  mapping_watch(map, size, fd);  // the file cut short by another program: zero pages, no crash
+  madvise(map, size, MADV_SEQUENTIAL);
+  pr.map = static_cast<const unsigned char*>(map);
+  long page = sysconf(_SC_PAGESIZE);
+  if (page > 0) pr.page = static_cast<size_t>(page);
+  int ok;
+  if (int parts = parts_for(size); parts > 1) {
+    loader::ParallelHooks hooks;
+    hooks.release = [](void* ctx, size_t from, size_t to) {
+      const Progress& p = *static_cast<const Progress*>(ctx);
+      madvise(const_cast<unsigned char*>(p.map) + from, to - from, MADV_DONTNEED);
+    };
+    hooks.ahead = [](void* ctx, size_t from, size_t to) {
+      const Progress& p = *static_cast<const Progress*>(ctx);
+      const size_t start = from / p.page * p.page;
+      madvise(const_cast<unsigned char*>(p.map) + start, to - start, MADV_WILLNEED);
+    };
+    hooks.tick = [](void* ctx, size_t done) { show_progress(*static_cast<Progress*>(ctx), done); };
+    hooks.ctx = &pr;
+    hooks.page = pr.page;
+    hooks.every = loader::report_every;
+    ok = loader::load_parallel(static_cast<const char*>(map), size, main_buffer, opt, parts, &hooks);
+  } else {
+    loader::BlockFeed feed(static_cast<const char*>(map), size);
+    loader::Hooks hooks{on_progress, &pr, loader::report_every};
+    read_ahead(pr, 0);
+    ok = loader::load_feed(feed, main_buffer, opt, &hooks);
+  }
+  pr.released = 0;
+  release_pages(pr, size);
+  madvise(map, size, MADV_NORMAL);
+  return ok;
+}
+
+int load_read(int fd, bool strip_colours, const loader::Options& opt, Progress& pr) {
+  auto waiting = [](void* ctx) { show_progress(*static_cast<Progress*>(ctx), 0); };
+  StreamFeed feed(fd, strip_colours, waiting, &pr);
+  loader::Hooks hooks{on_progress, &pr, loader::report_every};
+  int ok = loader::load_feed(feed, main_buffer, opt, &hooks);
+  const size_t size = feed.reserved();
+  if (void* b = feed.release()) kept.push_back(Kept{b, size});
+  return ok;
+}
+
+}  // namespace
+
+int load_file(LoadProgress progress) {
+  if (main_buffer->count != 0 || block_stack->count != 0)
+    fatal_error("FATAL: Main Buffer has unexpected contents");
+  // Standard input is read through a descriptor of its own, so that closing it leaves the
+  // program's standard input alone.
+  int fd;
+  if (settings.read_stdin) {
+    fd = fcntl(loader::stdin_fd, F_DUPFD_CLOEXEC, 0);
+  } else {
+    // Not blocking in open: a FIFO without a writer then reads as empty instead of waiting.
+    fd = ::open(settings.file_name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  }
+  if (fd < 0) return 0;
+  struct stat sb;
+  if (fstat(fd, &sb) != 0 || S_ISDIR(sb.st_mode)) {
+    ::close(fd);
+    return 0;
+  }
+  // A FIFO stays non-blocking: it is waited on with a limit, and one that never had a writer
+  // reads as empty.
+  if (!settings.read_stdin && !S_ISFIFO(sb.st_mode)) {
+    int fl = fcntl(fd, F_GETFL);
+    if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  }
+  stream_prepare(fd);
+
+  loader::Options opt;
+  opt.seven_bit = settings.seven_bit_mode != 0;
+  opt.expand_tabs = settings.expand_tabs != 0;
+  opt.utf8 = utf8_text();
+  Progress pr;
+  pr.show = progress;
+  pr.start = loader::progress_clock();
+  if (S_ISREG(sb.st_mode)) pr.total = static_cast<size_t>(sb.st_size);
+
+  int ok = 0;
+  bool mapped = false;
+  // Standard input already read in part (by a shell's read before) goes on from where it is.
+  const bool at_start = !settings.read_stdin || lseek(fd, 0, SEEK_CUR) == 0;
+  if (S_ISREG(sb.st_mode) && sb.st_size > 0 && at_start)
+    ok = load_mapped(fd, pr.total, opt, pr, mapped);
+  if (!mapped) {
+    pr.map = nullptr;
+    ok = load_read(fd, S_ISFIFO(sb.st_mode), opt, pr);
+  }
+  ::close(fd);
+  if (ok && pr.shown) report(pr, pr.total);
+  settings.line_count = main_buffer->count;
+  return ok;
+}
+
+void loader_reset() {
+  mapping_forget();
+  for (Kept& k : kept) {
+    if (k.map) munmap(k.map, k.map_size);
+  }
+  kept.clear();
+  loader::copies_until_failure = -1;
+  loader::progress_clock = clock_micros;
+  loader::report_every = size_t{4} << 20;
+  loader::parallel_parts = 0;
+  loader::avx2_off = false;
+  loader::stdin_fd = 0;
+}

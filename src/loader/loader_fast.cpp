@@ -1,0 +1,424 @@
+// The fast loader: runs of plain lines become views of the file's bytes, found a block of bytes
+// at a time; every other line goes through the byte-by-byte line rules.
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+#include "core/fatal.h"
+#include "loader/loader_bytes.h"
+#include "loader/loader_internal.h"
+#include "core/settings.h"
+#include "containers/list.h"
+#include "platform/cpus.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace loader {
+
+std::atomic<int64_t> copies_until_failure{-1};
+bool avx2_off = false;
+
+namespace {
+
+// A plain piece needs this many bytes from its start: 79 columns and the byte after them.
+constexpr size_t kWindow = 80;
+constexpr int kCutColumns = kColumnBudget - 1;
+// Line records can point at most this far into the source.
+constexpr size_t kMaxViewOffset = size_t{1} << 40;
+
+// A byte the plain path does not take: a control character, DEL, or any byte with bit 7 set
+// (bit 7 cleared, a character of several bytes: the line rules decide); a tab is taken when
+// tabs are kept.
+template <bool kExpand>
+inline bool is_special(unsigned c) {
+  if (!kExpand && c == kTab) return false;
+  return c < 0x20 || c >= kDel;
+}
+
+// Marks the special bytes of s[0, n) in bits (bit i of word i / 64); the words after them are
+// cleared, so that a look ahead of up to two words finds nothing there. The bulk goes 64
+// bytes at a time, with AVX2 where the processor has it.
+template <bool kExpand>
+void mark_tail(const unsigned char* s, size_t n, size_t full, uint64_t* bits) {
+  uint64_t last = 0;
+  for (size_t i = full * 64; i < n; ++i)
+    if (is_special<kExpand>(s[i])) last |= uint64_t{1} << (i & 63);
+  bits[full] = last;
+  bits[full + 1] = bits[full + 2] = 0;
+}
+
+#if defined(__x86_64__)
+// As signed bytes, the special ones are those below 0x20 (0x80-0xFF are negative) and DEL.
+template <bool kExpand>
+void mark_specials_sse2(const unsigned char* s, size_t n, uint64_t* bits) {
+  const __m128i below = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F), tab = _mm_set1_epi8(9);
+  const size_t full = n / 64;
+  for (size_t w = 0; w < full; ++w) {
+    uint64_t word = 0;
+    for (int i = 0; i < 64; i += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 64 * w + i));
+      __m128i special = _mm_or_si128(_mm_cmpgt_epi8(below, v), _mm_cmpeq_epi8(v, del));
+      if constexpr (!kExpand) special = _mm_andnot_si128(_mm_cmpeq_epi8(v, tab), special);
+      word |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(special))) << i;
+    }
+    bits[w] = word;
+  }
+  mark_tail<kExpand>(s, n, full, bits);
+}
+
+template <bool kExpand>
+__attribute__((target("avx2"))) void mark_specials_avx2(const unsigned char* s, size_t n, uint64_t* bits) {
+  const __m256i below = _mm256_set1_epi8(0x20), del = _mm256_set1_epi8(0x7F), tab = _mm256_set1_epi8(9);
+  const size_t full = n / 64;
+  for (size_t w = 0; w < full; ++w) {
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 64 * w));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 64 * w + 32));
+    __m256i sa = _mm256_or_si256(_mm256_cmpgt_epi8(below, a), _mm256_cmpeq_epi8(a, del));
+    __m256i sb = _mm256_or_si256(_mm256_cmpgt_epi8(below, b), _mm256_cmpeq_epi8(b, del));
+    if constexpr (!kExpand) {
+      sa = _mm256_andnot_si256(_mm256_cmpeq_epi8(a, tab), sa);
+      sb = _mm256_andnot_si256(_mm256_cmpeq_epi8(b, tab), sb);
+    }
+    bits[w] = static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(sa))) |
+              static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(sb))) << 32;
+  }
+  mark_tail<kExpand>(s, n, full, bits);
+}
+
+#endif
+
+template <bool kExpand>
+void mark_specials(const unsigned char* s, size_t n, uint64_t* bits) {
+#if defined(__x86_64__)
+  if (cpu_has_avx2() && !avx2_off)
+    mark_specials_avx2<kExpand>(s, n, bits);
+  else
+    mark_specials_sse2<kExpand>(s, n, bits);
+#else
+  const size_t full = n / 64;
+  for (size_t w = 0; w < full; ++w) {
+    uint64_t word = 0;
+    for (int i = 0; i < 64; ++i)
+      if (is_special<kExpand>(s[64 * w + i])) word |= uint64_t{1} << i;
+    bits[w] = word;
+  }
+  mark_tail<kExpand>(s, n, full, bits);
+#endif
+}
+
+// The distance from bit at to the next set bit, 128 when there is none in the next 128.
+inline int next_special(const uint64_t* bits, size_t at) {
+  const size_t w = at >> 6;
+  const unsigned sh = at & 63;
+  // (x << 1) << (63 - sh) is x << (64 - sh), and 0 for sh == 0.
+  uint64_t lo = (bits[w] >> sh) | ((bits[w + 1] << 1) << (63 - sh));
+  if (lo) return std::countr_zero(lo);
+  uint64_t hi = (bits[w + 1] >> sh) | ((bits[w + 2] << 1) << (63 - sh));
+  return 64 + std::countr_zero(hi);
+}
+
+template <bool kExpand>
+inline int strip(const unsigned char* s, int n) {
+  while (n > 0 && (s[n - 1] == kBlank || (!kExpand && s[n - 1] == kTab))) --n;
+  return n;
+}
+
+// A piece of plain bytes and tabs in s[0, rest), the tabs expanded to the next multiple of 8
+// as the line rules do (each byte read and each blank added costs a column): its text in out
+// (len bytes, without the line end) and the bytes it used. False when it meets anything else,
+// or needs bytes beyond rest: the line rules take that piece. next(i) is the distance from s[i]
+// to the next special byte (at least rest - i when there is none before rest).
+template <class NextSpecial>
+bool expand_piece(const unsigned char* s, int rest, NextSpecial next, unsigned char* out, int& len,
+                  int& used, bool& by_cut) {
+  len = 0;
+  int i = 0;
+  for (;;) {
+    // The plain run up to the next special byte, as far as the column limit lets it go.
+    const int run = std::min(next(i), rest - i);
+    // A byte with bit 7 right after the cut may be a mark that stays with the line: the rules.
+    if (run == kCutColumns - len && i + run < rest && s[i + run] >= kBit7) return false;
+    if (run >= kCutColumns - len) {
+      std::memcpy(out + len, s + i, static_cast<size_t>(kCutColumns - len));
+      i += kCutColumns - len;
+      len = kCutColumns;
+      by_cut = true;
+      break;
+    }
+    std::memcpy(out + len, s + i, static_cast<size_t>(run));
+    len += run;
+    i += run;
+    if (i >= rest) return false;
+    const unsigned b = s[i++];
+    if (b == kLineFeed) {
+      by_cut = false;
+      break;
+    }
+    if (b == kReturn) {
+      if (i >= rest) return false;
+      if (s[i] == kLineFeed) ++i;
+      by_cut = false;
+      break;
+    }
+    if (b != kTab) return false;
+    out[len++] = static_cast<unsigned char>(kBlank);
+    for (int k = (len - 1) % 8; k < 7 && len < kColumnBudget; ++k) out[len++] = static_cast<unsigned char>(kBlank);
+    if (len >= kCutColumns) {
+      if (i < rest && s[i] >= kBit7) return false;
+      by_cut = true;
+      break;
+    }
+  }
+  used = i;
+  return true;
+}
+
+// The fast loader's place in the input and the line state it carries.
+struct Taker {
+  Taker(List* l, int c, int r) : list(l), cut(c), rebuilding(r) {}
+  List* list;
+  int cut;
+  int rebuilding;
+  unsigned char expanded[kColumnBudget + 1];
+  // View records not yet in the list (they go in batches; an owned line goes after them).
+  static constexpr size_t kBatch = 512;
+  uint64_t batch[kBatch];
+  size_t batched = 0;
+
+  void view(size_t p, int length, bool add_lf) {
+    batch[batched++] = list_view_record(static_cast<int64_t>(p), length, add_lf);
+    if (batched == kBatch) flush();
+  }
+  void flush() {
+    list_append_views(list, batch, batched);
+    batched = 0;
+  }
+};
+
+// Takes the piece at base + p whose first special byte is at n (kWindow or more: none within
+// the piece), with rest bytes there to look at. Returns the position after it, or 0 when the
+// piece is for the line rules. The rules are those of read_line, for pieces of plain bytes (and
+// tabs to expand) that end at a line end or the column limit.
+template <bool kExpand, class NextSpecial>
+inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, int rest, NextSpecial next_of) {
+  const unsigned char* s = base + p;
+  const int was_cut = tk.rebuilding ? 1 : tk.cut;
+  if (n >= kCutColumns) {
+    // A byte with bit 7 right after the cut may be a mark that stays with the line: the rules.
+    if (n == kCutColumns && n < rest && s[n] >= kBit7) return 0;
+    const int m = strip<kExpand>(s, kCutColumns);
+    if (m == 0 && was_cut) {  // a blank remainder of a cut line is dropped
+      tk.cut = 0;
+      tk.rebuilding = 1;
+    } else {
+      tk.view(p, m, true);
+      tk.cut = was_cut ? 0 : 1;
+      tk.rebuilding = 0;
+    }
+    return p + kCutColumns;
+  }
+  const unsigned t = s[n];
+  if (t == kLineFeed || t == kReturn) {
+    size_t next = p + n + 1;
+    if (t == kReturn) {
+      if (n + 1 >= rest) return 0;
+      if (s[n + 1] == kLineFeed) ++next;
+    }
+    const int m = strip<kExpand>(s, n);
+    if (m == 0 && tk.cut) {  // the empty remainder of a line cut exactly at its end
+      tk.cut = 0;
+      tk.rebuilding = 1;
+    } else {
+      if (t == kLineFeed && m == n)
+        tk.view(p, n + 1, false);
+      else
+        tk.view(p, m, true);
+      tk.cut = 0;
+      tk.rebuilding = 0;
+    }
+    return next;
+  }
+  if (kExpand && t == kTab) {
+    int len, used;
+    bool by_cut;
+    if (!expand_piece(s, rest, next_of, tk.expanded, len, used, by_cut)) return 0;
+    int m = len;
+    while (m > 0 && tk.expanded[m - 1] == kBlank) --m;
+    if (m == 0 && (by_cut ? was_cut : tk.cut)) {
+      tk.cut = 0;
+      tk.rebuilding = 1;
+    } else {
+      tk.expanded[m] = static_cast<unsigned char>(kLineFeed);
+      tk.flush();
+      store_text(tk.list, std::string_view(reinterpret_cast<const char*>(tk.expanded), static_cast<size_t>(m) + 1), 0);
+      tk.cut = by_cut && !was_cut ? 1 : 0;
+      tk.rebuilding = 0;
+    }
+    return p + static_cast<size_t>(used);
+  }
+  return 0;
+}
+
+// Takes plain pieces from p while p is before limit and the bytes they need are there (all of
+// them when the input is complete). Stops at a piece it cannot take (blocked), at the limit, or
+// where more bytes are needed.
+template <bool kExpand>
+size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avail, bool complete,
+                  State& st, List* list, bool& blocked) {
+  constexpr size_t kBlock = size_t{32} << 10;  // piece starts marked at a time
+  uint64_t bits[(kBlock + kWindow) / 64 + 4];
+  Taker tk(list, st.cut_pending, st.rebuilding);
+  blocked = false;
+  // Marked in growing blocks: where a piece soon stops the run (high bytes with bit 7 read as
+  // characters), little is marked for nothing.
+  size_t block = size_t{1} << 10;
+  while (p < limit && !blocked) {
+    if (p + kWindow <= avail) {
+      // The pieces starting in [p, starts_end) with the bitmap of their bytes.
+      const size_t starts_end = std::min({p + block, avail - kWindow + 1, limit});
+      block = std::min(block * 2, kBlock);
+      const size_t from = p;
+      mark_specials<kExpand>(base + from, starts_end - 1 + kWindow - from, bits);
+      while (p < starts_end) {
+        const size_t at = p - from;
+        auto next_in_piece = [&](int i) { return next_special(bits, at + static_cast<size_t>(i)); };
+        size_t next = take_piece<kExpand>(tk, base, p, next_in_piece(0), static_cast<int>(kWindow), next_in_piece);
+        if (next == 0) {
+          blocked = true;
+          break;
+        }
+        p = next;
+      }
+    } else {
+      // The last bytes of the input, fewer than a window.
+      if (!complete || p >= avail) break;
+      const int rest = static_cast<int>(avail - p);
+      int n = 0;
+      while (n < rest && !is_special<kExpand>(base[p + n])) ++n;
+      auto next_in_piece = [&](int i) {
+        int j = i;
+        while (j < rest && !is_special<kExpand>(base[p + j])) ++j;
+        return j - i;
+      };
+      size_t next = n < rest ? take_piece<kExpand>(tk, base, p, n, rest, next_in_piece) : 0;
+      if (next == 0) {
+        blocked = true;
+        break;
+      }
+      p = next;
+    }
+  }
+  tk.flush();
+  st.cut_pending = tk.cut;
+  st.rebuilding = tk.rebuilding;
+  return p;
+}
+
+using TakePlain = size_t (*)(const unsigned char*, size_t, size_t, size_t, bool, State&, List*,
+                            bool&);
+
+// Bytes with bit 7 set leave the plain run for the line rules when bit 7 is cleared or UTF-8
+// is read.
+TakePlain take_plain_for(const Options& opt) {
+  return opt.expand_tabs ? take_plain<true> : take_plain<false>;
+}
+
+// A byte with bit 7 set among the next piece's bytes.
+bool high_byte_ahead(const Feed& feed, size_t p) {
+  const size_t end = std::min(feed.avail, p + kWindow);
+  for (size_t i = p; i < end; ++i)
+    if (feed.base[i] >= kBit7) return true;
+  return false;
+}
+
+void report(const Hooks* hooks, size_t done, size_t& next_report) {
+  hooks->progress(hooks->ctx, done);
+  next_report = done + hooks->every;
+}
+
+}  // namespace
+
+void store_text(List* list, std::string_view text, int flag) {
+  try {
+    if (copies_until_failure.load(std::memory_order_relaxed) >= 0 && copies_until_failure-- == 0)
+      throw std::bad_alloc();
+    list_append(arg_new_str(text), flag, list);
+  } catch (const std::bad_alloc&) {
+    throw OutOfStringSpace{};
+  }
+}
+
+void store_line(List* list, const Piece& pc) {
+  store_text(list, std::string_view(reinterpret_cast<const char*>(pc.bytes), static_cast<size_t>(pc.len)), pc.flag);
+}
+
+RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, const Options& opt,
+                    const Hooks* hooks) {
+  const TakePlain take = take_plain_for(opt);
+  const bool reporting = hooks && hooks->progress && hooks->every > 0;
+  size_t next_report = reporting ? from + hooks->every : SIZE_MAX;
+  Piece pc;
+  size_t p = from;
+  for (;;) {
+    if (p >= to) return RangeEnd::kBoundary;
+    while (!feed.complete && feed.avail < p + kWindow)
+      if (!feed.fill()) break;
+    // Pieces of UTF-8 text are taken by characters; a piece with a byte of bit 7 in it that
+    // is not plain goes to the line rules (the plain run would stop at once).
+    if (opt.utf8 && p + kWindow < kMaxViewOffset && high_byte_ahead(feed, p)) {
+      p = take_utf8_pieces(feed, p, std::min({to, next_report, kMaxViewOffset - kWindow}), st, list);
+      if (p >= to) continue;
+      if (p >= next_report) {
+        report(hooks, p, next_report);
+        continue;
+      }
+    }
+    if (!st.underline_mode && p + kWindow < kMaxViewOffset && !(opt.utf8 && high_byte_ahead(feed, p))) {
+      bool blocked = false;
+      p = take(feed.base, p, std::min(next_report, to), feed.avail, feed.complete, st, list, blocked);
+      if (!blocked) {
+        if (p >= next_report) {
+          report(hooks, p, next_report);
+          continue;
+        }
+        if (p >= to || !feed.complete) continue;
+      }
+    }
+    FeedReader in(feed, p, to);
+    LineResult r = read_line(in, st, opt, pc);
+    p = in.pos();
+    if (r == LineResult::kNotLegal) return RangeEnd::kNotLegal;
+    if (r == LineResult::kEnd) return RangeEnd::kEnd;
+    if (r == LineResult::kLine) store_line(list, pc);
+    if (p >= next_report) report(hooks, p, next_report);
+  }
+}
+
+int load_feed(Feed& feed, List* list, const Options& opt, const Hooks* hooks) {
+  State st;
+  RangeEnd r;
+  try {
+    r = load_range(feed, 0, SIZE_MAX, st, list, opt, hooks);
+  } catch (const OutOfStringSpace&) {
+    fatal_error("Out of String Space");
+  }
+  list_set_source(list, reinterpret_cast<const char*>(feed.base));
+  return r == RangeEnd::kNotLegal || feed.failed ? 0 : 1;
+}
+
+}  // namespace loader
+
+int load_bytes(const char* data, size_t size, List* list) {
+  loader::BlockFeed feed(data, size);
+  loader::Options opt;
+  opt.seven_bit = settings.seven_bit_mode != 0;
+  opt.expand_tabs = settings.expand_tabs != 0;
+  opt.utf8 = utf8_text();
+  return loader::load_feed(feed, list, opt);
+}

@@ -1,0 +1,149 @@
+// The loader's reader for input that cannot be mapped. A thread reads the input into one
+// buffer, in address space set aside at the start so that it never moves, and hands over the
+// bytes (colour sequences removed for a pipe's text) as they come; the loader makes lines of
+// them meanwhile. Memory is taken as the bytes arrive, in large pages where the system has them.
+#include "loader/stream_feed.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "core/fatal.h"
+#include "loader/sgr_filter.h"
+#include "platform/clock.h"
+#include "platform/stream.h"
+
+namespace {
+constexpr size_t kReadBlock = size_t{1} << 20;
+constexpr size_t kCommitStep = size_t{64} << 20;
+// The address space asked for: as much as the machine has memory (more could only end in the
+// system killing the program, the terminal not given back), less when the system will not
+// give that much.
+constexpr size_t kReserveMost = size_t{1} << 40;
+constexpr size_t kReserveLeast = size_t{1} << 30;
+// The reader keeps at most this far ahead of the lines made (the load may stop early, at a
+// byte that ends the text or makes it not legal).
+constexpr size_t kMostAhead = size_t{64} << 20;
+
+size_t reserve_size() {
+  const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page <= 0) return kReserveMost;
+  const size_t memory = static_cast<size_t>(pages) * static_cast<size_t>(page);
+  return memory < kReserveMost ? std::max(memory, kReserveLeast) : kReserveMost;
+}
+constexpr int kStopCheckMillis = 100;  // how soon the reader sees it is no longer wanted
+constexpr int64_t kMicrosPerMilli = 1000;
+}  // namespace
+
+StreamFeed::StreamFeed(int fd, bool strip_colours, void (*wait)(void*), void* ctx, int wait_ms)
+    : fd_(fd), strip_(strip_colours), wait_(wait), ctx_(ctx), wait_ms_(wait_ms) {
+  complete = false;
+  next_wait_ = clock_micros() + wait_ms_ * kMicrosPerMilli;
+  for (size_t size = reserve_size(); size >= kReserveLeast; size /= 2) {
+    void* b = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (b == MAP_FAILED) continue;
+    buffer_ = static_cast<unsigned char*>(b);
+    reserved_ = size;
+    break;
+  }
+  if (!buffer_) fatal_error("Out of String Space");
+  base = buffer_;
+  reader_ = std::thread([this] { read_all(); });
+}
+
+StreamFeed::~StreamFeed() {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    stop_ = true;
+  }
+  room_.notify_one();
+  if (reader_.joinable()) reader_.join();
+  if (buffer_) munmap(buffer_, reserved_);
+}
+
+unsigned char* StreamFeed::release() {
+  unsigned char* b = buffer_;
+  buffer_ = nullptr;
+  return b;
+}
+
+// On the reader thread: the buffer usable up to end.
+bool StreamFeed::make_room(size_t end) {
+  if (end <= committed_) return true;
+  size_t to = (end + kCommitStep - 1) / kCommitStep * kCommitStep;
+  if (to > reserved_) to = reserved_;
+  if (to < end) return false;
+  if (mprotect(buffer_ + committed_, to - committed_, PROT_READ | PROT_WRITE) != 0) return false;
+  madvise(buffer_ + committed_, to - committed_, MADV_HUGEPAGE);
+  committed_ = to;
+  return true;
+}
+
+void StreamFeed::read_all() {
+  size_t kept = 0, tail = 0;  // bytes handed over; after them, bytes that may start a sequence
+  bool read_error = false, no_memory = false;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mu_);
+      room_.wait(lock, [&] { return stop_ || kept < taken_ + kMostAhead; });
+    }
+    if (stop_) break;
+    if (!make_room(kept + tail + kReadBlock)) {
+      no_memory = true;
+      break;
+    }
+    const int64_t n = stream_read(fd_, buffer_ + kept + tail, kReadBlock, kStopCheckMillis);
+    if (n == kStreamTimedOut) continue;
+    const bool end = n <= 0;
+    read_error = n < 0;
+    const size_t got = end ? 0 : static_cast<size_t>(n);
+    size_t more = tail + got;
+    if (strip_)
+      more = strip_sgr(buffer_ + kept, tail + got, end, tail);
+    else
+      tail = 0;
+    kept += more;
+    if (end) break;
+    if (more > 0) {
+      std::lock_guard<std::mutex> lock(mu_);
+      ready_ = kept;
+      cv_.notify_one();
+    }
+  }
+  std::lock_guard<std::mutex> lock(mu_);
+  ready_ = kept;
+  done_ = true;
+  read_failed_ = read_error;
+  no_memory_ = no_memory;
+  cv_.notify_one();
+}
+
+bool StreamFeed::fill() {
+  while (!complete) {
+    const int64_t now = clock_micros();
+    if (wait_ && now >= next_wait_) {
+      wait_(ctx_);
+      next_wait_ = now + wait_ms_ * kMicrosPerMilli;
+    }
+    std::unique_lock<std::mutex> lock(mu_);
+    if (ready_ == avail && !done_)
+      cv_.wait_for(lock, std::chrono::milliseconds(wait_ms_),
+                   [this] { return ready_ != avail || done_; });
+    const bool more = ready_ > avail;
+    avail = ready_;
+    taken_ = avail;
+    room_.notify_one();
+    if (done_ && avail == ready_) {
+      complete = true;
+      failed = read_failed_;
+      if (no_memory_) {
+        lock.unlock();
+        fatal_error("Out of String Space");
+      }
+    }
+    if (more) return true;
+  }
+  return false;
+}

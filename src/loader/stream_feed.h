@@ -1,0 +1,53 @@
+// The loader's reader for input that cannot be mapped (a pipe, a FIFO, standard input, a
+// device): read on a thread of its own into one large buffer while the lines are made, colour
+// sequences removed from a pipe's text, and a word to the caller a few times a second while
+// the input is slow to come.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <thread>
+
+#include "loader/loader_bytes.h"
+
+class StreamFeed : public loader::Feed {
+ public:
+  // strip_colours: the colour sequences are removed before the line rules see the bytes.
+  // wait(ctx) is called about every wait_ms while loading goes on (also while nothing comes).
+  StreamFeed(int fd, bool strip_colours, void (*wait)(void*) = nullptr, void* ctx = nullptr,
+             int wait_ms = 250);
+  ~StreamFeed() override;
+  StreamFeed(const StreamFeed&) = delete;
+  StreamFeed& operator=(const StreamFeed&) = delete;
+  bool fill() override;
+  // Hands over the buffer (the lines point into it), a mapping of reserved() bytes that the
+  // caller unmaps; the feed no longer does.
+  unsigned char* release();
+  size_t reserved() const { return reserved_; }
+
+ private:
+  void read_all();
+  bool make_room(size_t end);
+  int fd_;
+  bool strip_;
+  void (*wait_)(void*);
+  void* ctx_;
+  int wait_ms_;
+  unsigned char* buffer_ = nullptr;
+  size_t reserved_ = 0;   // address space set aside: the buffer never moves
+  size_t committed_ = 0;  // of it, usable memory (the reader's)
+  long long next_wait_ = 0;
+
+  // Shared with the reader thread.
+  std::mutex mu_;
+  std::condition_variable cv_;    // the reader has handed over more, or is done
+  std::condition_variable room_;  // the loader has taken more, or wants no more
+  size_t ready_ = 0;  // bytes the loader may read
+  size_t taken_ = 0;  // bytes the loader has taken
+  bool done_ = false;
+  bool read_failed_ = false;
+  bool no_memory_ = false;
+  std::atomic<bool> stop_{false};
+  std::thread reader_;
+};

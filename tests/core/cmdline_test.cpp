@@ -1,0 +1,169 @@
+// The command-line parser: option letters, positional roles and the kinds of bad command line.
+#include "core/cmdline.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+std::vector<std::string> split(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+CommandLine parse(const std::vector<std::string>& words) {
+  std::vector<std::string_view> args(words.begin(), words.end());
+  return parse_command_line(args);
+}
+
+CommandLine parse(const std::string& line) { return parse(split(line)); }
+
+struct StatusCase {
+  const char* line;
+  CmdlineStatus status;
+};
+
+const char* name(CmdlineStatus s) {
+  switch (s) {
+    case CmdlineStatus::Ok: return "Ok";
+    case CmdlineStatus::PlainUsage: return "PlainUsage";
+    case CmdlineStatus::PlainUsageClear: return "PlainUsageClear";
+    case CmdlineStatus::UsageError: return "UsageError";
+    case CmdlineStatus::BadFileName: return "BadFileName";
+  }
+  return "?";
+}
+}  // namespace
+
+TEST(Cmdline, UsageTextHasEightLinesAfterALeadingNewLine) {
+  ASSERT_EQ(usage_text.front(), '\n');
+  EXPECT_NE(usage_text.back(), '\n');
+  EXPECT_EQ(std::count(usage_text.begin(), usage_text.end(), '\n'), 8);
+  EXPECT_TRUE(usage_text.starts_with("\n Usage: qs [-color] [-opt] [speed] [editor] filename\n"));
+  EXPECT_NE(usage_text.find("\n                c (Default: CGA\\EGA\\VGA, Colour Screens)\n"),
+            std::string_view::npos);
+  EXPECT_TRUE(usage_text.ends_with("\n       editor = calling name for external editor"));
+}
+
+TEST(Cmdline, EachCommandLineEndsTheRightWay) {
+  const StatusCase cases[] = {
+      {"", CmdlineStatus::PlainUsageClear},
+      {"-q", CmdlineStatus::PlainUsageClear},
+      {"-x a.txt", CmdlineStatus::PlainUsage},
+      {"a.txt -qx", CmdlineStatus::PlainUsage},
+      {"-- a.txt", CmdlineStatus::PlainUsage},
+      {"-qq a.txt", CmdlineStatus::UsageError},
+      {"-q -Q a.txt", CmdlineStatus::UsageError},
+      {"-bc a.txt", CmdlineStatus::UsageError},
+      {"-m -b a.txt", CmdlineStatus::UsageError},
+      {"a.txt -m", CmdlineStatus::UsageError},
+      {"-ee a.txt", CmdlineStatus::UsageError},
+      {"-ss a.txt", CmdlineStatus::UsageError},
+      {"-tt a.txt", CmdlineStatus::UsageError},
+      {"-ww a.txt", CmdlineStatus::UsageError},
+      {"-ii a.txt", CmdlineStatus::UsageError},
+      {"-fF a.txt", CmdlineStatus::UsageError},
+      {"-s 0 a.txt", CmdlineStatus::UsageError},
+      {"-s 51 a.txt", CmdlineStatus::UsageError},
+      {"-s x5 a.txt", CmdlineStatus::UsageError},
+      {"-s 99999999999999999999 a.txt", CmdlineStatus::UsageError},
+      {"-s 00000000000000000000000051 a.txt", CmdlineStatus::UsageError},
+      {"-s a.txt", CmdlineStatus::UsageError},
+      {"-es ed 10 a.txt", CmdlineStatus::UsageError},
+      {"-e .ed a.txt", CmdlineStatus::UsageError},
+      {"a.txt b.txt", CmdlineStatus::UsageError},
+      {"a.txt .b", CmdlineStatus::UsageError},
+      {".a", CmdlineStatus::BadFileName},
+      {"\\a.txt", CmdlineStatus::BadFileName},
+      {"-a.txt", CmdlineStatus::PlainUsage},
+      {"_a.txt", CmdlineStatus::BadFileName},
+      {"..", CmdlineStatus::BadFileName},
+      {".../a", CmdlineStatus::BadFileName},
+      {"\u00ABa\u00BB", CmdlineStatus::BadFileName},  // punctuation outside ASCII
+      {"\u0301a", CmdlineStatus::BadFileName},        // a combining mark
+      {"\xE9t\xE9", CmdlineStatus::BadFileName},      // not UTF-8
+      {"\u00E9t\u00E9.txt", CmdlineStatus::Ok},
+      {"\u4E2D\u56FD.txt", CmdlineStatus::Ok},
+      {"\u0661.txt", CmdlineStatus::Ok},  // an Arabic-Indic digit
+      {"a.txt", CmdlineStatus::Ok},
+      {"7.txt", CmdlineStatus::Ok},
+      {"/tmp/a.txt", CmdlineStatus::Ok},
+      {"./a.txt", CmdlineStatus::Ok},
+      {"../a.txt", CmdlineStatus::Ok},
+      {"- a.txt", CmdlineStatus::Ok},
+      {"-Q a.txt", CmdlineStatus::Ok},
+      {"a.txt -s", CmdlineStatus::Ok},
+      {"a.txt -e", CmdlineStatus::Ok},
+      {"a.txt -qtwie", CmdlineStatus::Ok},
+  };
+  for (const StatusCase& c : cases)
+    EXPECT_STREQ(name(parse(std::string(c.line)).status), name(c.status)) << "qs " << c.line;
+}
+
+TEST(Cmdline, AnEmptyArgumentIsNoFileName) {
+  EXPECT_EQ(parse(std::vector<std::string>{""}).status, CmdlineStatus::BadFileName);
+  EXPECT_EQ(parse(std::vector<std::string>{"-s", "", "a"}).status, CmdlineStatus::UsageError);
+  EXPECT_EQ(parse(std::vector<std::string>{"-e", "", "a"}).status, CmdlineStatus::UsageError);
+}
+
+TEST(Cmdline, PlainFileNameSettlesColourAndDefaults) {
+  CommandLine cl = parse("a.txt");
+  EXPECT_EQ(cl.file_name, "a.txt");
+  EXPECT_EQ(cl.colour_mode, 1);
+  EXPECT_EQ(cl.video_segment, 0xB800);
+  EXPECT_EQ(cl.scroll_delay, 3000);
+  EXPECT_EQ(cl.expand_tabs, 1);
+  EXPECT_EQ(cl.seven_bit_mode, 0);
+  EXPECT_EQ(cl.byte_glyphs, 0);
+  EXPECT_EQ(cl.chain_on_exit, 0);
+  EXPECT_EQ(cl.quiet_start, 0);
+  EXPECT_EQ(cl.editor_given, 0);
+  EXPECT_EQ(cl.editor_name, "");
+}
+
+TEST(Cmdline, LettersInEitherCaseSetTheirSettings) {
+  CommandLine cl = parse("-qT -wIf a.txt");
+  EXPECT_EQ(cl.quiet_start, 1);
+  EXPECT_EQ(cl.fixed_height, 1);
+  EXPECT_EQ(parse("a.txt").fixed_height, 0);
+  EXPECT_EQ(cl.expand_tabs, 0);
+  EXPECT_EQ(cl.seven_bit_mode, 1);
+  EXPECT_EQ(cl.chain_on_exit, 1);
+  EXPECT_EQ(parse("-b a.txt").colour_mode, 0);
+  EXPECT_EQ(parse("-b a.txt").video_segment, 0xB800);
+  EXPECT_EQ(parse("-M a.txt").colour_mode, 0);
+  EXPECT_EQ(parse("-M a.txt").video_segment, 0xB000);
+  EXPECT_EQ(parse("-c a.txt").colour_mode, 1);
+  EXPECT_EQ(parse("-a a.txt").byte_glyphs, 1);
+  EXPECT_EQ(parse("-wA a.txt").byte_glyphs, 1);
+  EXPECT_EQ(parse("-aa a.txt").status, CmdlineStatus::UsageError);
+}
+
+TEST(Cmdline, SpeedIsTheLeadingDigits) {
+  EXPECT_EQ(parse("-s 50 a.txt").scroll_delay, 30000);
+  EXPECT_EQ(parse("-s 1 a.txt").scroll_delay, 600);
+  EXPECT_EQ(parse("-s 7x a.txt").scroll_delay, 4200);
+  EXPECT_EQ(parse("-s 012 a.txt").scroll_delay, 7200);
+  EXPECT_EQ(parse("a.txt -s").scroll_delay, 3000);
+}
+
+TEST(Cmdline, SpeedIsTriedBeforeTheEditorWhateverTheLetterOrder) {
+  CommandLine cl = parse("-es 10 ed a.txt");
+  ASSERT_EQ(cl.status, CmdlineStatus::Ok);
+  EXPECT_EQ(cl.scroll_delay, 6000);
+  EXPECT_EQ(cl.editor_given, 1);
+  EXPECT_EQ(cl.editor_name, "ed");
+  EXPECT_EQ(cl.file_name, "a.txt");
+  cl = parse("-e -s 10 vim a.txt -q");
+  ASSERT_EQ(cl.status, CmdlineStatus::Ok);
+  EXPECT_EQ(cl.editor_name, "vim");
+  EXPECT_EQ(cl.quiet_start, 1);
+}
+
+TEST(Cmdline, EditorAskedForButNotGivenIsNoEditor) {
+  CommandLine cl = parse("a.txt -e");
+  EXPECT_EQ(cl.editor_given, 0);
+  EXPECT_EQ(cl.editor_name, "");
+}

@@ -1,0 +1,181 @@
+// The parallel loader against the byte-by-byte loader: identical lines, flags and results for
+// any number of stretches, whatever carries from one stretch into the next.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/fatal.h"
+#include "loader/loader_internal.h"
+#include "loader/loader_support.h"
+#include "support/harness.h"
+
+namespace {
+
+LoadedLines load_in_parts(std::string_view bytes, const loader::Options& opt, int parts,
+                          const loader::ParallelHooks* hooks = nullptr) {
+  List* list = list_new();
+  int r = loader::load_parallel(bytes.data(), bytes.size(), list, opt, parts, hooks);
+  LoadedLines l = lines_of(list, r);
+  list_free(list);
+  return l;
+}
+
+void expect_same_as_reference(const std::string& bytes, const std::string& what) {
+  for (int seven = 0; seven <= 1; ++seven) {
+    for (int expand = 0; expand <= 1; ++expand) {
+      loader::Options opt = load_options(seven, expand);
+      LoadedLines ref = load_with(bytes, opt, true);
+      for (int parts : {2, 3, 7, 16}) {
+        LoadedLines got = load_in_parts(bytes, opt, parts);
+        std::string ctx = what + " parts=" + std::to_string(parts) + " seven_bit=" + std::to_string(seven) +
+                          " expand_tabs=" + std::to_string(expand);
+        ASSERT_EQ(ref.result, got.result) << ctx;
+        ASSERT_EQ(ref.texts.size(), got.texts.size()) << ctx;
+        for (size_t i = 0; i < ref.texts.size(); ++i) {
+          ASSERT_EQ(shown(ref.texts[i]), shown(got.texts[i])) << ctx << " line " << i + 1;
+          ASSERT_EQ(ref.flags[i], got.flags[i]) << ctx << " line " << i + 1;
+        }
+      }
+    }
+  }
+}
+
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(LoaderParallel, CarriedStateIsLoadedAgain) {
+  const std::string k79(79, 'a');
+  // Only lines of exactly 79 columns: every stretch starts after a dropped empty remainder.
+  expect_same_as_reference(repeat(k79 + "\n", 200), "79-column lines");
+  expect_same_as_reference(repeat(std::string(158, 'b') + "\r\n", 100), "158-column lines");
+  // Underlining switched on in one stretch and off in a later one.
+  expect_same_as_reference(repeat("plain line\n", 300) + "\x13" + repeat("under lined\n", 300) + "\x13" +
+                               repeat("plain again\n", 300),
+                           "underlining across stretches");
+}
+
+TEST(LoaderParallel, TheFirstEndOrFaultInOrderDecides) {
+  const std::string lines = repeat("some ordinary text here\n", 400);
+  // The file ends at a ^Z line start in the second stretch: a fault after it does not count.
+  expect_same_as_reference(lines + "\x1A" + lines + "bad\x1B\x80\n" + lines, "end before a fault");
+  // A fault in the middle: the lines before it stay.
+  expect_same_as_reference(lines + "bad\x1B\x80\n" + lines + "\x1A" + lines, "fault before an end");
+  expect_same_as_reference(lines, "plain");
+  expect_same_as_reference("", "empty");
+  expect_same_as_reference("x", "one byte");
+}
+
+TEST(LoaderParallel, GeneratedFiles) {
+  std::mt19937_64 rng(4242);
+  const std::string pieces[] = {"word ", "_\bu", "\t", "\x13", "\x02", "x\by", "\r\n", "\n", "\n", "\n",
+                                "\x1B[0m", "\xE9", std::string(79, 'c'), std::string(30, ' '), "\r"};
+  for (int i = 0; i < 60; ++i) {
+    std::string bytes;
+    size_t target = 500 + rng() % 6000;
+    while (bytes.size() < target) {
+      unsigned r = static_cast<unsigned>(rng() % 100);
+      if (r < 60) bytes += pieces[0];
+      else if (r < 80) bytes += pieces[7];
+      else bytes += pieces[rng() % (sizeof pieces / sizeof pieces[0])];
+      if (rng() % 5000 == 0) bytes += '\x1A';
+    }
+    ASSERT_NO_FATAL_FAILURE(expect_same_as_reference(bytes, "file " + std::to_string(i)));
+  }
+}
+
+struct Reported {
+  std::mutex m;
+  std::vector<std::pair<size_t, size_t>> released;
+  int ticks = 0;
+};
+
+TEST(LoaderParallel, GivesBackWholePagesOnceEach) {
+  std::string bytes = repeat("a line of text that is long enough to matter\n", 40000);
+  Reported rep;
+  loader::ParallelHooks hooks;
+  hooks.release = [](void* ctx, size_t from, size_t to) {
+    auto* r = static_cast<Reported*>(ctx);
+    std::lock_guard<std::mutex> lock(r->m);
+    r->released.emplace_back(from, to);
+  };
+  hooks.tick = [](void* ctx, size_t) { ++static_cast<Reported*>(ctx)->ticks; };
+  hooks.ctx = &rep;
+  hooks.page = 4096;
+  hooks.every = 16384;
+  LoadedLines got = load_in_parts(bytes, load_options(false, true), 4, &hooks);
+  EXPECT_EQ(40000u, got.texts.size());
+  std::sort(rep.released.begin(), rep.released.end());
+  ASSERT_FALSE(rep.released.empty());
+  size_t covered = 0;
+  for (size_t i = 0; i < rep.released.size(); ++i) {
+    auto [from, to] = rep.released[i];
+    EXPECT_EQ(0u, from % 4096);
+    EXPECT_EQ(0u, to % 4096);
+    EXPECT_LT(from, to);
+    EXPECT_LE(to, bytes.size());
+    if (i > 0) {
+      EXPECT_LE(rep.released[i - 1].second, from) << "a page given back twice";
+    }
+    covered += to - from;
+  }
+  EXPECT_GT(covered, bytes.size() / 2);
+}
+
+TEST(LoaderParallel, NoMemoryInAStretchIsFatalOnTheCallingThread) {
+  program_reset();
+  std::string bytes = repeat("plain\n", 3000) + "with\ta tab\n" + repeat("plain\n", 3000);
+  loader::copies_until_failure = 0;
+  List* list = list_new();
+  HeadlessExit e = run_until_end([&] { loader::load_parallel(bytes.data(), bytes.size(), list, load_options(false, true), 4); });
+  list_free(list);
+  EXPECT_EQ(1, e.status);
+  EXPECT_NE(std::string::npos, headless.out.find("ERROR : Out of String Space\n"));
+  program_reset();
+}
+
+// A worker whose container runs out of memory calls fatal_error on its own thread; every
+// worker doing so at once must still end the program once, from the thread that joins them.
+TEST(LoaderParallel, FatalErrorsOnWorkersEndTheProgramOnceFromTheJoiningThread) {
+  program_reset();
+  std::string bytes = repeat("a line of text that is long enough to matter\n", 40000);
+  loader::ParallelHooks hooks;
+  hooks.release = [](void*, size_t, size_t) { fatal_error("Cannot make a new list item"); };
+  hooks.page = 4096;
+  hooks.every = 16384;
+  List* list = list_new();
+  HeadlessExit e = run_until_end([&] {
+    loader::load_parallel(bytes.data(), bytes.size(), list, load_options(false, true), 4, &hooks);
+  });
+  list_free(list);
+  EXPECT_EQ(1, e.status);
+  EXPECT_EQ(headless.out, "ERROR : Cannot make a new list item\n");
+  program_reset();
+}
+
+TEST(FailuresHandedOn, FatalErrorThrowsTheMessageOnlyWhileHeld) {
+  std::string caught;
+  std::thread([&] {
+    FailuresHandedOn hand_on;
+    try {
+      fatal_error(std::string(300, 'x'));
+    } catch (const HandedOnFailure& f) {
+      caught = f.message;
+    }
+  }).join();
+  EXPECT_EQ(caught, std::string(sizeof(HandedOnFailure::message) - 1, 'x')) << "cut to fit, never overrun";
+  program_reset();
+  HeadlessExit e = run_until_end([] { fatal_error("plain"); });
+  EXPECT_EQ(e.status, 1) << "without the hand-over, the program ends as always";
+  program_reset();
+}
+
+}  // namespace
