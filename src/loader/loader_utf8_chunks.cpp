@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "app/loader_internal.h"
+#include "loader/loader_internal.h"
 #include "text/utf8.h"
 
 #if defined(__SSE2__)
