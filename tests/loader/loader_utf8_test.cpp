@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "loader/loader_internal.h"
 #include "loader/loader_support.h"
 
 namespace {
@@ -244,6 +245,34 @@ TEST(LoaderUtf8, AgreesWithAnIndependentModel) {
       LoadedLines l = load_utf8(bytes, reference);
       ASSERT_EQ(l.result, 1);
       ASSERT_EQ(l.texts, model(bytes)) << (reference ? "byte by byte" : "fast");
+    }
+  }
+}
+
+// Long lines are taken 64 bytes at a time: a bad sequence, a character that crosses a block's
+// end, a wide one or a mark at the cut, at every place in a line, load as byte by byte, with
+// either classifier.
+TEST(LoaderUtf8, BlocksOfLongLinesAgreeWithTheRulesAtEveryPlace) {
+  const std::vector<std::string> odd = {
+      "\xC2\x80",         "\xC2\xA0",         "\xE0\x80\x80", "\xE0\xA0\x80", "\xED\xA0\x80",
+      "\xED\x9F\xBF",     "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xF5\x80\x80\x80",
+      "\xC0\xAF",         "\xC3",             "\xE4\xB8",      "\x80",         kWide,
+      kMark,               kGothic,             "\xD7\x81",      "\x01",         "\xC3\n"};
+  const std::vector<std::string> fill = {kE, kBox, "a", "\xCE\xBB"};
+  for (const std::string& x : odd) {
+    for (size_t f = 0; f < fill.size(); ++f) {
+      for (int at = 0; at < 150; ++at) {
+        std::string bytes;
+        for (int k = 0; static_cast<int>(bytes.size()) < at; ++k) bytes += fill[(f + (k % 7 == 3)) % fill.size()];
+        bytes += x + times(fill[f], 90) + "\n" + times(kE, 70) + x + "\n";
+        SCOPED_TRACE(shown(bytes));
+        const LoadedLines ref = load_utf8(bytes, true);
+        ASSERT_EQ(load_utf8(bytes).texts, ref.texts);
+        loader::avx2_off = true;
+        const LoadedLines sse2 = load_utf8(bytes);
+        loader::avx2_off = false;
+        ASSERT_EQ(sse2.texts, ref.texts);
+      }
     }
   }
 }
