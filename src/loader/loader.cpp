@@ -8,7 +8,6 @@
 #include "loader/loader.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +25,7 @@
 #include "platform/clock.h"
 #include "platform/cpus.h"
 #include "platform/mapping.h"
+#include "platform/pages.h"
 #include "platform/stream.h"
 
 namespace loader {
@@ -50,7 +50,7 @@ constexpr int64_t kBarIntervalMicros = 250'000;  // at most four reports a secon
 // What the main buffer's lines point into: the mapped file or the buffer the input was read
 // into, kept until reset.
 struct Kept {
-  void* map = nullptr;
+  const void* map = nullptr;  // a mapped file, or the held input's space (both unmapped alike)
   size_t map_size = 0;
 };
 std::vector<Kept> kept;
@@ -78,7 +78,7 @@ void read_ahead(Progress& pr, size_t done) {
   const size_t end = std::min(pr.total, done + kAheadBytes);
   if (end <= pr.asked) return;
   const size_t from = std::max(pr.asked, done) / pr.page * pr.page;
-  madvise(const_cast<unsigned char*>(pr.map) + from, end - from, MADV_WILLNEED);
+  pages_advise(pr.map + from, end - from, PageUse::kWillNeed);
   pr.asked = end;
 }
 
@@ -86,7 +86,7 @@ void release_pages(Progress& pr, size_t done) {
   if (!pr.map) return;
   size_t upto = done / pr.page * pr.page;
   if (upto <= pr.released) return;
-  madvise(const_cast<unsigned char*>(pr.map) + pr.released, upto - pr.released, MADV_DONTNEED);
+  pages_advise(pr.map + pr.released, upto - pr.released, PageUse::kDontNeed);
   pr.released = upto;
 }
 
@@ -114,41 +114,40 @@ int parts_for(size_t size) {
 }
 
 int load_mapped(int fd, size_t size, const loader::Options& opt, Progress& pr, bool& mapped) {
-  void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  mapped = map != MAP_FAILED;
+  const char* map = file_map(fd, size);
+  mapped = map != nullptr;
   if (!mapped) return 0;
   kept.push_back(Kept{map, size});
   mapping_watch(map, size, fd);  // the file cut short by another program: zero pages, no crash
-  madvise(map, size, MADV_SEQUENTIAL);
-  pr.map = static_cast<const unsigned char*>(map);
-  long page = sysconf(_SC_PAGESIZE);
-  if (page > 0) pr.page = static_cast<size_t>(page);
+  pages_advise(map, size, PageUse::kSequential);
+  pr.map = reinterpret_cast<const unsigned char*>(map);
+  pr.page = page_bytes();
   int ok;
   if (int parts = parts_for(size); parts > 1) {
     loader::ParallelHooks hooks;
     hooks.release = [](void* ctx, size_t from, size_t to) {
       const Progress& p = *static_cast<const Progress*>(ctx);
-      madvise(const_cast<unsigned char*>(p.map) + from, to - from, MADV_DONTNEED);
+      pages_advise(p.map + from, to - from, PageUse::kDontNeed);
     };
     hooks.ahead = [](void* ctx, size_t from, size_t to) {
       const Progress& p = *static_cast<const Progress*>(ctx);
       const size_t start = from / p.page * p.page;
-      madvise(const_cast<unsigned char*>(p.map) + start, to - start, MADV_WILLNEED);
+      pages_advise(p.map + start, to - start, PageUse::kWillNeed);
     };
     hooks.tick = [](void* ctx, size_t done) { show_progress(*static_cast<Progress*>(ctx), done); };
     hooks.ctx = &pr;
     hooks.page = pr.page;
     hooks.every = loader::report_every;
-    ok = loader::load_parallel(static_cast<const char*>(map), size, main_buffer, opt, parts, &hooks);
+    ok = loader::load_parallel(map, size, main_buffer, opt, parts, &hooks);
   } else {
-    loader::BlockFeed feed(static_cast<const char*>(map), size);
+    loader::BlockFeed feed(map, size);
     loader::Hooks hooks{on_progress, &pr, loader::report_every};
     read_ahead(pr, 0);
     ok = loader::load_feed(feed, main_buffer, opt, &hooks);
   }
   pr.released = 0;
   release_pages(pr, size);
-  madvise(map, size, MADV_NORMAL);
+  pages_advise(map, size, PageUse::kNormal);
   return ok;
 }
 
@@ -218,7 +217,7 @@ int load_file(LoadProgress progress) {
 void loader_reset() {
   mapping_forget();
   for (Kept& k : kept) {
-    if (k.map) munmap(k.map, k.map_size);
+    file_unmap(k.map, k.map_size);
   }
   kept.clear();
   loader::copies_until_failure = -1;

@@ -4,7 +4,6 @@
 // them meanwhile. Memory is taken as the bytes arrive, in large pages where the system has them.
 #include "loader/stream_feed.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "core/fatal.h"
 #include "loader/sgr_filter.h"
 #include "platform/clock.h"
+#include "platform/pages.h"
 #include "platform/stream.h"
 
 namespace {
@@ -28,9 +28,8 @@ constexpr size_t kReserveLeast = size_t{1} << 30;
 constexpr size_t kMostAhead = size_t{64} << 20;
 
 size_t reserve_size() {
-  const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || page <= 0) return kReserveMost;
-  const size_t memory = static_cast<size_t>(pages) * static_cast<size_t>(page);
+  const size_t memory = physical_memory_bytes();
+  if (memory == 0) return kReserveMost;
   return memory < kReserveMost ? std::max(memory, kReserveLeast) : kReserveMost;
 }
 constexpr int kStopCheckMillis = 100;  // how soon the reader sees it is no longer wanted
@@ -42,9 +41,9 @@ StreamFeed::StreamFeed(int fd, bool strip_colours, void (*wait)(void*), void* ct
   complete = false;
   next_wait_ = clock_micros() + wait_ms_ * kMicrosPerMilli;
   for (size_t size = reserve_size(); size >= kReserveLeast; size /= 2) {
-    void* b = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (b == MAP_FAILED) continue;
-    buffer_ = static_cast<unsigned char*>(b);
+    unsigned char* b = space_reserve(size);
+    if (!b) continue;
+    buffer_ = b;
     reserved_ = size;
     break;
   }
@@ -60,7 +59,7 @@ StreamFeed::~StreamFeed() {
   }
   room_.notify_one();
   if (reader_.joinable()) reader_.join();
-  if (buffer_) munmap(buffer_, reserved_);
+  space_free(buffer_, reserved_);
 }
 
 unsigned char* StreamFeed::release() {
@@ -75,8 +74,7 @@ bool StreamFeed::make_room(size_t end) {
   size_t to = (end + kCommitStep - 1) / kCommitStep * kCommitStep;
   if (to > reserved_) to = reserved_;
   if (to < end) return false;
-  if (mprotect(buffer_ + committed_, to - committed_, PROT_READ | PROT_WRITE) != 0) return false;
-  madvise(buffer_ + committed_, to - committed_, MADV_HUGEPAGE);
+  if (!space_commit(buffer_ + committed_, to - committed_)) return false;
   committed_ = to;
   return true;
 }

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "core/env.h"
+
 namespace {
 constexpr char kListSeparator = ':';
 }  // namespace
@@ -49,14 +51,14 @@ int find_program_on_path_in(std::string& dir_out, std::string_view name, std::st
 }
 
 int find_on_path(std::string& dir_out, std::string_view name) {
-  const char* value = std::getenv("PATH");
-  if (!value) return 0;
+  std::string value;
+  if (!copy_env(value, "PATH")) return 0;
   return find_on_path_in(dir_out, name, value);
 }
 
 int find_program_on_path(std::string& dir_out, std::string_view name) {
-  const char* value = std::getenv("PATH");
-  if (!value) return 0;
+  std::string value;
+  if (!copy_env(value, "PATH")) return 0;
   return find_program_on_path_in(dir_out, name, value);
 }
 

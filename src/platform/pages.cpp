@@ -1,0 +1,51 @@
+// Memory pages: mmap, madvise and mprotect for the loader's mapped files and held input.
+#include "platform/pages.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+size_t page_bytes() {
+  const long page = sysconf(_SC_PAGESIZE);
+  return page > 0 ? static_cast<size_t>(page) : 4096;
+}
+
+size_t physical_memory_bytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page <= 0) return 0;
+  return static_cast<size_t>(pages) * static_cast<size_t>(page);
+}
+
+const char* file_map(int fd, size_t size) {
+  void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  return map == MAP_FAILED ? nullptr : static_cast<const char*>(map);
+}
+
+void file_unmap(const void* base, size_t size) {
+  if (base) munmap(const_cast<void*>(base), size);
+}
+
+void pages_advise(const void* from, size_t size, PageUse use) {
+  int advice = MADV_NORMAL;
+  switch (use) {
+    case PageUse::kSequential: advice = MADV_SEQUENTIAL; break;
+    case PageUse::kNormal: advice = MADV_NORMAL; break;
+    case PageUse::kWillNeed: advice = MADV_WILLNEED; break;
+    case PageUse::kDontNeed: advice = MADV_DONTNEED; break;
+  }
+  madvise(const_cast<void*>(from), size, advice);
+}
+
+unsigned char* space_reserve(size_t size) {
+  void* b = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  return b == MAP_FAILED ? nullptr : static_cast<unsigned char*>(b);
+}
+
+void space_free(void* base, size_t size) {
+  if (base) munmap(base, size);
+}
+
+bool space_commit(unsigned char* from, size_t size) {
+  if (mprotect(from, size, PROT_READ | PROT_WRITE) != 0) return false;
+  madvise(from, size, MADV_HUGEPAGE);
+  return true;
+}

@@ -1,0 +1,30 @@
+// Memory pages for the loader: a file mapped to be read, advice on how its pages are used, and
+// address space set aside to be filled as bytes arrive.
+#pragma once
+#include <cstddef>
+
+// The size of a memory page.
+size_t page_bytes();
+// The machine's memory in bytes, or 0 when the system does not say.
+size_t physical_memory_bytes();
+
+// Maps the first size bytes of the open file fd read-only and private; nullptr when it cannot.
+const char* file_map(int fd, size_t size);
+void file_unmap(const void* base, size_t size);
+
+// How the pages of [from, from + size) of a mapping are used next.
+enum class PageUse {
+  kSequential,  // read once from start to end
+  kNormal,      // as any other
+  kWillNeed,    // read soon: fetch them ahead
+  kDontNeed,    // passed: give them back (they come back from the file when read again)
+};
+void pages_advise(const void* from, size_t size, PageUse use);
+
+// Sets aside size bytes of address space with no memory behind it yet; nullptr when the system
+// will not give that much.
+unsigned char* space_reserve(size_t size);
+void space_free(void* base, size_t size);
+// Makes [from, from + size) of a reserved space usable for reading and writing (in large pages
+// where the system has them); false when there is no memory for it.
+bool space_commit(unsigned char* from, size_t size);
