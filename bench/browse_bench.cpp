@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "containers/program_lists.h"
-#include "core/settings.h"
-#include "help/shared_strings.h"
 #include "browser/frame.h"
 #include "browser/page.h"
 #include "browser/state.h"
 #include "containers/list.h"
+#include "containers/program_lists.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "platform/headless/headless.h"
 #include "platform/presenter.h"
 #include "screen/console.h"
@@ -30,8 +30,9 @@ void setup_browse(int64_t n) {
   shared.hint_line = std::string(80, '=');
   settings.status_line = std::string(80, ' ');
   for (int64_t i = 1; i <= n; ++i)
-    list_append(arg_new_str("line " + std::to_string(i) + " of the benchmark buffer, some ordinary text\n"), 0,
-                main_buffer);
+    list_append(
+        arg_new_str("line " + std::to_string(i) + " of the benchmark buffer, some ordinary text\n"),
+        0, main_buffer);
   settings.line_count = n;
   settings.file_loaded = 1;
   settings.short_file = n < 23 ? 1 : 0;

@@ -11,11 +11,11 @@
 #include <cstring>
 #include <string>
 
-#include "loader/loader.h"
-#include "loader/loader_bytes.h"
+#include "containers/list.h"
 #include "containers/program_lists.h"
 #include "core/settings.h"
-#include "containers/list.h"
+#include "loader/loader.h"
+#include "loader/loader_bytes.h"
 #include "tools/gen_log.h"
 
 namespace {
@@ -54,7 +54,8 @@ struct Bytes {
       std::exit(1);
     }
     size = static_cast<size_t>(sb.st_size);
-    data = static_cast<const char*>(mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0));
+    data =
+        static_cast<const char*>(mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0));
     close(fd);
   }
 };
@@ -67,7 +68,9 @@ void BM_CountLineFeeds(benchmark::State& state) {
   const Bytes& b = bytes();
   for (auto _ : state) {
     size_t n = 0;
-    for (const char* p = b.data; (p = static_cast<const char*>(std::memchr(p, '\n', b.data + b.size - p))); ++p) ++n;
+    for (const char* p = b.data;
+         (p = static_cast<const char*>(std::memchr(p, '\n', b.data + b.size - p))); ++p)
+      ++n;
     benchmark::DoNotOptimize(n);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * b.size));
@@ -101,14 +104,20 @@ void BM_LoadBytesParallel(benchmark::State& state) {
   loader::Options opt;
   for (auto _ : state) {
     List* list = list_new();
-    benchmark::DoNotOptimize(loader::load_parallel(b.data, b.size, list, opt, static_cast<int>(state.range(0))));
+    benchmark::DoNotOptimize(
+        loader::load_parallel(b.data, b.size, list, opt, static_cast<int>(state.range(0))));
     state.PauseTiming();
     list_free(list);
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * b.size));
 }
-BENCHMARK(BM_LoadBytesParallel)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadBytesParallel)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The byte-by-byte loader, for comparison.
 void BM_LoadReference(benchmark::State& state) {

@@ -10,11 +10,11 @@
 #include <random>
 #include <string>
 
-#include "containers/program_lists.h"
-#include "core/settings.h"
 #include "browser/state.h"
 #include "containers/argument.h"
 #include "containers/list.h"
+#include "containers/program_lists.h"
+#include "core/settings.h"
 #include "search/search.h"
 
 namespace {
@@ -48,7 +48,8 @@ const BigBuffer& big_buffer(int owned_every) {
       big.text += kWords[rng() % (sizeof kWords / sizeof kWords[0])];
     }
     if (big.text.size() - start > 79) big.text.resize(start + 79);
-    while (big.text.back() == ' ') big.text.pop_back();
+    while (big.text.back() == ' ')
+      big.text.pop_back();
     big.text.push_back('\n');
   }
   list_set_source(main_buffer, big.text.data());

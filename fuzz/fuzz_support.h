@@ -10,20 +10,23 @@
 
 // Stops the run with a message; libFuzzer keeps the input that did it.
 [[noreturn]] inline void fuzz_fail(std::string_view what, std::string_view detail = {}) {
-  std::fprintf(stderr, "\nFUZZ INVARIANT BROKEN: %.*s\n", static_cast<int>(what.size()), what.data());
+  std::fprintf(stderr, "\nFUZZ INVARIANT BROKEN: %.*s\n", static_cast<int>(what.size()),
+               what.data());
   if (!detail.empty()) {
     std::fprintf(stderr, "  detail: ");
     for (unsigned char c : detail) {
-      if (c >= 0x20 && c < 0x7F && c != '\\') std::fputc(c, stderr);
-      else std::fprintf(stderr, "\\x%02X", c);
+      if (c >= 0x20 && c < 0x7F && c != '\\')
+        std::fputc(c, stderr);
+      else
+        std::fprintf(stderr, "\\x%02X", c);
     }
     std::fputc('\n', stderr);
   }
   std::abort();
 }
 
-#define FUZZ_CHECK(cond, detail) \
-  do {                           \
+#define FUZZ_CHECK(cond, detail)             \
+  do {                                       \
     if (!(cond)) fuzz_fail(#cond, (detail)); \
   } while (0)
 

@@ -42,7 +42,8 @@ void take_words(KeyDecoder& d) {
     d.words.pop_front();
     FUZZ_CHECK(is_documented_word(w), std::to_string(w));
     const KeyCode k = map_bios_key(w);
-    FUZZ_CHECK(k == Key::Break || in_range(k, 0, 0xFF) || (is_typed_char(w) && k == w), std::to_string(w));
+    FUZZ_CHECK(k == Key::Break || in_range(k, 0, 0xFF) || (is_typed_char(w) && k == w),
+               std::to_string(w));
   }
 }
 
@@ -89,12 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 1; i + 1 < size; i += 2) {
     const uint8_t a = data[i], b = data[i + 1];
     switch (a & 3) {
-      case 0:
-        decoder_feed(d, b, now);
-        break;
-      case 1:
-        decoder_feed(d, kTermKeyBase + b % 32, now);
-        break;
+      case 0: decoder_feed(d, b, now); break;
+      case 1: decoder_feed(d, kTermKeyBase + b % 32, now); break;
       case 2:
         now += int64_t{b} * 200;
         decoder_tick(d, now);

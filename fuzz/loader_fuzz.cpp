@@ -2,8 +2,9 @@
 // expand_tabs (bit 1), the byte-per-glyph reading instead of UTF-8 (bit 2, and always with
 // seven_bit_mode) and the block size of a feed that gives the bytes a few at a time (bits
 // 2-7, 0 for none); the rest is the file. The fast loader (from a file through load_file, from
-// one block, from one block with the SSE2 classifier, and from small moving blocks) must equal the byte-by-byte loader, every line must
-// keep the line rules, and the line display must draw every line on one row.
+// one block, from one block with the SSE2 classifier, and from small moving blocks) must equal the
+// byte-by-byte loader, every line must keep the line rules, and the line display must draw every
+// line on one row.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -13,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "containers/list.h"
+#include "containers/program_lists.h"
+#include "core/settings.h"
+#include "fuzz_support.h"
 #include "loader/loader.h"
 #include "loader/loader_bytes.h"
 #include "loader/loader_internal.h"
-#include "containers/program_lists.h"
-#include "core/settings.h"
-#include "containers/list.h"
-#include "fuzz_support.h"
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/layout.h"
@@ -53,7 +54,8 @@ Lines lines_of(List* list, int result) {
 // Gives the bytes a block at a time, each time in a new place (a growing read buffer moves).
 class TrickleFeed : public loader::Feed {
  public:
-  TrickleFeed(const char* data, size_t size, size_t block) : data_(data), size_(size), block_(block) {
+  TrickleFeed(const char* data, size_t size, size_t block)
+      : data_(data), size_(size), block_(block) {
     complete = false;
     fill();
   }
@@ -112,12 +114,15 @@ bool valid_utf8(std::string_view s) {
 // with bit 7 cleared).
 bool clean_utf8(std::string_view s) {
   for (unsigned char c : s)
-    if ((c < 0x20 && c != '\n' && c != '\r' && c != '\t' && c != '\b' && c != 0x02 && c != 0x13) || c == 0x7F)
+    if ((c < 0x20 && c != '\n' && c != '\r' && c != '\t' && c != '\b' && c != 0x02 && c != 0x13) ||
+        c == 0x7F)
       return false;
   return valid_utf8(s);
 }
 
-bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool is_white(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 void check_line_rules(const Lines& l, bool utf8, bool clean) {
   for (size_t n = 0; n < l.texts.size(); ++n) {
@@ -159,7 +164,8 @@ void check_display(const Lines& l) {
 }
 
 // load_file over the bytes as a file: the main buffer, and settings.line_count its count.
-Lines load_through_file(const uint8_t* data, size_t size, bool seven_bit, bool expand_tabs, bool utf8) {
+Lines load_through_file(const uint8_t* data, size_t size, bool seven_bit, bool expand_tabs,
+                        bool utf8) {
   int fd = memfd_create("qs-fuzz", MFD_CLOEXEC);
   if (fd < 0) fuzz_fail("memfd_create failed");
   for (size_t done = 0; done < size;) {
@@ -178,7 +184,8 @@ Lines load_through_file(const uint8_t* data, size_t size, bool seven_bit, bool e
   Lines l;
   expect_no_exit("load_file", [&] { l = lines_of(main_buffer, load_file()); });
   ::close(fd);
-  FUZZ_CHECK(settings.line_count == main_buffer->count, "line_count is not the main buffer's count");
+  FUZZ_CHECK(settings.line_count == main_buffer->count,
+             "line_count is not the main buffer's count");
   return l;
 }
 
@@ -197,7 +204,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const bool seven_bit = data[0] & 1, expand_tabs = data[0] & 2, utf8 = !seven_bit && !(data[0] & 4);
+  const bool seven_bit = data[0] & 1, expand_tabs = data[0] & 2,
+             utf8 = !seven_bit && !(data[0] & 4);
   const size_t block = data[0] >> 2;
   const char* bytes = reinterpret_cast<const char*>(data + 1);
   const size_t n = size - 1;

@@ -1,14 +1,14 @@
 // Fuzz target: any bytes, loaded by the fast loader, in stretches on threads and byte by byte,
 // with the options taken from the first byte (bit 0 seven bits, bit 1 tabs, bits 2-4 the
-// stretches, bit 5 the byte-per-glyph reading instead of UTF-8), must give the same lines, flags and result, and
-// every line must keep the line invariants.
+// stretches, bit 5 the byte-per-glyph reading instead of UTF-8), must give the same lines, flags
+// and result, and every line must keep the line invariants.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "loader/loader_bytes.h"
 #include "containers/list.h"
+#include "loader/loader_bytes.h"
 #include "text/utf8.h"
 
 namespace {
@@ -34,7 +34,8 @@ void check_invariants(List* list, bool utf8) {
   for (ListItem it = list_head(list); it; it = item_next(it)) {
     std::string_view t = item_text(it, buf);
     bool last = !item_next(it);
-    if (t.empty() || t.size() > static_cast<size_t>(utf8 ? loader::kMaxTextUtf8 : loader::kMaxText)) std::abort();
+    if (t.empty() || t.size() > static_cast<size_t>(utf8 ? loader::kMaxTextUtf8 : loader::kMaxText))
+      std::abort();
     bool lf = t.back() == '\n';
     if (!lf && !(last && t.size() == 1)) std::abort();
     if (t.find('\r') != t.npos || t.find('\0') != t.npos) std::abort();

@@ -17,7 +17,9 @@
 
 namespace {
 
-bool is_alnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool is_alnum(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
 
 std::string joined(const BlockList& b) {
   std::string s;
@@ -46,8 +48,10 @@ void check_format(const BlockList& b, const std::string& entry) {
   FUZZ_CHECK(b.count() % 2 == 1, entry);
   for (int i = 0; i < b.count(); ++i) {
     const std::string& block = b.blocks[static_cast<size_t>(i)];
-    if (i % 2 == 1) FUZZ_CHECK(block == kWildcardBlock, entry + " -> " + joined(b));
-    else FUZZ_CHECK(is_text_block(block), entry + " -> " + joined(b));
+    if (i % 2 == 1)
+      FUZZ_CHECK(block == kWildcardBlock, entry + " -> " + joined(b));
+    else
+      FUZZ_CHECK(is_text_block(block), entry + " -> " + joined(b));
   }
 }
 
@@ -66,8 +70,22 @@ void check_entry(const std::string& entry) {
 // The key words the prompt is typed with.
 int key_word(uint8_t byte) {
   static const int kSpecial[] = {
-      8, 8, 8, 27, 13, 0x12, 0x12, 9, kScanF1 << 8, kScanUp << 8, kScanLeft << 8, 0x1E00 /* Alt-A */,
-      0x0300, 1, 0x7F, 0x80,
+      8,
+      8,
+      8,
+      27,
+      13,
+      0x12,
+      0x12,
+      9,
+      kScanF1 << 8,
+      kScanUp << 8,
+      kScanLeft << 8,
+      0x1E00 /* Alt-A */,
+      0x0300,
+      1,
+      0x7F,
+      0x80,
   };
   if (byte < 0x20 + 95) return byte < 0x20 ? kSpecial[byte % 16] : byte;  // 0x20-0x7E
   return kSpecial[byte % 16];
@@ -101,7 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.colour_mode = 1;
   layout_reset();
   layout_init();
-  for (size_t i = 1; i < size; ++i) headless_push_word(key_word(data[i]));
+  for (size_t i = 1; i < size; ++i)
+    headless_push_word(key_word(data[i]));
   for (int round = 0; round < 2; ++round) {
     BlockList b;
     try {
@@ -112,7 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     check_format(b, "(typed)");
     FUZZ_CHECK(last_pattern.size() <= kMaxPatternLength, last_pattern);
-    for (char c : last_pattern) FUZZ_CHECK(c >= 0x20 && c <= 0x7E, last_pattern);
+    for (char c : last_pattern)
+      FUZZ_CHECK(c >= 0x20 && c <= 0x7E, last_pattern);
     if (b.count() > 0) last_pattern = joined(b);  // as the search command leaves it
   }
   return 0;

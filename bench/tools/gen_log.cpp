@@ -1,14 +1,15 @@
-// gen_log SIZE FILE [--crlf] [--marker=WORD] [--seed=N] [--utf8=PERCENT]: writes a log-like test file of exactly
-// SIZE bytes (suffixes K, M, G), the same bytes for the same arguments.
+// gen_log SIZE FILE [--crlf] [--marker=WORD] [--seed=N] [--utf8=PERCENT]: writes a log-like test
+// file of exactly SIZE bytes (suffixes K, M, G), the same bytes for the same arguments.
+#include "gen_log.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "gen_log.h"
-
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: gen_log SIZE FILE [--crlf] [--marker=WORD] [--seed=N] [--utf8=PERCENT]\n");
+    std::fprintf(stderr,
+                 "usage: gen_log SIZE FILE [--crlf] [--marker=WORD] [--seed=N] [--utf8=PERCENT]\n");
     return 2;
   }
   GenLogOptions o;
@@ -18,10 +19,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (int i = 3; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--crlf") == 0) o.crlf = true;
-    else if (std::strncmp(argv[i], "--marker=", 9) == 0) o.marker = argv[i] + 9;
-    else if (std::strncmp(argv[i], "--seed=", 7) == 0) o.seed = std::strtoull(argv[i] + 7, nullptr, 10);
-    else if (std::strncmp(argv[i], "--utf8=", 7) == 0) o.utf8_words = static_cast<unsigned>(std::atoi(argv[i] + 7));
+    if (std::strcmp(argv[i], "--crlf") == 0)
+      o.crlf = true;
+    else if (std::strncmp(argv[i], "--marker=", 9) == 0)
+      o.marker = argv[i] + 9;
+    else if (std::strncmp(argv[i], "--seed=", 7) == 0)
+      o.seed = std::strtoull(argv[i] + 7, nullptr, 10);
+    else if (std::strncmp(argv[i], "--utf8=", 7) == 0)
+      o.utf8_words = static_cast<unsigned>(std::atoi(argv[i] + 7));
     else {
       std::fprintf(stderr, "gen_log: unknown option %s\n", argv[i]);
       return 2;

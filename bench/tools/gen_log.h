@@ -16,26 +16,28 @@ struct GenLogOptions {
 
 class LogGenerator {
  public:
-  explicit LogGenerator(const GenLogOptions& o) : opt_(o), state_(o.seed * 0x9E3779B97F4A7C15ull + 1) {}
+  explicit LogGenerator(const GenLogOptions& o)
+      : opt_(o), state_(o.seed * 0x9E3779B97F4A7C15ull + 1) {}
 
   // Appends the next line (with its line end) to out.
   void line(std::string& out) {
     static const char* const kLevels[] = {"INFO ", "INFO ", "INFO ", "DEBUG", "WARN ", "ERROR"};
     static const char* const kWords[] = {
-        "request", "handled", "in",      "ms",     "user",    "session", "opened", "closed",
-        "cache",   "miss",    "hit",     "for",    "key",     "value",   "queue",  "depth",
-        "retry",   "after",   "timeout", "socket", "read",    "write",   "bytes",  "from",
-        "upstream", "backend", "status", "ok",     "failed",  "worker",  "thread", "pool",
-        "commit",  "offset",  "batch",   "size",   "latency", "p99",     "gc",     "pause"};
+        "request",  "handled", "in",      "ms",     "user",    "session", "opened", "closed",
+        "cache",    "miss",    "hit",     "for",    "key",     "value",   "queue",  "depth",
+        "retry",    "after",   "timeout", "socket", "read",    "write",   "bytes",  "from",
+        "upstream", "backend", "status",  "ok",     "failed",  "worker",  "thread", "pool",
+        "commit",   "offset",  "batch",   "size",   "latency", "p99",     "gc",     "pause"};
     constexpr int kWordCount = sizeof kWords / sizeof kWords[0];
     ++lines_;
     ms_ += 1 + next() % 50;
     char head[96];
     uint64_t s = ms_ / 1000, ms = ms_ % 1000;
     int n = std::snprintf(head, sizeof head, "2024-06-%02u %02u:%02u:%02u.%03u %s [worker-%02u] ",
-                          static_cast<unsigned>(11 + s / 86400 % 18), static_cast<unsigned>(s / 3600 % 24),
-                          static_cast<unsigned>(s / 60 % 60), static_cast<unsigned>(s % 60),
-                          static_cast<unsigned>(ms), kLevels[next() % 6], static_cast<unsigned>(next() % 32));
+                          static_cast<unsigned>(11 + s / 86400 % 18),
+                          static_cast<unsigned>(s / 3600 % 24), static_cast<unsigned>(s / 60 % 60),
+                          static_cast<unsigned>(s % 60), static_cast<unsigned>(ms),
+                          kLevels[next() % 6], static_cast<unsigned>(next() % 32));
     size_t start = out.size();
     out.append(head, static_cast<size_t>(n));
     // 62% short lines (46-79 columns), 38% long ones (80-400, most of them under 200).
@@ -52,14 +54,15 @@ class LogGenerator {
         "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1",  // Greek
         "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0",  // Russian
         "\xD0\xBE\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0",
-        "\xE4\xB8\xAD\xE6\x96\x87",                                // Chinese, wide
-        "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80",                 // box drawing
+        "\xE4\xB8\xAD\xE6\x96\x87",              // Chinese, wide
+        "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80",  // box drawing
         "\xC3\xA9\xC3\xA8\xC3\xA0"};
     constexpr int kUtf8WordCount = sizeof kUtf8Words / sizeof kUtf8Words[0];
     while (out.size() - start < target) {
       if (tabs && next() % 4 == 0) out += '\t';
-      const char* w = opt_.utf8_words > 0 && next() % 100 < opt_.utf8_words ? kUtf8Words[next() % kUtf8WordCount]
-                                                                            : kWords[next() % kWordCount];
+      const char* w = opt_.utf8_words > 0 && next() % 100 < opt_.utf8_words
+                          ? kUtf8Words[next() % kUtf8WordCount]
+                          : kWords[next() % kWordCount];
       out += w;
       if (next() % 5 == 0) {
         out += '=';
@@ -70,7 +73,8 @@ class LogGenerator {
     out.resize(start + target);
     // A character cut at the end goes whole.
     size_t keep = out.size();
-    while (keep > start && (static_cast<unsigned char>(out[keep - 1]) & 0xC0) == 0x80) --keep;
+    while (keep > start && (static_cast<unsigned char>(out[keep - 1]) & 0xC0) == 0x80)
+      --keep;
     if (keep > start && static_cast<unsigned char>(out[keep - 1]) >= 0xC0) out.resize(keep - 1);
     if (out.back() == ' ' || out.back() == '\t') out.back() = '.';
     out += opt_.crlf ? "\r\n" : "\n";
@@ -85,10 +89,12 @@ class LogGenerator {
     const size_t end_len = opt_.crlf ? 2 : 1;
     while (done < opt_.size) {
       buf.clear();
-      while (buf.size() < (1u << 20)) line(buf);
+      while (buf.size() < (1u << 20))
+        line(buf);
       if (done + buf.size() >= opt_.size) {
         buf.resize(static_cast<size_t>(opt_.size - done));
-        if (buf.size() >= end_len) buf.replace(buf.size() - end_len, end_len, opt_.crlf ? "\r\n" : "\n");
+        if (buf.size() >= end_len)
+          buf.replace(buf.size() - end_len, end_len, opt_.crlf ? "\r\n" : "\n");
       }
       write(buf.data(), buf.size());
       done += buf.size();
@@ -113,9 +119,13 @@ inline uint64_t parse_size(const char* s) {
   char* end;
   unsigned long long v = std::strtoull(s, &end, 10);
   if (end == s) return 0;
-  if (*end == 'K' || *end == 'k') v <<= 10;
-  else if (*end == 'M' || *end == 'm') v <<= 20;
-  else if (*end == 'G' || *end == 'g') v <<= 30;
-  else if (*end != '\0') return 0;
+  if (*end == 'K' || *end == 'k')
+    v <<= 10;
+  else if (*end == 'M' || *end == 'm')
+    v <<= 20;
+  else if (*end == 'G' || *end == 'g')
+    v <<= 30;
+  else if (*end != '\0')
+    return 0;
   return v;
 }

@@ -2,22 +2,22 @@
 // dispatches the 25 browse keys and the pager keys.
 #include "app/browse_loop.h"
 
-#include "quit/quit.h"
-#include "core/settings.h"
-#include "help/shared_strings.h"
 #include "browser/counted.h"
 #include "browser/frame.h"
 #include "browser/lost_lines.h"
 #include "browser/page.h"
 #include "browser/state.h"
+#include "core/settings.h"
 #include "external/editor.h"
 #include "external/shell.h"
+#include "help/shared_strings.h"
 #include "marks/marks.h"
 #include "menus/main_menu.h"
 #include "output/print_file.h"
 #include "output/print_printer.h"
 #include "platform/presenter.h"
 #include "platform/video.h"
+#include "quit/quit.h"
 #include "screen/console.h"
 #include "screen/help_box.h"
 #include "screen/layout.h"
@@ -69,20 +69,41 @@ KeyCode pager_key(KeyCode k) {
 void dispatch(KeyCode key, int64_t& scroll_count) {
   const int64_t n = main_buffer->count;
   switch (key) {
-    case Key::CtrlL: browse.screen_drawn = 0; present_repaint(); break;
-    case Key::CtrlS: browse.screen_drawn = 0; search_command(1); break;
+    case Key::CtrlL:
+      browse.screen_drawn = 0;
+      present_repaint();
+      break;
+    case Key::CtrlS:
+      browse.screen_drawn = 0;
+      search_command(1);
+      break;
     case Key::Esc: quit_command(); break;
     case Key::Star: scroll_continuous(); break;
     case Key::Plus: counted_scroll(scroll_count); break;
     case Key::Slash: main_menu(); break;
-    case 'D': dos_shell(); browse.screen_drawn = 0; break;
+    case 'D':
+      dos_shell();
+      browse.screen_drawn = 0;
+      break;
     case 'E': edit_file(); break;
-    case 'F': browse.screen_drawn = 0; print_to_file(); break;
+    case 'F':
+      browse.screen_drawn = 0;
+      print_to_file();
+      break;
     case 'M': mark_mode(); break;
-    case 'P': browse.screen_drawn = 0; print_to_printer(); break;
-    case 'S': browse.screen_drawn = 0; search_command(0); break;
+    case 'P':
+      browse.screen_drawn = 0;
+      print_to_printer();
+      break;
+    case 'S':
+      browse.screen_drawn = 0;
+      search_command(0);
+      break;
     case 'U': unmark_all(); break;
-    case Key::F1: help_screen(); position_report(); break;
+    case Key::F1:
+      help_screen();
+      position_report();
+      break;
     case Key::F3:
       if (toggle_text_background()) browse.screen_drawn = 0;
       break;

@@ -1,6 +1,6 @@
 // The browser's entry point.
-#include "core/fatal.h"
 #include "app/startup.h"
+#include "core/fatal.h"
 
 int main(int argc, char** argv) {
   fatal_install_memory_exit();

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "core/cmdline.h"
-#include "core/fatal.h"
-#include "loader/loader.h"
-#include "core/env.h"
-#include "core/settings.h"
-#include "help/shared_strings.h"
-#include "help/title.h"
 #include "app/browse_loop.h"
 #include "browser/frame.h"
 #include "containers/list.h"
 #include "containers/stack.h"
+#include "core/cmdline.h"
+#include "core/env.h"
+#include "core/fatal.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
+#include "help/title.h"
+#include "loader/loader.h"
 #include "paths/find_on_path.h"
 #include "platform/presenter.h"
 #include "platform/safe_text.h"
@@ -31,7 +31,6 @@
 #include "screen/palette.h"
 #include "screen/window.h"
 #include "text/utf8.h"
-
 
 namespace {
 constexpr std::string_view kStatusHead = "== Quillscroll 2.00 == File : ";
@@ -68,34 +67,30 @@ void draw_bar(size_t done, size_t total) {
 // For input of unknown size: " <n> lines read" where the bar would be.
 void draw_count(int64_t lines) {
   char text[kBarWidth + 1];
-  const int len = std::snprintf(text, sizeof text, " %lld lines read", static_cast<long long>(lines));
+  const int len =
+      std::snprintf(text, sizeof text, " %lld lines read", static_cast<long long>(lines));
   for (int c = 0; c < kBarWidth; ++c)
     video_put(kBarRow, kBarLeft + c, c < len ? static_cast<unsigned char>(text[c]) : ' ', bar.attr);
   bar.cells = 0;
   present_flush();
 }
 
-void apply_command_line(const CommandLine& cl) {
-  static_cast<CommandLineSettings&>(settings) = cl;
-}
+void apply_command_line(const CommandLine& cl) { static_cast<CommandLineSettings&>(settings) = cl; }
 
 void read_command_line(int argc, char** argv) {
   std::vector<std::string_view> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  for (int i = 1; i < argc; ++i)
+    args.emplace_back(argv[i]);
   CommandLine cl = parse_command_line(args, stdin_kind() == StdinKind::kTerminal);
   switch (cl.status) {
-    case CmdlineStatus::Ok:
-      break;
-    case CmdlineStatus::PlainUsageClear:
-      clear_screen();
-      [[fallthrough]];
+    case CmdlineStatus::Ok: break;
+    case CmdlineStatus::PlainUsageClear: clear_screen(); [[fallthrough]];
     case CmdlineStatus::PlainUsage:
       present_close();
       stdout_write(usage_text);
       stdout_write("\n");
       platform_exit(1);
-    case CmdlineStatus::UsageError:
-      fatal_error(usage_text);
+    case CmdlineStatus::UsageError: fatal_error(usage_text);
     case CmdlineStatus::BadFileName:
       fatal_error("File name must begin with alphanumeric character");
   }

@@ -7,7 +7,6 @@
 #include "loader/loader.h"
 #include "paths/path.h"
 
-
 // The program: never returns (the browse loop ends the program).
 int qs_main(int argc, char** argv);
 void startup_reset();

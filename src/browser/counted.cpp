@@ -1,11 +1,11 @@
 // Counted and continuous scrolling with their number prompts, and the jump between marks.
 #include "browser/counted.h"
 
-#include "core/settings.h"
-#include "help/shared_strings.h"
 #include "browser/frame.h"
 #include "browser/page.h"
 #include "browser/state.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "platform/clock.h"
 #include "screen/console.h"
 #include "screen/layout.h"

@@ -3,10 +3,10 @@
 
 #include <cinttypes>
 
-#include "core/settings.h"
-#include "help/shared_strings.h"
 #include "browser/state.h"
 #include "containers/list.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/layout.h"
@@ -53,6 +53,7 @@ int restore_header() {
 
 std::string mode_banner(std::string_view start) {
   std::string banner(start);
-  if (banner.size() < static_cast<size_t>(kScreenCols)) banner.append(kScreenCols - banner.size(), '=');
+  if (banner.size() < static_cast<size_t>(kScreenCols))
+    banner.append(kScreenCols - banner.size(), '=');
   return banner;
 }

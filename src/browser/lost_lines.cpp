@@ -4,8 +4,8 @@
 
 #include <cinttypes>
 
-#include "core/settings.h"
 #include "containers/list.h"
+#include "core/settings.h"
 #include "platform/mapping.h"
 #include "screen/console.h"
 #include "screen/layout.h"
@@ -18,7 +18,8 @@ uint64_t told_failures = 0;
 int64_t last_whole_line(size_t cut) {
   for (ListItem item = list_tail(main_buffer); item; item = item_prev(item)) {
     if (!item_is_view(item)) continue;  // a marked line holds its own text
-    if (static_cast<size_t>(item_view_offset(item)) + static_cast<size_t>(item_view_length(item)) <= cut)
+    if (static_cast<size_t>(item_view_offset(item)) + static_cast<size_t>(item_view_length(item)) <=
+        cut)
       return item_number(item);
   }
   return 0;

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/settings.h"
 #include "browser/frame.h"
 #include "browser/state.h"
+#include "core/settings.h"
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/layout.h"
@@ -75,14 +75,10 @@ int64_t page_target(KeyCode key, int64_t top_line, int64_t count, int64_t line_c
     case Key::PgDn:
       if (top_line >= last_top) return top_line;
       return top_line + std::min(step, last_top - top_line);
-    case Key::PgUp:
-      return std::max<int64_t>(top_line - step, 1);
-    case Key::Home:
-      return 1;
-    case Key::End:
-      return last_top;
-    default:
-      return top_line;
+    case Key::PgUp: return std::max<int64_t>(top_line - step, 1);
+    case Key::Home: return 1;
+    case Key::End: return last_top;
+    default: return top_line;
   }
 }
 

@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
-#include "core/settings.h"
 #include "browser/state.h"
+#include "core/settings.h"
 #include "screen/console.h"
 #include "screen/keys.h"
 #include "screen/line_display.h"
-#include "screen/window.h"
 #include "screen/palette.h"
+#include "screen/window.h"
 
 namespace {
 constexpr int kChoiceWidth = 37;  // every choice text is this long
@@ -36,40 +36,91 @@ struct PopupSpec {
   int save_top, save_bottom, save_left, save_right;
 };
 
-const PopupSpec kQuitMenu = {
-    "[ QUIT MENU ]", 53, 3,
-    {{"      Q - Quit without Saving        ", -1, 'Q', "Q", 47},
-     {"      S - Save Buffer and Quit       ", 1, 'S', "S", 47},
-     {"    Esc - Return to Quillscroll      ", 0, Key::Esc, "Esc", 45}},
-    41, 49, 2, 40, 39, 6, 1, 8, 39, 79};
+const PopupSpec kQuitMenu = {"[ QUIT MENU ]",
+                             53,
+                             3,
+                             {{"      Q - Quit without Saving        ", -1, 'Q', "Q", 47},
+                              {"      S - Save Buffer and Quit       ", 1, 'S', "S", 47},
+                              {"    Esc - Return to Quillscroll      ", 0, Key::Esc, "Esc", 45}},
+                             41,
+                             49,
+                             2,
+                             40,
+                             39,
+                             6,
+                             1,
+                             8,
+                             39,
+                             79};
 
 const PopupSpec kSearchMenu = {
-    "[ SEARCH MENU ]", 35, 3,
+    "[ SEARCH MENU ]",
+    35,
+    3,
     {{"      S - Search Only                ", 0, 'S', "S", 30},
      {" Ctrl-S - Search and Mark            ", 1, Key::CtrlS, "Ctrl-S", 25},
      {"    Esc - Return to Main Menu        ", -1, Key::Esc, "Esc", 28}},
-    24, 32, 2, 23, 39, 5, 1, 7, 22, 62};
+    24,
+    32,
+    2,
+    23,
+    39,
+    5,
+    1,
+    7,
+    22,
+    62};
 
-const PopupSpec kPrintMenu = {
-    "[ PRINT  MENU ]", 20, 3,
-    {{"      F - Print to File              ", 1, 'F', "F", 15},
-     {"      P - Print to Lineprinter       ", 0, 'P', "P", 15},
-     {"    Esc - Return to Main Menu        ", -1, Key::Esc, "Esc", 13}},
-    9, 17, 2, 8, 39, 6, 1, 8, 7, 47};
+const PopupSpec kPrintMenu = {"[ PRINT  MENU ]",
+                              20,
+                              3,
+                              {{"      F - Print to File              ", 1, 'F', "F", 15},
+                               {"      P - Print to Lineprinter       ", 0, 'P', "P", 15},
+                               {"    Esc - Return to Main Menu        ", -1, Key::Esc, "Esc", 13}},
+                              9,
+                              17,
+                              2,
+                              8,
+                              39,
+                              6,
+                              1,
+                              8,
+                              7,
+                              47};
 
-const PopupSpec kMarkMenu = {
-    "[ MARK MENU ]", 44, 3,
-    {{"      M - Mark line                  ", 1, 'M', "M", 38},
-     {"      U - Unmark all lines           ", 0, 'U', "U", 38},
-     {"    Esc - Return to Main Menu        ", -1, Key::Esc, "Esc", 36}},
-    32, 40, 2, 31, 39, 5, 1, 7, 30, 70};
+const PopupSpec kMarkMenu = {"[ MARK MENU ]",
+                             44,
+                             3,
+                             {{"      M - Mark line                  ", 1, 'M', "M", 38},
+                              {"      U - Unmark all lines           ", 0, 'U', "U", 38},
+                              {"    Esc - Return to Main Menu        ", -1, Key::Esc, "Esc", 36}},
+                             32,
+                             40,
+                             2,
+                             31,
+                             39,
+                             5,
+                             1,
+                             7,
+                             30,
+                             70};
 
-const PopupSpec kEditMenu = {
-    "[ EDIT MENU ]", 53, 2,
-    {{"      E - Edit Main File             ", 0, 'E', "E", 47},
-     {"    Esc - Return to Browse Mode      ", -1, Key::Esc, "Esc", 45},
-     {}},
-    41, 49, 2, 40, 39, 4, 1, 7, 39, 79};
+const PopupSpec kEditMenu = {"[ EDIT MENU ]",
+                             53,
+                             2,
+                             {{"      E - Edit Main File             ", 0, 'E', "E", 47},
+                              {"    Esc - Return to Browse Mode      ", -1, Key::Esc, "Esc", 45},
+                              {}},
+                             41,
+                             49,
+                             2,
+                             40,
+                             39,
+                             4,
+                             1,
+                             7,
+                             39,
+                             79};
 
 // The four colours of a menu, by colour mode.
 struct PopupColours {
@@ -137,7 +188,7 @@ int run_popup(const PopupSpec& menu) {
   const int label_attr = attr_byte(&colours.label);
 
   const ConsoleGuard console_kept;  // put back after the covered area
-  browse.screen_drawn = 1;  // the menu puts back what it covers
+  browse.screen_drawn = 1;          // the menu puts back what it covers
   std::unique_ptr<SavedArea> covered(
       screen_save(menu.save_top, menu.save_left, menu.save_right, menu.save_bottom));
   std::unique_ptr<Window, decltype(&window_free)> inner(
@@ -148,7 +199,8 @@ int run_popup(const PopupSpec& menu) {
     write_at(kFirstChoiceRow + i, menu.text_col, choice_attr, menu.choices[i].text);
   for (int i = 0; i < menu.choice_count; ++i)
     write_at(kFirstChoiceRow + i, menu.choices[i].label_col, label_attr, menu.choices[i].label);
-  for (int i = 0; i < menu.choice_count; ++i) write_at(kFirstChoiceRow + i, menu.dash_col, frame_attr, "-");
+  for (int i = 0; i < menu.choice_count; ++i)
+    write_at(kFirstChoiceRow + i, menu.dash_col, frame_attr, "-");
 
   Bar bar{menu, attr_byte(&colours.bar), 0, nullptr};
   bar.draw();

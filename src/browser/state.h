@@ -11,9 +11,9 @@ constexpr int kPageRows = 22;
 // Written by the browse commands that move the page; screen_drawn by every command that
 // overwrites or restores the screen.
 struct BrowseState {
-  int64_t top_line = 1;  // number of the line on the first text row
+  int64_t top_line = 1;       // number of the line on the first text row
   int page_rows = kPageRows;  // the text window's height; follows the screen's height
-  int screen_drawn = 0;  // 0: repaint everything before the next key
+  int screen_drawn = 0;       // 0: repaint everything before the next key
   // The browse loop's: n or N left its report on the header or message row, to be put back
   // when the next key comes.
   bool report_left = false;

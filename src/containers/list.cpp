@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <new>
+#include <utility>
 
 #include "core/fatal.h"
 
@@ -82,7 +82,8 @@ int64_t new_slot(List* list, bool front) {
   }
   ListSegment& seg = list->segments.back();
   int64_t id = list->first_id + list->count;
-  if (id - seg.base_id >= static_cast<int64_t>(seg.chunks.size()) * kChunkSize) new_chunk(seg, false);
+  if (id - seg.base_id >= static_cast<int64_t>(seg.chunks.size()) * kChunkSize)
+    new_chunk(seg, false);
   ++list->count;
   return id;
 }
@@ -107,7 +108,8 @@ uint64_t own_text(List* list, std::string text) {
     list->arena.emplace_back(mem);
     list->arena_used = 0;
   }
-  const uint64_t place = (static_cast<uint64_t>(list->arena.size() - 1) << kBlockBits) | list->arena_used;
+  const uint64_t place =
+      (static_cast<uint64_t>(list->arena.size() - 1) << kBlockBits) | list->arena_used;
   std::memcpy(list->arena.back().get() + list->arena_used, text.data(), text.size());
   list->arena_used += text.size();
   const uint64_t n = text.size();
@@ -198,7 +200,8 @@ void list_append_views(List* list, const uint64_t* records, size_t n) {
       continue;
     }
     const size_t k = std::min(n, static_cast<size_t>(kChunkSize - (pos & (kChunkSize - 1))));
-    std::memcpy(seg.chunks[static_cast<size_t>(pos >> kChunkBits)].get() + (pos & (kChunkSize - 1)), records, k * sizeof *records);
+    std::memcpy(seg.chunks[static_cast<size_t>(pos >> kChunkBits)].get() + (pos & (kChunkSize - 1)),
+                records, k * sizeof *records);
     list->count += static_cast<int64_t>(k);
     records += k;
     n -= k;
@@ -220,7 +223,8 @@ void list_splice(List* dst, List* src) {
   }
   // src's ids move to follow dst's, and its table places to follow dst's tables.
   const int64_t shift = dst->first_id + dst->count - src->first_id;
-  const uint64_t blocks = dst->arena.size(), longs = dst->long_texts.size(), numbers = dst->numbers.size();
+  const uint64_t blocks = dst->arena.size(), longs = dst->long_texts.size(),
+                 numbers = dst->numbers.size();
   src->segments.front().begin = src->first_id;
   for (ListSegment& seg : src->segments) {
     seg.base_id += shift;
@@ -232,8 +236,10 @@ void list_splice(List* dst, List* src) {
   }
   // The blocks taken over follow dst's own, so dst's last block is no longer the one to fill.
   if (!src->arena.empty()) dst->arena_used = kBlockSize;
-  for (auto& block : src->arena) dst->arena.push_back(std::move(block));
-  for (std::string& text : src->long_texts) dst->long_texts.push_back(std::move(text));
+  for (auto& block : src->arena)
+    dst->arena.push_back(std::move(block));
+  for (std::string& text : src->long_texts)
+    dst->long_texts.push_back(std::move(text));
   dst->numbers.insert(dst->numbers.end(), src->numbers.begin(), src->numbers.end());
   dst->count += src->count;
   list_free_items(src);
@@ -314,7 +320,8 @@ std::string_view item_text_raw(ListItem item, bool& has_lf) {
     return {};
   }
   if (r & kOwned) {
-    std::string_view s = (r & kLong) ? std::string_view(item.list->long_texts[r & kValueMask]) : arena_text(item.list, r);
+    std::string_view s = (r & kLong) ? std::string_view(item.list->long_texts[r & kValueMask])
+                                     : arena_text(item.list, r);
     has_lf = !s.empty() && s.back() == '\n';
     return has_lf ? s.substr(0, s.size() - 1) : s;
   }
@@ -368,7 +375,8 @@ void set_text(ListItem item, uint64_t& r, std::string text) {
   // again and again does not use up the arena).
   if (is_arena_text(r) && text.size() <= ((r >> kRoomShift) & kByteMask)) {
     const uint64_t place = r & kValueMask;
-    std::memcpy(item.list->arena[place >> kBlockBits].get() + (place & (kBlockSize - 1)), text.data(), text.size());
+    std::memcpy(item.list->arena[place >> kBlockBits].get() + (place & (kBlockSize - 1)),
+                text.data(), text.size());
     r = (r & ~(kByteMask << kLengthShift)) | (static_cast<uint64_t>(text.size()) << kLengthShift);
     return;
   }

@@ -10,10 +10,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <deque>
 #include <vector>
 
 #include "containers/argument.h"
@@ -43,13 +43,13 @@ struct List {
   // Internal: the segments in id order (at least one), and the id of the head.
   std::vector<ListSegment> segments = std::vector<ListSegment>(1);
   int64_t first_id = 0;
-  const char* source = nullptr;   // the bytes views point into
+  const char* source = nullptr;  // the bytes views point into
   // Owned texts of up to 255 bytes: blocks of bytes, each filled from the front (arena_used in
   // the last), never moved, so views of them stay valid; a text is never split across blocks.
   std::vector<std::unique_ptr<char[]>> arena;
   size_t arena_used = 0;
   std::deque<std::string> long_texts;  // owned texts longer than that (a deque: views stay valid)
-  std::vector<int64_t> numbers;    // integer payloads
+  std::vector<int64_t> numbers;        // integer payloads
 };
 
 // Room for any line text of the main buffer (at most 241 bytes) and a line feed.
@@ -82,8 +82,8 @@ constexpr uint64_t kNumber = uint64_t{1} << 59;
 // The record list_append_view stores, made ahead so that many are appended at once.
 inline uint64_t list_view_record(int64_t offset, int length, bool add_lf) {
   using namespace list_bits;
-  return (static_cast<uint64_t>(offset) & kValueMask) | (static_cast<uint64_t>(length & 0xFF) << kLengthShift) |
-         (add_lf ? kAddLf : 0);
+  return (static_cast<uint64_t>(offset) & kValueMask) |
+         (static_cast<uint64_t>(length & 0xFF) << kLengthShift) | (add_lf ? kAddLf : 0);
 }
 // A view record whose item is not flagged: its text is source[offset, offset + length), with a
 // line feed added when the record says so.
@@ -91,8 +91,12 @@ inline bool record_is_plain_view(uint64_t r) {
   using namespace list_bits;
   return !(r & (kOwned | kNumber | kFlag));
 }
-inline int64_t record_view_offset(uint64_t r) { return static_cast<int64_t>(r & list_bits::kValueMask); }
-inline int record_view_length(uint64_t r) { return static_cast<int>((r >> list_bits::kLengthShift) & 0xFF); }
+inline int64_t record_view_offset(uint64_t r) {
+  return static_cast<int64_t>(r & list_bits::kValueMask);
+}
+inline int record_view_length(uint64_t r) {
+  return static_cast<int>((r >> list_bits::kLengthShift) & 0xFF);
+}
 inline bool record_adds_lf(uint64_t r) { return (r & list_bits::kAddLf) != 0; }
 // The records of the items numbered n and on, to the end of the chunk that holds item n, for
 // reading many at once: *records points at item n's, and the count is returned (0 outside

@@ -13,7 +13,8 @@ LocalStack* stack_new() {
 }
 
 void stack_free(LocalStack* stack) {
-  while (stack->count > 0 && stack->top) arg_free(stack_pop(stack));
+  while (stack->count > 0 && stack->top)
+    arg_free(stack_pop(stack));
   std::free(stack);
 }
 
@@ -29,7 +30,9 @@ int stack_push(Argument* arg, LocalStack* stack) {
   return 1;
 }
 
-int stack_push_int(int64_t value, LocalStack* stack) { return stack_push(arg_new_int(value), stack); }
+int stack_push_int(int64_t value, LocalStack* stack) {
+  return stack_push(arg_new_int(value), stack);
+}
 
 int stack_push_str(std::string_view text, LocalStack* stack) {
   return stack_push(arg_new_str(text), stack);

@@ -57,20 +57,13 @@ struct Parser {
         if (speed_state != kNotAsked) return fail(CmdlineStatus::UsageError);
         speed_state = kExpected;
         return true;
-      case 'T':
-        return set_once(out.expand_tabs, 0);
-      case 'W':
-        return set_once(out.seven_bit_mode, 1);
-      case 'A':
-        return set_once(out.byte_glyphs, 1);
-      case 'Q':
-        return set_once(out.quiet_start, 1);
-      case 'I':
-        return set_once(out.chain_on_exit, 1);
-      case 'F':
-        return set_once(out.fixed_height, 1);
-      default:
-        return fail(CmdlineStatus::PlainUsage);
+      case 'T': return set_once(out.expand_tabs, 0);
+      case 'W': return set_once(out.seven_bit_mode, 1);
+      case 'A': return set_once(out.byte_glyphs, 1);
+      case 'Q': return set_once(out.quiet_start, 1);
+      case 'I': return set_once(out.chain_on_exit, 1);
+      case 'F': return set_once(out.fixed_height, 1);
+      default: return fail(CmdlineStatus::PlainUsage);
     }
   }
 
@@ -130,8 +123,7 @@ struct Parser {
 
 bool editor_name_ok(std::string_view name) { return file_name_start_ok(name); }
 
-CommandLine parse_command_line(const std::vector<std::string_view>& args,
-                               bool stdin_is_terminal) {
+CommandLine parse_command_line(const std::vector<std::string_view>& args, bool stdin_is_terminal) {
   Parser p;
   for (std::string_view arg : args)
     if (!p.argument(arg)) return p.out;

@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "browser/frame.h"
 #include "core/cmdline.h"
 #include "core/env.h"
 #include "core/fatal.h"
 #include "core/settings.h"
-#include "help/shared_strings.h"
-#include "browser/frame.h"
 #include "external/interpreter.h"
+#include "help/shared_strings.h"
 #include "paths/find_on_path.h"
 #include "paths/path.h"
 #include "platform/files.h"
@@ -120,7 +120,8 @@ RestartArgs restart_arguments(const std::string& editor) {
 }
 
 std::string edit_batch_name() {
-  if (!fil_path || fil_path->dir.empty() || fil_path->dir[0] != '/') fatal_error("Bad Data in fil_path");
+  if (!fil_path || fil_path->dir.empty() || fil_path->dir[0] != '/')
+    fatal_error("Bad Data in fil_path");
   return batch_name(fil_path->name);
 }
 

@@ -1,9 +1,9 @@
 // The shell command: the command interpreter as a child on the program's own screen.
 #include "external/shell.h"
 
-#include "help/shared_strings.h"
 #include "browser/state.h"
 #include "external/interpreter.h"
+#include "help/shared_strings.h"
 #include "screen/console.h"
 #include "screen/layout.h"
 

@@ -24,7 +24,8 @@ SharedStrings shared;
 namespace {
 constexpr std::array<std::string_view, kHelpPageCount> kMenuWords = {
     "HELP", "PRINT", "BROWSE", "SEARCH", "MARK", "DOS", "EDIT", "QUIT", "INFO"};
-constexpr std::string_view kHintText = "== Press \"Ins\" for Menu, \"Esc\" to Quit, \"F1\" for Help ";
+constexpr std::string_view kHintText =
+    "== Press \"Ins\" for Menu, \"Esc\" to Quit, \"F1\" for Help ";
 constexpr char kRule = '=';
 constexpr char kEmptyPage[] = "\n";
 
@@ -55,7 +56,7 @@ struct HelpReader {
   std::vector<std::string> file_pages;
   std::string page = kEmptyPage;
   int page_lines = 0;
-  std::string line;     // the first kHelpLineMax bytes of the line being read
+  std::string line;  // the first kHelpLineMax bytes of the line being read
   bool line_open = false;
   bool first_digit = false;  // the line being read begins with a digit
 
@@ -112,7 +113,8 @@ int load_help() {
       reader.end_file();
       break;
     }
-    for (ssize_t i = 0; i < n && !reader.done(); ++i) reader.byte(buf[i]);
+    for (ssize_t i = 0; i < n && !reader.done(); ++i)
+      reader.byte(buf[i]);
   }
   ::close(fd);
   std::vector<std::string>& pages = reader.file_pages;
@@ -138,7 +140,8 @@ void build_shared_strings() {
 
 int show_help_page(int n) {
   window_clear(page_rule_window);
-  for (int i = 0; i < kScreenCols; ++i) put_char(kRule);
+  for (int i = 0; i < kScreenCols; ++i)
+    put_char(kRule);
   window_clear(page_window);
   std::string_view page = kEmptyPage;
   if (n >= 0 && n < static_cast<int>(shared.help_pages.size())) page = shared.help_pages[n];

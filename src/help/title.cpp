@@ -26,12 +26,8 @@ constexpr std::string_view kRelease = "Quillscroll - Release 2.00";
 // columns 7-13 on rows 3-8 and an S in columns 14-22 on rows 5-9. In these templates # is a
 // full block, [ a right half, ] a left half and ^ an upper half.
 constexpr std::array<std::string_view, 7> kLogo = {
-    "   [#####]           ",
-    "   ##   ##           ",
-    "   ##   ## [######]  ",
-    "   ## ^### ##        ",
-    "   [#####] ^#######  ",
-    "        ^^       ##  ",
+    "   [#####]           ", "   ##   ##           ", "   ##   ## [######]  ",
+    "   ## ^### ##        ", "   [#####] ^#######  ", "        ^^       ##  ",
     "           #######^  ",
 };
 constexpr int kLogoTopRow = 3;
@@ -65,7 +61,8 @@ std::vector<std::string> title_box_rows() {
     std::string left(kLeftPanel, ' ');
     int logo_row = row - kLogoTopRow;
     if (logo_row >= 0 && logo_row < static_cast<int>(kLogo.size()))
-      for (int i = 0; i < kLeftPanel; ++i) left[i] = logo_byte(kLogo[logo_row][i]);
+      for (int i = 0; i < kLeftPanel; ++i)
+        left[i] = logo_byte(kLogo[logo_row][i]);
     std::string right(kRightPanel, ' ');
     if (row == kBannerRow) {
       // » at screen column 36, the name from column 39, « at column 68.

@@ -15,13 +15,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/fatal.h"
-#include "loader/loader_bytes.h"
-#include "loader/loader_internal.h"
-#include "core/settings.h"
-#include "loader/stream_feed.h"
 #include "containers/list.h"
 #include "containers/stack.h"
+#include "core/fatal.h"
+#include "core/settings.h"
+#include "loader/loader_bytes.h"
+#include "loader/loader_internal.h"
+#include "loader/stream_feed.h"
 #include "platform/clock.h"
 #include "platform/cpus.h"
 #include "platform/mapping.h"

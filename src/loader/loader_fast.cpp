@@ -8,11 +8,11 @@
 #include <new>
 #include <string_view>
 
+#include "containers/list.h"
 #include "core/fatal.h"
+#include "core/settings.h"
 #include "loader/loader_bytes.h"
 #include "loader/loader_internal.h"
-#include "core/settings.h"
-#include "containers/list.h"
 #include "platform/cpus.h"
 
 #if defined(__x86_64__)
@@ -73,8 +73,10 @@ void mark_specials_sse2(const unsigned char* s, size_t n, uint64_t* bits) {
 }
 
 template <bool kExpand>
-__attribute__((target("avx2"))) void mark_specials_avx2(const unsigned char* s, size_t n, uint64_t* bits) {
-  const __m256i below = _mm256_set1_epi8(0x20), del = _mm256_set1_epi8(0x7F), tab = _mm256_set1_epi8(9);
+__attribute__((target("avx2"))) void mark_specials_avx2(const unsigned char* s, size_t n,
+                                                        uint64_t* bits) {
+  const __m256i below = _mm256_set1_epi8(0x20), del = _mm256_set1_epi8(0x7F),
+                tab = _mm256_set1_epi8(9);
   const size_t full = n / 64;
   for (size_t w = 0; w < full; ++w) {
     __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 64 * w));
@@ -125,7 +127,8 @@ inline int next_special(const uint64_t* bits, size_t at) {
 
 template <bool kExpand>
 inline int strip(const unsigned char* s, int n) {
-  while (n > 0 && (s[n - 1] == kBlank || (!kExpand && s[n - 1] == kTab))) --n;
+  while (n > 0 && (s[n - 1] == kBlank || (!kExpand && s[n - 1] == kTab)))
+    --n;
   return n;
 }
 
@@ -168,7 +171,8 @@ bool expand_piece(const unsigned char* s, int rest, NextSpecial next, unsigned c
     }
     if (b != kTab) return false;
     out[len++] = static_cast<unsigned char>(kBlank);
-    for (int k = (len - 1) % 8; k < 7 && len < kColumnBudget; ++k) out[len++] = static_cast<unsigned char>(kBlank);
+    for (int k = (len - 1) % 8; k < 7 && len < kColumnBudget; ++k)
+      out[len++] = static_cast<unsigned char>(kBlank);
     if (len >= kCutColumns) {
       if (i < rest && s[i] >= kBit7) return false;
       by_cut = true;
@@ -206,7 +210,8 @@ struct Taker {
 // piece is for the line rules. The rules are those of read_line, for pieces of plain bytes (and
 // tabs to expand) that end at a line end or the column limit.
 template <bool kExpand, class NextSpecial>
-inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, int rest, NextSpecial next_of) {
+inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, int rest,
+                         NextSpecial next_of) {
   const unsigned char* s = base + p;
   const int was_cut = tk.rebuilding ? 1 : tk.cut;
   if (n >= kCutColumns) {
@@ -249,14 +254,18 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
     bool by_cut;
     if (!expand_piece(s, rest, next_of, tk.expanded, len, used, by_cut)) return 0;
     int m = len;
-    while (m > 0 && tk.expanded[m - 1] == kBlank) --m;
+    while (m > 0 && tk.expanded[m - 1] == kBlank)
+      --m;
     if (m == 0 && (by_cut ? was_cut : tk.cut)) {
       tk.cut = 0;
       tk.rebuilding = 1;
     } else {
       tk.expanded[m] = static_cast<unsigned char>(kLineFeed);
       tk.flush();
-      store_text(tk.list, std::string_view(reinterpret_cast<const char*>(tk.expanded), static_cast<size_t>(m) + 1), 0);
+      store_text(
+          tk.list,
+          std::string_view(reinterpret_cast<const char*>(tk.expanded), static_cast<size_t>(m) + 1),
+          0);
       tk.cut = by_cut && !was_cut ? 1 : 0;
       tk.rebuilding = 0;
     }
@@ -288,7 +297,8 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
       while (p < starts_end) {
         const size_t at = p - from;
         auto next_in_piece = [&](int i) { return next_special(bits, at + static_cast<size_t>(i)); };
-        size_t next = take_piece<kExpand>(tk, base, p, next_in_piece(0), static_cast<int>(kWindow), next_in_piece);
+        size_t next = take_piece<kExpand>(tk, base, p, next_in_piece(0), static_cast<int>(kWindow),
+                                          next_in_piece);
         if (next == 0) {
           blocked = true;
           break;
@@ -300,10 +310,12 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
       if (!complete || p >= avail) break;
       const int rest = static_cast<int>(avail - p);
       int n = 0;
-      while (n < rest && !is_special<kExpand>(base[p + n])) ++n;
+      while (n < rest && !is_special<kExpand>(base[p + n]))
+        ++n;
       auto next_in_piece = [&](int i) {
         int j = i;
-        while (j < rest && !is_special<kExpand>(base[p + j])) ++j;
+        while (j < rest && !is_special<kExpand>(base[p + j]))
+          ++j;
         return j - i;
       };
       size_t next = n < rest ? take_piece<kExpand>(tk, base, p, n, rest, next_in_piece) : 0;
@@ -321,7 +333,7 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
 }
 
 using TakePlain = size_t (*)(const unsigned char*, size_t, size_t, size_t, bool, State&, List*,
-                            bool&);
+                             bool&);
 
 // Bytes with bit 7 set leave the plain run for the line rules when bit 7 is cleared or UTF-8
 // is read.
@@ -355,7 +367,9 @@ void store_text(List* list, std::string_view text, int flag) {
 }
 
 void store_line(List* list, const Piece& pc) {
-  store_text(list, std::string_view(reinterpret_cast<const char*>(pc.bytes), static_cast<size_t>(pc.len)), pc.flag);
+  store_text(list,
+             std::string_view(reinterpret_cast<const char*>(pc.bytes), static_cast<size_t>(pc.len)),
+             pc.flag);
 }
 
 RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, const Options& opt,
@@ -372,16 +386,19 @@ RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, c
     // Pieces of UTF-8 text are taken by characters; a piece with a byte of bit 7 in it that
     // is not plain goes to the line rules (the plain run would stop at once).
     if (opt.utf8 && p + kWindow < kMaxViewOffset && high_byte_ahead(feed, p)) {
-      p = take_utf8_pieces(feed, p, std::min({to, next_report, kMaxViewOffset - kWindow}), st, list);
+      p = take_utf8_pieces(feed, p, std::min({to, next_report, kMaxViewOffset - kWindow}), st,
+                           list);
       if (p >= to) continue;
       if (p >= next_report) {
         report(hooks, p, next_report);
         continue;
       }
     }
-    if (!st.underline_mode && p + kWindow < kMaxViewOffset && !(opt.utf8 && high_byte_ahead(feed, p))) {
+    if (!st.underline_mode && p + kWindow < kMaxViewOffset &&
+        !(opt.utf8 && high_byte_ahead(feed, p))) {
       bool blocked = false;
-      p = take(feed.base, p, std::min(next_report, to), feed.avail, feed.complete, st, list, blocked);
+      p = take(feed.base, p, std::min(next_report, to), feed.avail, feed.complete, st, list,
+               blocked);
       if (!blocked) {
         if (p >= next_report) {
           report(hooks, p, next_report);

@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "containers/list.h"
 #include "core/fatal.h"
 #include "loader/loader_bytes.h"
 #include "loader/loader_internal.h"
-#include "containers/list.h"
 
 namespace loader {
 
@@ -134,7 +134,10 @@ int load_parallel(const char* data, size_t size, List* list, const Options& opt,
   std::vector<std::unique_ptr<Part>> part;
   size_t from = 0;
   for (int i = 1; i <= parts; ++i) {
-    size_t to = i == parts ? SIZE_MAX : boundary_near(base, size, size / static_cast<size_t>(parts) * static_cast<size_t>(i));
+    size_t to =
+        i == parts
+            ? SIZE_MAX
+            : boundary_near(base, size, size / static_cast<size_t>(parts) * static_cast<size_t>(i));
     if (to != SIZE_MAX && (to <= from || to >= size)) continue;
     auto p = std::make_unique<Part>();
     p->from = from;
@@ -169,19 +172,23 @@ int load_parallel(const char* data, size_t size, List* list, const Options& opt,
       inline_parts.push_back(pp);  // no thread to be had: loaded here
     }
   }
-  for (Part* pp : inline_parts) run(pp);
+  for (Part* pp : inline_parts)
+    run(pp);
   {
     std::unique_lock<std::mutex> lock(m);
-    while (!all_done.wait_for(lock, std::chrono::milliseconds(kTickMillis), [&] { return finished == part.size(); })) {
+    while (!all_done.wait_for(lock, std::chrono::milliseconds(kTickMillis),
+                              [&] { return finished == part.size(); })) {
       if (!hooks || !hooks->tick) continue;
       lock.unlock();
       size_t done = 0;
-      for (auto& p : part) done += p->done.load(std::memory_order_relaxed);
+      for (auto& p : part)
+        done += p->done.load(std::memory_order_relaxed);
       hooks->tick(hooks->ctx, done);
       lock.lock();
     }
   }
-  for (std::thread& t : threads) t.join();
+  for (std::thread& t : threads)
+    t.join();
 
   // In order: a part whose start state differs from the guess is loaded again; the first part
   // that ends the input (or finds it not legal) is the last one used.
@@ -206,7 +213,8 @@ int load_parallel(const char* data, size_t size, List* list, const Options& opt,
   }
 
   // The parts' lines join the list: it takes over their records as they are.
-  for (size_t i = 0; i < used; ++i) list_splice(list, part[i]->list);
+  for (size_t i = 0; i < used; ++i)
+    list_splice(list, part[i]->list);
   list_set_source(list, data);
   return ok;
 }

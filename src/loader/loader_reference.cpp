@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "containers/list.h"
 #include "core/fatal.h"
 #include "loader/loader_bytes.h"
 #include "loader/loader_internal.h"
-#include "containers/list.h"
 
 namespace loader {
 
@@ -42,7 +42,8 @@ class FdReader {
     len_ -= pos_;
     pos_ = 0;
     ssize_t n;
-    do n = ::read(fd_, buf_ + len_, sizeof buf_ - len_);
+    do
+      n = ::read(fd_, buf_ + len_, sizeof buf_ - len_);
     while (n < 0 && errno == EINTR);
     if (n <= 0) {
       failed = n < 0;
@@ -55,7 +56,8 @@ class FdReader {
   bool more() {
     if (done_) return false;
     ssize_t n;
-    do n = ::read(fd_, buf_, sizeof buf_);
+    do
+      n = ::read(fd_, buf_, sizeof buf_);
     while (n < 0 && errno == EINTR);
     if (n <= 0) {
       failed = n < 0;

@@ -24,10 +24,10 @@ inline bool is_white(unsigned c) {
 }
 
 struct Options {
-  bool seven_bit = false;    // bit 7 of every byte is cleared; 0xFF is not legal
-  bool expand_tabs = true;   // tabs become blanks up to the next multiple of 8
-  bool utf8 = false;         // a valid multi-byte UTF-8 sequence is one character (never with
-                             // seven_bit); its columns are its width
+  bool seven_bit = false;   // bit 7 of every byte is cleared; 0xFF is not legal
+  bool expand_tabs = true;  // tabs become blanks up to the next multiple of 8
+  bool utf8 = false;        // a valid multi-byte UTF-8 sequence is one character (never with
+                            // seven_bit); its columns are its width
 };
 
 // Carried from piece to piece for the whole load.
@@ -41,9 +41,9 @@ struct State {
 // How the line display reads a text, as far as the next byte is concerned: an underline
 // sequence is "_" BS X, read greedily from the left; X may be any byte.
 enum Parse : uint8_t {
-  kAtUnit,          // the next byte starts a character or a sequence
-  kAfterUnderscore, // the last byte is a "_" that starts a unit (BS next makes a prefix)
-  kAfterPrefix,     // the last two bytes are an open prefix "_" BS: the next byte is underlined
+  kAtUnit,           // the next byte starts a character or a sequence
+  kAfterUnderscore,  // the last byte is a "_" that starts a unit (BS next makes a prefix)
+  kAfterPrefix,      // the last two bytes are an open prefix "_" BS: the next byte is underlined
 };
 
 inline Parse parse_step(Parse s, unsigned b) {
@@ -85,7 +85,8 @@ NextChar next_char(Reader& in) {
   n.len = text::sequence_length([&](int k) { return in.peek_at(static_cast<size_t>(k)); });
   if (n.len == 0) return n;
   unsigned char seq[4];
-  for (int k = 0; k < n.len; ++k) seq[k] = static_cast<unsigned char>(in.peek_at(static_cast<size_t>(k)));
+  for (int k = 0; k < n.len; ++k)
+    seq[k] = static_cast<unsigned char>(in.peek_at(static_cast<size_t>(k)));
   n.width = text::char_width(text::decode(seq, n.len));
   return n;
 }
@@ -97,7 +98,8 @@ void take_char(Reader& in, const State& st, Piece& pc, int len) {
     pc.push(kUnderscore);
     pc.push(kBackspace);
   }
-  for (int k = 0; k < len; ++k) pc.push(static_cast<unsigned>(in.get()));
+  for (int k = 0; k < len; ++k)
+    pc.push(static_cast<unsigned>(in.get()));
 }
 
 // Where the last character of the piece starts, and its columns: a whole UTF-8 character
@@ -110,7 +112,8 @@ inline int last_char_start(const Piece& pc, bool utf8, int& width) {
     if (b < 0x80) break;
     if (b >= 0xC0) {
       const int n = pc.len - s;
-      const int len = text::sequence_length([&](int k) { return k < n ? static_cast<int>(pc.bytes[s + k]) : -1; });
+      const int len = text::sequence_length(
+          [&](int k) { return k < n ? static_cast<int>(pc.bytes[s + k]) : -1; });
       if (len != n) break;
       width = text::char_width(text::decode(pc.bytes + s, len));
       return s;
@@ -220,7 +223,8 @@ LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
             const NextChar n = opt.utf8 ? next_char(in) : NextChar{};
             if (n.len > 0 && budget + width - n.width >= 1) {
               pc.len = start;
-              for (int k = 0; k < n.len; ++k) pc.push(static_cast<unsigned>(in.get()));
+              for (int k = 0; k < n.len; ++k)
+                pc.push(static_cast<unsigned>(in.get()));
               budget += width - n.width;
               // The character taken is not a control character to resolve.
               continue;

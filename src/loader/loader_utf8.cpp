@@ -6,8 +6,8 @@
 #include <bit>
 #include <string>
 
-#include "loader/loader_internal.h"
 #include "containers/list.h"
+#include "loader/loader_internal.h"
 #include "text/utf8.h"
 
 #if defined(__SSE2__)
@@ -32,7 +32,8 @@ void append_line(List* list, const unsigned char* base, size_t p, int length, bo
 }
 
 int strip_blanks(const unsigned char* s, int n) {
-  while (n > 0 && s[n - 1] == kBlank) --n;
+  while (n > 0 && s[n - 1] == kBlank)
+    --n;
   return n;
 }
 
@@ -51,7 +52,8 @@ inline int printable_run(const unsigned char* s, int n) {
     if (other) return i + std::countr_zero(other);
   }
 #endif
-  while (i < n && is_printable_ascii(s[i])) ++i;
+  while (i < n && is_printable_ascii(s[i]))
+    ++i;
   return i;
 }
 
@@ -84,12 +86,12 @@ inline int multibyte_at(const unsigned char* s, int i, int rest, const uint8_t* 
 // printable ASCII and whole valid multi-byte characters.
 struct Block {
   __m128i v;
-  int n;            // bytes before the first control byte (16 when there is none)
-  uint32_t in;      // the first n positions
-  uint32_t high;    // bytes 0x80 and up
+  int n;                         // bytes before the first control byte (16 when there is none)
+  uint32_t in;                   // the first n positions
+  uint32_t high;                 // bytes 0x80 and up
   uint32_t lead2, lead3, lead4;  // where characters of 2, 3 and 4 bytes begin
-  uint32_t starts;  // where characters begin
-  uint32_t tail;    // continuation bytes after the block of its last character
+  uint32_t starts;               // where characters begin
+  uint32_t tail;                 // continuation bytes after the block of its last character
 };
 
 inline uint32_t bits_of(__m128i m) { return static_cast<uint32_t>(_mm_movemask_epi8(m)); }
@@ -99,8 +101,8 @@ inline __m128i bytes_of(int b) { return _mm_set1_epi8(static_cast<char>(b)); }
 inline bool read_block(const unsigned char* s, Block& k) {
   k.v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
   const __m128i v = k.v;
-  const uint32_t controls =
-      bits_of(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, bytes_of(0x1F)), v), _mm_cmpeq_epi8(v, bytes_of(0x7F))));
+  const uint32_t controls = bits_of(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, bytes_of(0x1F)), v),
+                                                 _mm_cmpeq_epi8(v, bytes_of(0x7F))));
   k.n = controls ? std::countr_zero(controls) : 16;
   k.in = (uint32_t{1} << k.n) - 1;
   k.high = bits_of(v) & k.in;
@@ -109,7 +111,8 @@ inline bool read_block(const unsigned char* s, Block& k) {
   if (k.high == 0) return k.n > 0;
   // As signed bytes, 0x80-0xBF (continuation bytes) are below 0xC0, and leads are ordered.
   const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
-  const uint32_t cont = bits_of(_mm_cmplt_epi8(v, bytes_of(0xC0))) | bits_of(_mm_cmplt_epi8(v2, bytes_of(0xC0))) << 16;
+  const uint32_t cont = bits_of(_mm_cmplt_epi8(v, bytes_of(0xC0))) |
+                        bits_of(_mm_cmplt_epi8(v2, bytes_of(0xC0))) << 16;
   const uint32_t from_c2 = bits_of(_mm_cmpgt_epi8(v, bytes_of(0xC1))) & k.high;
   const uint32_t from_e0 = bits_of(_mm_cmpgt_epi8(v, bytes_of(0xDF))) & k.high;
   const uint32_t from_f0 = bits_of(_mm_cmpgt_epi8(v, bytes_of(0xEF))) & k.high;
@@ -118,7 +121,8 @@ inline bool read_block(const unsigned char* s, Block& k) {
   k.lead2 = from_c2 & ~from_e0;
   k.lead3 = from_e0 & ~from_f0;
   k.lead4 = from_f0;
-  const uint32_t expected = k.lead2 << 1 | k.lead3 << 1 | k.lead3 << 2 | k.lead4 << 1 | k.lead4 << 2 | k.lead4 << 3;
+  const uint32_t expected =
+      k.lead2 << 1 | k.lead3 << 1 | k.lead3 << 2 | k.lead4 << 1 | k.lead4 << 2 | k.lead4 << 3;
   if ((expected & ~cont) || (cont & ~expected & k.in)) return false;
   // The leads whose second byte has a narrower range: C2 (no C1 control), E0 and F0 (no
   // overlong form), ED (no surrogate), F4 (at most U+10FFFF).
@@ -127,7 +131,8 @@ inline bool read_block(const unsigned char* s, Block& k) {
   const __m128i below_90 = _mm_cmpeq_epi8(_mm_max_epu8(second, bytes_of(0x8F)), bytes_of(0x8F));
   const auto is = [&](int b) { return _mm_cmpeq_epi8(v, bytes_of(b)); };
   const __m128i bad_second = _mm_or_si128(
-      _mm_or_si128(_mm_and_si128(_mm_or_si128(is(0xC2), is(0xE0)), below_a0), _mm_andnot_si128(below_a0, is(0xED))),
+      _mm_or_si128(_mm_and_si128(_mm_or_si128(is(0xC2), is(0xE0)), below_a0),
+                   _mm_andnot_si128(below_a0, is(0xED))),
       _mm_or_si128(_mm_and_si128(is(0xF0), below_90), _mm_andnot_si128(below_90, is(0xF4))));
   if (bits_of(bad_second) & k.in) return false;
   k.tail = expected & ~k.in;
@@ -144,8 +149,10 @@ inline int block_bound(const Block& k) {
   const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   const __m128i in = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(k.n)));
   const __m128i starts = _mm_andnot_si128(_mm_cmplt_epi8(k.v, bytes_of(0xC0)), in);
-  const __m128i wide = _mm_and_si128(_mm_cmpgt_epi8(k.v, bytes_of(0xDF)), _mm_cmplt_epi8(k.v, _mm_setzero_si128()));
-  const __m128i ones = _mm_add_epi8(_mm_and_si128(starts, bytes_of(1)), _mm_and_si128(_mm_and_si128(wide, in), bytes_of(1)));
+  const __m128i wide =
+      _mm_and_si128(_mm_cmpgt_epi8(k.v, bytes_of(0xDF)), _mm_cmplt_epi8(k.v, _mm_setzero_si128()));
+  const __m128i ones = _mm_add_epi8(_mm_and_si128(starts, bytes_of(1)),
+                                    _mm_and_si128(_mm_and_si128(wide, in), bytes_of(1)));
   const __m128i sums = _mm_sad_epu8(ones, _mm_setzero_si128());
   return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
 }
@@ -165,13 +172,15 @@ inline int width_below_bound(const unsigned char* q, const uint8_t* bmp) {
 
 // Takes the characters of the block at s when it is valid, as many as fit in room: the bytes
 // taken and their columns (fewer than 16 bytes when the block does not fit).
-inline bool take_block(const unsigned char* s, const uint8_t* bmp, int room, int& bytes, int& cols) {
+inline bool take_block(const unsigned char* s, const uint8_t* bmp, int room, int& bytes,
+                       int& cols) {
 #if defined(__SSE2__)
   Block k;
   if (!read_block(s, k)) return false;
   const uint32_t leads = k.lead2 | k.lead3 | k.lead4;
   int c = block_bound(k);
-  for (uint32_t m = leads; m; m &= m - 1) c += width_below_bound(s + std::countr_zero(m), bmp);
+  for (uint32_t m = leads; m; m &= m - 1)
+    c += width_below_bound(s + std::countr_zero(m), bmp);
   if (c <= room) {
     bytes = block_bytes(k);
     cols = c;
@@ -210,7 +219,8 @@ bool char_at(const unsigned char* s, int i, int rest, bool complete, const uint8
   len = text::kLeadRules[s[i]].length;
   if (len > 0 && i + len > rest) {
     // Cut short by the end of what is there: the validator decides.
-    len = text::sequence_length([&](int k) { return i + k < rest ? static_cast<int>(s[i + k]) : -1; });
+    len = text::sequence_length(
+        [&](int k) { return i + k < rest ? static_cast<int>(s[i + k]) : -1; });
     if (len > 0) {
       width = text::char_width(text::decode(s + i, len));
       return true;
@@ -228,7 +238,8 @@ size_t take_piece(const Feed& feed, size_t p, State& st, List* list, const uint8
   int cols;
   for (int i = take_chunks(s, rest, bmp, cols);;) {
     // Blocks of valid text while they fit.
-    for (int bytes, width; i + 32 <= rest && take_block(s + i, bmp, kCutColumns - cols, bytes, width);) {
+    for (int bytes, width;
+         i + 32 <= rest && take_block(s + i, bmp, kCutColumns - cols, bytes, width);) {
       i += bytes;
       cols += width;
       if (bytes < 16) break;  // at a control byte

@@ -36,7 +36,11 @@ Facts check_facts(const uint8_t* bmp) {
   for (unsigned b = 0x80; b < 0x100; ++b) {
     const text::LeadRule r = text::kLeadRules[b];
     const bool narrow = b == 0xC2 || b == 0xE0 || b == 0xED || b == 0xF0 || b == 0xF4;
-    const bool expected_length = r.length == (b < 0xC2 ? 0 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF5 ? 4 : 0);
+    const bool expected_length = r.length == (b < 0xC2   ? 0
+                                              : b < 0xE0 ? 2
+                                              : b < 0xF0 ? 3
+                                              : b < 0xF5 ? 4
+                                                         : 0);
     if (!expected_length || (r.length > 0 && !narrow && (r.low != 0x80 || r.high != 0xBF)))
       f.narrow_leads_known = false;
   }
@@ -63,7 +67,8 @@ inline __m128i bytes_of(int b) { return _mm_set1_epi8(static_cast<char>(b)); }
 // Bytes in [lo, hi] for lo and hi both 0x80 or above: as signed bytes 0x80-0xFF are below
 // ASCII and in order among themselves.
 inline __m128i in_range(__m128i v, int lo, int hi) {
-  return _mm_and_si128(_mm_cmpgt_epi8(v, bytes_of(lo - 1)), _mm_cmplt_epi8(v, bytes_of(hi + 1 == 0x100 ? 0 : hi + 1)));
+  return _mm_and_si128(_mm_cmpgt_epi8(v, bytes_of(lo - 1)),
+                       _mm_cmplt_epi8(v, bytes_of(hi + 1 == 0x100 ? 0 : hi + 1)));
 }
 
 // Classifies the 16-byte groups of the chunk up to its first control byte (only the bits
@@ -74,7 +79,9 @@ Chunk classify(const unsigned char* s, bool two_byte_plain) {
   uint64_t controls = 0;
   for (int g = 0; g < 4; ++g) {
     v[g] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * g));
-    controls |= bits16(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v[g], bytes_of(0x1F)), v[g]), _mm_cmpeq_epi8(v[g], bytes_of(0x7F))), 16 * g);
+    controls |= bits16(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v[g], bytes_of(0x1F)), v[g]),
+                                    _mm_cmpeq_epi8(v[g], bytes_of(0x7F))),
+                       16 * g);
   }
   k.n = controls ? std::countr_zero(controls) : 64;
   for (int g = 0; g * 16 < k.n; ++g) {
@@ -88,10 +95,14 @@ Chunk classify(const unsigned char* s, bool two_byte_plain) {
     const __m128i from_e0 = in_range(x, 0xE0, 0xFF), from_f0 = in_range(x, 0xF0, 0xFF);
     k.from_e0 |= bits16(from_e0, at);
     k.from_f0 |= bits16(from_f0, at);
-    const __m128i marks2 = two_byte_plain ? _mm_or_si128(in_range(x, 0xCC, 0xCD), in_range(x, 0xD2, 0xDF)) : in_range(x, 0xC2, 0xDF);
+    const __m128i marks2 = two_byte_plain
+                               ? _mm_or_si128(in_range(x, 0xCC, 0xCD), in_range(x, 0xD2, 0xDF))
+                               : in_range(x, 0xC2, 0xDF);
     k.look |= bits16(_mm_or_si128(marks2, from_e0), at);
     const auto is = [&](int b) { return _mm_cmpeq_epi8(x, bytes_of(b)); };
-    k.narrow |= bits16(_mm_or_si128(_mm_or_si128(is(0xC2), is(0xE0)), _mm_or_si128(is(0xED), _mm_or_si128(is(0xF0), is(0xF4)))), at);
+    k.narrow |= bits16(_mm_or_si128(_mm_or_si128(is(0xC2), is(0xE0)),
+                                    _mm_or_si128(is(0xED), _mm_or_si128(is(0xF0), is(0xF4)))),
+                       at);
   }
   return k;
 }
@@ -116,8 +127,10 @@ __attribute__((target("avx2"))) Chunk classify_avx2(const unsigned char* s, bool
   uint64_t controls = 0;
   for (int g = 0; g < 2; ++g) {
     v[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32 * g));
-    controls |= bits32(_mm256_or_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(v[g], bytes32_of(0x1F)), v[g]),
-                                       _mm256_cmpeq_epi8(v[g], bytes32_of(0x7F))), 32 * g);
+    controls |=
+        bits32(_mm256_or_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(v[g], bytes32_of(0x1F)), v[g]),
+                               _mm256_cmpeq_epi8(v[g], bytes32_of(0x7F))),
+               32 * g);
   }
   k.n = controls ? std::countr_zero(controls) : 64;
   for (int g = 0; g * 32 < k.n; ++g) {
@@ -131,11 +144,17 @@ __attribute__((target("avx2"))) Chunk classify_avx2(const unsigned char* s, bool
     const __m256i from_e0 = in_range32(x, 0xE0, 0xFF), from_f0 = in_range32(x, 0xF0, 0xFF);
     k.from_e0 |= bits32(from_e0, at);
     k.from_f0 |= bits32(from_f0, at);
-    const __m256i marks2 = two_byte_plain ? _mm256_or_si256(in_range32(x, 0xCC, 0xCD), in_range32(x, 0xD2, 0xDF))
-                                          : in_range32(x, 0xC2, 0xDF);
+    const __m256i marks2 =
+        two_byte_plain ? _mm256_or_si256(in_range32(x, 0xCC, 0xCD), in_range32(x, 0xD2, 0xDF))
+                       : in_range32(x, 0xC2, 0xDF);
     k.look |= bits32(_mm256_or_si256(marks2, from_e0), at);
-    const auto is = [&](int b) __attribute__((target("avx2"))) { return _mm256_cmpeq_epi8(x, bytes32_of(b)); };
-    k.narrow |= bits32(_mm256_or_si256(_mm256_or_si256(is(0xC2), is(0xE0)), _mm256_or_si256(is(0xED), _mm256_or_si256(is(0xF0), is(0xF4)))), at);
+    const auto is = [&](int b) __attribute__((target("avx2"))) {
+      return _mm256_cmpeq_epi8(x, bytes32_of(b));
+    };
+    k.narrow |=
+        bits32(_mm256_or_si256(_mm256_or_si256(is(0xC2), is(0xE0)),
+                               _mm256_or_si256(is(0xED), _mm256_or_si256(is(0xF0), is(0xF4)))),
+               at);
   }
   return k;
 }
@@ -162,7 +181,8 @@ int take_chunks(const unsigned char* s, int rest, const uint8_t* bmp, int& cols)
   while (i + 64 + 4 <= rest) {
     const unsigned char* q = s + i;
 #if defined(__x86_64__)
-    const Chunk k = avx2 ? classify_avx2(q, facts.two_byte_plain) : classify(q, facts.two_byte_plain);
+    const Chunk k =
+        avx2 ? classify_avx2(q, facts.two_byte_plain) : classify(q, facts.two_byte_plain);
 #else
     const Chunk k = classify(q, facts.two_byte_plain);
 #endif
@@ -170,7 +190,8 @@ int take_chunks(const unsigned char* s, int rest, const uint8_t* bmp, int& cols)
     const uint64_t in = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
     // Every byte before the control byte belongs to a whole valid character.
     if (k.bad & in) return i;
-    const uint64_t leads = k.high & ~k.cont & in, from_e0 = k.from_e0 & in, from_f0 = k.from_f0 & in;
+    const uint64_t leads = k.high & ~k.cont & in, from_e0 = k.from_e0 & in,
+                   from_f0 = k.from_f0 & in;
     const uint64_t expected = leads << 1 | from_e0 << 2 | from_f0 << 3;
     const uint64_t upto = n >= 63 ? ~uint64_t{0} : (uint64_t{1} << (n + 1)) - 1;
     if ((k.cont ^ expected) & upto) return i;
@@ -192,7 +213,8 @@ int take_chunks(const unsigned char* s, int rest, const uint8_t* bmp, int& cols)
     }
     const uint64_t look = k.look & in;
     int c = std::popcount(starts);
-    for (uint64_t m = look; m; m &= m - 1) c += width_at(q + std::countr_zero(m), bmp) - 1;
+    for (uint64_t m = look; m; m &= m - 1)
+      c += width_at(q + std::countr_zero(m), bmp) - 1;
     if (cols + c <= kCutColumns) {
       i += bytes;
       cols += c;
@@ -216,7 +238,8 @@ int take_chunks(const unsigned char* s, int rest, const uint8_t* bmp, int& cols)
     }
     // The character with room - adjust characters before it is the first that does not fit.
     uint64_t m = starts;
-    for (int t = room - adjust; t > 0; --t) m &= m - 1;
+    for (int t = room - adjust; t > 0; --t)
+      m &= m - 1;
     cols += room;
     return i + std::countr_zero(m);
   }

@@ -43,8 +43,8 @@ class StreamFeed : public loader::Feed {
   std::mutex mu_;
   std::condition_variable cv_;    // the reader has handed over more, or is done
   std::condition_variable room_;  // the loader has taken more, or wants no more
-  size_t ready_ = 0;  // bytes the loader may read
-  size_t taken_ = 0;  // bytes the loader has taken
+  size_t ready_ = 0;              // bytes the loader may read
+  size_t taken_ = 0;              // bytes the loader has taken
   bool done_ = false;
   bool read_failed_ = false;
   bool no_memory_ = false;

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <new>
 
-#include "core/fatal.h"
-#include "core/settings.h"
 #include "browser/frame.h"
 #include "browser/state.h"
+#include "core/fatal.h"
+#include "core/settings.h"
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/layout.h"
@@ -38,7 +38,8 @@ LineChars line_chars(ListItem item) {
   int col = 0;
   for (size_t k = 0; k < starts.size(); ++k) {
     const size_t end = k + 1 < starts.size() ? starts[k + 1] : t.size();
-    const int w = std::max<int>(1, static_cast<int>(text::columns(t.substr(starts[k], end - starts[k]), utf8)));
+    const int w = std::max<int>(
+        1, static_cast<int>(text::columns(t.substr(starts[k], end - starts[k]), utf8)));
     lc.col.push_back(col);
     lc.width.push_back(w);
     col += w;
@@ -54,7 +55,8 @@ void unmark(ListItem item) {
 
 // The cells of the character at (row, col): two for a wide one.
 void paint(int row, int col, int width, int attr) {
-  for (int k = 0; k < width; ++k) video_put_attr(row, col + k, static_cast<uint8_t>(attr));
+  for (int k = 0; k < width; ++k)
+    video_put_attr(row, col + k, static_cast<uint8_t>(attr));
 }
 
 enum class Poll { Key, Break };
@@ -130,7 +132,8 @@ void underline_range(ListItem item, int64_t start, int64_t width) {
   std::string_view t = item_text(item, buf);
   // Character indexes: each character (with the marks after it) is one underline sequence.
   const bool plain = text::bytes_are_chars(t, utf8_text());
-  const std::vector<size_t> starts = plain ? std::vector<size_t>{} : text::cluster_starts(t, utf8_text());
+  const std::vector<size_t> starts =
+      plain ? std::vector<size_t>{} : text::cluster_starts(t, utf8_text());
   const int64_t n = static_cast<int64_t>(plain ? t.size() : starts.size());
   const int64_t first_char = std::clamp<int64_t>(start, 0, n);
   const int64_t end_char = std::clamp<int64_t>(start + std::max<int64_t>(width, 0), first_char, n);
@@ -183,7 +186,8 @@ bool choose_start(MarkCursor& m) {
         m.change_line(1);
         break;
       case Key::Right:
-        if (m.start >= m.length - 1 || m.column_of(m.start + 1) > kLastColumn || item_flag(m.item) == 1) {
+        if (m.start >= m.length - 1 || m.column_of(m.start + 1) > kLastColumn ||
+            item_flag(m.item) == 1) {
           beep();
           break;
         }

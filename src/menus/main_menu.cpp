@@ -4,18 +4,18 @@
 
 #include <memory>
 
-#include "quit/quit.h"
-#include "help/shared_strings.h"
-#include "help/title.h"
 #include "browser/frame.h"
 #include "browser/page.h"
+#include "browser/popup.h"
 #include "browser/state.h"
 #include "external/editor.h"
 #include "external/shell.h"
+#include "help/shared_strings.h"
+#include "help/title.h"
 #include "marks/marks.h"
-#include "browser/popup.h"
 #include "output/print_file.h"
 #include "output/print_printer.h"
+#include "quit/quit.h"
 #include "screen/console.h"
 #include "screen/keys.h"
 #include "screen/layout.h"
@@ -39,7 +39,9 @@ struct MainMenu {
 
 int header_attr() { return header_window->attr; }
 
-void write_word(int entry) { con_printf(" %s ", shared.menu_words[static_cast<size_t>(entry)].c_str()); }
+void write_word(int entry) {
+  con_printf(" %s ", shared.menu_words[static_cast<size_t>(entry)].c_str());
+}
 
 void draw_highlight(int entry) {
   set_cursor(kHeaderRow, kColumns[entry]);
@@ -115,9 +117,7 @@ void run_entry(MainMenu& menu, int entry, bool by_letter) {
       draw_highlight(kPrint);
       break;
     }
-    case kBrowse:
-      menu.result = restore_header();
-      break;
+    case kBrowse: menu.result = restore_header(); break;
     case kSearch: {
       if (by_letter) select(menu, kSearch);
       const int r = search_menu();

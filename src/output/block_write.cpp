@@ -5,13 +5,13 @@
 
 #include <cerrno>
 
-#include "core/settings.h"
-#include "help/shared_strings.h"
 #include "containers/argument.h"
 #include "containers/stack.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "screen/console.h"
-#include "screen/window.h"
 #include "screen/palette.h"
+#include "screen/window.h"
 
 namespace {
 constexpr int kBoxTop = 4, kBoxLeft = 11, kBoxWidth = 29, kBoxHeight = 5;

@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/settings.h"
-#include "help/shared_strings.h"
 #include "browser/page.h"
 #include "browser/state.h"
 #include "containers/list.h"
 #include "containers/stack.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "platform/presenter.h"
 #include "screen/console.h"
 #include "screen/keys.h"
@@ -121,7 +121,8 @@ void Choice::down() {
 
 int collect_lines(void (*before_break)()) {
   if (block_stack->count != 0) return 0;
-  Choice c{.normal_attr = text_window->attr, .lines = main_buffer->count,
+  Choice c{.normal_attr = text_window->attr,
+           .lines = main_buffer->count,
            .scroll_row = browse.page_rows - 1};
 
   window_clear(header_window);
@@ -155,11 +156,10 @@ int collect_lines(void (*before_break)()) {
     set_echo(1);
 
     switch (key) {
-      case Key::Enter:
-        c.done = true;
-        break;
+      case Key::Enter: c.done = true; break;
       case Key::Esc:
-        while (c.count > 0) c.drop_last();
+        while (c.count > 0)
+          c.drop_last();
         c.done = true;
         break;
       case Key::Up: c.up(); break;

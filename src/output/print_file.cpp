@@ -7,14 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/fatal.h"
-#include "core/settings.h"
-#include "help/shared_strings.h"
 #include "browser/frame.h"
 #include "browser/page.h"
 #include "browser/state.h"
 #include "containers/list.h"
 #include "containers/stack.h"
+#include "core/fatal.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "output/block_write.h"
 #include "output/collect.h"
 #include "platform/files.h"
@@ -48,14 +48,10 @@ OpenMode choose_mode(const std::string& name) {
   con_write(kExistsText);
   for (;;) {
     switch (key_upper(read_key())) {  // every other key, Ctrl-Break too, is ignored
-      case 'A':
-        return OpenMode::Append;
-      case 'C':
-        return OpenMode::None;
-      case 'O':
-        return ask_overwrite();
-      default:
-        break;
+      case 'A': return OpenMode::Append;
+      case 'C': return OpenMode::None;
+      case 'O': return ask_overwrite();
+      default: break;
     }
   }
 }
@@ -133,8 +129,13 @@ bool finish_output(Output& out) {
 
 std::string& prompt_file_name() {
   browse.screen_drawn = 0;
-  const LinePrompt name_prompt = {kPromptText, kMaxName, 0x21, /*bell_on_extended=*/false,
-                                  /*bell_on_blanks=*/true, wait_output_key, break_exit};
+  const LinePrompt name_prompt = {kPromptText,
+                                  kMaxName,
+                                  0x21,
+                                  /*bell_on_extended=*/false,
+                                  /*bell_on_blanks=*/true,
+                                  wait_output_key,
+                                  break_exit};
   std::optional<std::string> entry = line_prompt(name_prompt, last_file_name);
   if (entry) last_file_name = *entry;
   return last_file_name;

@@ -12,11 +12,11 @@
 #include <new>
 #include <string>
 
-#include "core/fatal.h"
-#include "core/settings.h"
 #include "browser/state.h"
 #include "containers/list.h"
 #include "containers/stack.h"
+#include "core/fatal.h"
+#include "core/settings.h"
 #include "external/interpreter.h"
 #include "output/block_write.h"
 #include "output/collect.h"

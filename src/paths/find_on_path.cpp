@@ -46,7 +46,8 @@ int find_on_path_in(std::string& dir_out, std::string_view name, std::string_vie
   return search_path(dir_out, name, path_value, false);
 }
 
-int find_program_on_path_in(std::string& dir_out, std::string_view name, std::string_view path_value) {
+int find_program_on_path_in(std::string& dir_out, std::string_view name,
+                            std::string_view path_value) {
   return search_path(dir_out, name, path_value, true);
 }
 

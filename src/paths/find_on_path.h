@@ -12,7 +12,8 @@ int find_on_path_in(std::string& dir_out, std::string_view name, std::string_vie
 // find_on_path for a program: only absolute entries are searched, since a relative one (".",
 // "bin") names a place under the current directory, and programs are never taken from there.
 int find_program_on_path(std::string& dir_out, std::string_view name);
-int find_program_on_path_in(std::string& dir_out, std::string_view name, std::string_view path_value);
+int find_program_on_path_in(std::string& dir_out, std::string_view name,
+                            std::string_view path_value);
 // The directory of the running program, or "" when the system does not say.
 std::string program_directory();
 // True when something (a file, a directory, a device) exists under the name.

@@ -86,7 +86,8 @@ Path* path_parse_in(std::string_view typed, std::string_view cwd) {
 
 Path* path_parse(std::string_view typed) {
   std::string cwd;
-  if (typed.find(kSeparator) == std::string_view::npos || typed.front() != kSeparator) cwd = current_directory();
+  if (typed.find(kSeparator) == std::string_view::npos || typed.front() != kSeparator)
+    cwd = current_directory();
   return path_parse_in(typed, cwd);
 }
 

@@ -17,8 +17,10 @@ constexpr const char* kCgroupRoot = "/sys/fs/cgroup";
 
 // A whole number at the start of s (blanks and a line end around it allowed).
 bool parse_int(std::string_view s, long long& v) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == '\n' || s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ' || s.back() == '\t'))
+    s.remove_suffix(1);
   if (s.empty()) return false;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   return ec == std::errc() && p == s.data() + s.size();
@@ -99,7 +101,8 @@ double cgroup_quota() {
 }  // namespace
 
 double cpu_max_quota(std::string_view cpu_max) {
-  while (!cpu_max.empty() && cpu_max.back() == '\n') cpu_max.remove_suffix(1);
+  while (!cpu_max.empty() && cpu_max.back() == '\n')
+    cpu_max.remove_suffix(1);
   size_t blank = cpu_max.find(' ');
   std::string_view quota = cpu_max.substr(0, blank);
   std::string_view period = blank == std::string_view::npos ? "100000" : cpu_max.substr(blank + 1);

@@ -75,7 +75,8 @@ void temp_remove_all() {
 }
 
 int create_new_file(const std::string& path, int mode) {
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                static_cast<mode_t>(mode));
 }
 
 std::string make_private_dir(const std::string& prefix) {
@@ -121,7 +122,8 @@ bool replace_open(Replacement& r, const std::string& target, bool follow_links) 
   // Private while it is written; the final permissions once the owner is right (a change of
   // owner clears the set-id bits).
   if (had_old) {
-    if (::fchown(r.fd, old.st_uid, old.st_gid) != 0 && ::fchown(r.fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    if (::fchown(r.fd, old.st_uid, old.st_gid) != 0 &&
+        ::fchown(r.fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
     }
     ::fchmod(r.fd, old.st_mode & 07777);
   } else {

@@ -29,7 +29,8 @@ int word_of_high_byte(int byte) {
 // not a character (an overlong form, a surrogate, beyond U+10FFFF).
 int word_of_utf8(const unsigned char* b, int n) {
   char32_t s = b[0] & (0xFF >> (n + 1));
-  for (int i = 1; i < n; ++i) s = (s << 6) | (b[i] & 0x3F);
+  for (int i = 1; i < n; ++i)
+    s = (s << 6) | (b[i] & 0x3F);
   static const char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
   if (s < kMin[n] || s > 0x10FFFF || (s >= 0xD800 && s <= 0xDFFF)) return -1;
   return kTypedCharWord + static_cast<int>(s);
@@ -47,7 +48,8 @@ void release_held(KeyDecoder& d) {
     d.sequence.clear();
   } else {
     d.words.push_back(word_of_high_byte(d.held[0]));
-    for (int i = 1; i < d.held_count; ++i) d.words.push_back(word_of_byte(d.held[i]));
+    for (int i = 1; i < d.held_count; ++i)
+      d.words.push_back(word_of_byte(d.held[i]));
   }
   d.held_count = d.held_need = 0;
 }
@@ -78,16 +80,24 @@ int key_word(TermKey k) { return word_of_term_key(k); }
 // CSI n ~ (VT220, xterm, rxvt, the Linux console, tmux and screen).
 int word_of_tilde(int n) {
   switch (n) {
-    case 1: case 7: return key_word(TermKey::Home);
+    case 1:
+    case 7: return key_word(TermKey::Home);
     case 2: return key_word(TermKey::Ins);
     case 3: return key_word(TermKey::Del);
-    case 4: case 8: return key_word(TermKey::End);
+    case 4:
+    case 8: return key_word(TermKey::End);
     case 5: return key_word(TermKey::PgUp);
     case 6: return key_word(TermKey::PgDn);
-    case 11: case 12: case 13: case 14: case 15:
-      return key_word(static_cast<TermKey>(static_cast<int>(TermKey::F1) + n - 11));
-    case 17: case 18: case 19: case 20: case 21:
-      return key_word(static_cast<TermKey>(static_cast<int>(TermKey::F6) + n - 17));
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return key_word(static_cast<TermKey>(static_cast<int>(TermKey::F1) + n - 11));
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return key_word(static_cast<TermKey>(static_cast<int>(TermKey::F6) + n - 17));
     case 23: return key_word(TermKey::F11);
     case 24: return key_word(TermKey::F12);
     default: return -1;
@@ -103,8 +113,10 @@ int word_of_letter(int c) {
     case 'D': return key_word(TermKey::Left);
     case 'H': return key_word(TermKey::Home);
     case 'F': return key_word(TermKey::End);
-    case 'P': case 'Q': case 'R': case 'S':
-      return key_word(static_cast<TermKey>(static_cast<int>(TermKey::F1) + c - 'P'));
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return key_word(static_cast<TermKey>(static_cast<int>(TermKey::F1) + c - 'P'));
     default: return -1;
   }
 }
@@ -208,22 +220,25 @@ void hold(KeyDecoder& d, int byte, int need, int64_t now) {
 
 int word_of_byte(int byte) {
   byte &= 0xFF;
-  if (byte == 3) return 0;         // Ctrl-C is the Ctrl-Break keystroke
-  if (byte == 0) return 0x0300;    // Ctrl-2
-  if (byte == 10) return 13;       // LF is Enter
-  if (byte == 0x7F) return 8;      // DEL is Backspace
+  if (byte == 3) return 0;       // Ctrl-C is the Ctrl-Break keystroke
+  if (byte == 0) return 0x0300;  // Ctrl-2
+  if (byte == 10) return 13;     // LF is Enter
+  if (byte == 0x7F) return 8;    // DEL is Backspace
   return byte;
 }
 
 int word_of_alt(int byte) {
-  static const char kRows[] = "QWERTYUIOP";   // 0x10..0x19
-  static const char kRow2[] = "ASDFGHJKL";    // 0x1E..0x26
-  static const char kRow3[] = "ZXCVBNM";      // 0x2C..0x32
+  static const char kRows[] = "QWERTYUIOP";  // 0x10..0x19
+  static const char kRow2[] = "ASDFGHJKL";   // 0x1E..0x26
+  static const char kRow3[] = "ZXCVBNM";     // 0x2C..0x32
   int c = byte & 0xFF;
   if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
-  for (int i = 0; kRows[i]; ++i) if (kRows[i] == c) return (0x10 + i) << 8;
-  for (int i = 0; kRow2[i]; ++i) if (kRow2[i] == c) return (0x1E + i) << 8;
-  for (int i = 0; kRow3[i]; ++i) if (kRow3[i] == c) return (0x2C + i) << 8;
+  for (int i = 0; kRows[i]; ++i)
+    if (kRows[i] == c) return (0x10 + i) << 8;
+  for (int i = 0; kRow2[i]; ++i)
+    if (kRow2[i] == c) return (0x1E + i) << 8;
+  for (int i = 0; kRow3[i]; ++i)
+    if (kRow3[i] == c) return (0x2C + i) << 8;
   return -1;
 }
 

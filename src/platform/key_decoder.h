@@ -1,11 +1,13 @@
 // The key decoder: turns terminal input (bytes, and keys the terminal platform has already
-// recognised by the sequences its terminfo entry lists) into BIOS keyboard words. It is a pure function of its input and the time each
-// piece arrived, so it runs the same under a fake clock in tests.
+// recognised by the sequences its terminfo entry lists) into BIOS keyboard words. It is a pure
+// function of its input and the time each piece arrived, so it runs the same under a fake clock in
+// tests.
 //
-// Escape sequences the terminfo entry does not list are decoded here: the cursor keys, Home/End, Ins/Del, PgUp/PgDn and F1-F12 in the CSI ~, CSI
-// letter and SS3 forms of xterm, VT220, rxvt, tmux/screen and the Linux console, and the
-// application keypad. A key with a modifier (Shift, Ctrl, Alt: "1;5") and every other complete
-// CSI or SS3 sequence give no word at all, never Esc and letters.
+// Escape sequences the terminfo entry does not list are decoded here: the cursor keys, Home/End,
+// Ins/Del, PgUp/PgDn and F1-F12 in the CSI ~, CSI letter and SS3 forms of xterm, VT220, rxvt,
+// tmux/screen and the Linux console, and the application keypad. A key with a modifier (Shift,
+// Ctrl, Alt: "1;5") and every other complete CSI or SS3 sequence give no word at all, never Esc and
+// letters.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -26,9 +28,31 @@ constexpr int64_t kEscDelayMicros = 25000;
 // Keys that arrive as one decoded escape sequence. The decoder takes them as input values
 // kTermKeyBase + the key, next to plain bytes 0-255.
 enum class TermKey {
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del,
-  Backspace, Enter, BackTab,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Home,
+  Up,
+  PgUp,
+  Left,
+  Right,
+  End,
+  Down,
+  PgDn,
+  Ins,
+  Del,
+  Backspace,
+  Enter,
+  BackTab,
 };
 constexpr int kTermKeyBase = 0x10000;
 constexpr int term_key_input(TermKey k) { return kTermKeyBase + static_cast<int>(k); }
@@ -50,8 +74,8 @@ struct KeyDecoder {
   bool utf8 = true;  // bytes 0x80-0xFF are read as UTF-8 (the terminal's locale says so)
   int64_t delay_micros = kEscDelayMicros;
   unsigned char held[4] = {};
-  int held_count = 0;  // bytes held: an Esc, or a UTF-8 lead byte and its continuations
-  int held_need = 0;   // bytes the held UTF-8 character has in all
+  int held_count = 0;   // bytes held: an Esc, or a UTF-8 lead byte and its continuations
+  int held_need = 0;    // bytes the held UTF-8 character has in all
   int64_t held_at = 0;  // when the last held byte came
   // With a held Esc: what followed it of an escape sequence not yet complete ("[1;5" or "O").
   std::string sequence;

@@ -43,7 +43,8 @@ bool replace_lost_page(char* addr) {
   const int fd = watched_fd.load();
   const bool cut = fd < 0 || ::fstat(fd, &st) != 0 || static_cast<size_t>(st.st_size) <= at;
   const size_t length = cut ? size - at : page_size;
-  void* zeros = ::mmap(base + at, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+  void* zeros =
+      ::mmap(base + at, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
   if (zeros == MAP_FAILED) return false;
   if (cut)
     lower_cut_size(fd < 0 ? at : std::min(at, static_cast<size_t>(st.st_size)));
@@ -102,7 +103,8 @@ void mapping_forget() {
 void mapping_check() {
   const int fd = watched_fd.load();
   struct stat st;
-  if (fd < 0 || ::fstat(fd, &st) != 0 || static_cast<size_t>(st.st_size) >= watched_size.load()) return;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || static_cast<size_t>(st.st_size) >= watched_size.load())
+    return;
   lower_cut_size(static_cast<size_t>(st.st_size));
   lost.store(true);
 }

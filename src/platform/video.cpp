@@ -136,7 +136,8 @@ void video_scroll(int top, int left, int bottom, int right, int lines, uint8_t a
         video.cells[r][c] = (r - n >= top) ? video.cells[r - n][c] : blank;
   } else {
     for (int r = top; r <= bottom; ++r)
-      for (int c = left; c <= right; ++c) video.cells[r][c] = blank;
+      for (int c = left; c <= right; ++c)
+        video.cells[r][c] = blank;
   }
   if (lines != 0) video.scrolls.push_back(ScrollOp{top, left, bottom, right, lines, attr});
   video.drawn = true;
@@ -166,7 +167,9 @@ void video_teletype(uint8_t ch) {
   };
   switch (ch) {
     case 7: stdout_write("\a"); return;
-    case 8: if (col > 0) --col; return;
+    case 8:
+      if (col > 0) --col;
+      return;
     case 10: line_feed(); return;
     case 13: col = 0; return;
     default: break;
@@ -212,8 +215,8 @@ int video_call(int ax, int bx, int cx, int dx) {
     case 0x03: return ((video.cursor_row & 0xFF) << 8) | (video.cursor_col & 0xFF);
     case 0x06:
     case 0x07:
-      video_scroll((cx >> 8) & 0xFF, cx & 0xFF, (dx >> 8) & 0xFF, dx & 0xFF,
-                   fn == 0x06 ? al : -al, static_cast<uint8_t>((bx >> 8) & 0xFF));
+      video_scroll((cx >> 8) & 0xFF, cx & 0xFF, (dx >> 8) & 0xFF, dx & 0xFF, fn == 0x06 ? al : -al,
+                   static_cast<uint8_t>((bx >> 8) & 0xFF));
       return ax;
     case 0x09: {
       int r = video.cursor_row, c = video.cursor_col;

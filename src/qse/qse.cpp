@@ -45,35 +45,41 @@ void keep_script_name(const char* batch) {
 }
 
 void usage() {
-  std::fputs("usage: qse BATCH QS OPTIONS SPEED EDITOR FILE\n"
-             "  runs the shell script BATCH, then starts QS OPTIONS SPEED EDITOR FILE\n",
-             stderr);
+  std::fputs(
+      "usage: qse BATCH QS OPTIONS SPEED EDITOR FILE\n"
+      "  runs the shell script BATCH, then starts QS OPTIONS SPEED EDITOR FILE\n",
+      stderr);
 }
 
 // Runs the script and waits for it. Like system(), the launcher ignores the terminal's interrupt
 // and quit keys meanwhile, so that they reach the editor and not the launcher.
 void run_script(const char* batch) {
-  struct sigaction ignore {}, old_int {}, old_quit {};
+  struct sigaction ignore {
+  }, old_int{}, old_quit{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &old_int);
   sigaction(SIGQUIT, &ignore, &old_quit);
-  struct sigaction ending {}, old_ending[2] {};
+  struct sigaction ending {
+  }, old_ending[2]{};
   ending.sa_handler = on_ending;
   sigemptyset(&ending.sa_mask);
-  for (int i = 0; i < 2; ++i) sigaction(kEndingSignals[i], &ending, &old_ending[i]);
+  for (int i = 0; i < 2; ++i)
+    sigaction(kEndingSignals[i], &ending, &old_ending[i]);
   pid_t child = fork();
   if (child == 0) {
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
-    for (int i = 0; i < 2; ++i) sigaction(kEndingSignals[i], &old_ending[i], nullptr);
+    for (int i = 0; i < 2; ++i)
+      sigaction(kEndingSignals[i], &old_ending[i], nullptr);
     char* const argv[] = {const_cast<char*>("sh"), const_cast<char*>(batch), nullptr};
     execv(kShell, argv);
     std::fprintf(stderr, "qse: cannot run %s: %s\n", kShell, std::strerror(errno));
     _exit(127);
   }
   if (child < 0) {
-    std::fprintf(stderr, "qse: cannot run %s: %s\n", safe_text(batch).c_str(), std::strerror(errno));
+    std::fprintf(stderr, "qse: cannot run %s: %s\n", safe_text(batch).c_str(),
+                 std::strerror(errno));
   } else {
     int status;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -81,7 +87,8 @@ void run_script(const char* batch) {
   }
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);
-  for (int i = 0; i < 2; ++i) sigaction(kEndingSignals[i], &old_ending[i], nullptr);
+  for (int i = 0; i < 2; ++i)
+    sigaction(kEndingSignals[i], &old_ending[i], nullptr);
 }
 }  // namespace
 
@@ -97,6 +104,7 @@ int main(int argc, char** argv) {
   remove_script();
   char* const qs_argv[] = {argv[2], argv[3], argv[4], argv[5], argv[6], nullptr};
   execv(browser, qs_argv);
-  std::fprintf(stderr, "qse: cannot start %s: %s\n", safe_text(browser).c_str(), std::strerror(errno));
+  std::fprintf(stderr, "qse: cannot start %s: %s\n", safe_text(browser).c_str(),
+               std::strerror(errno));
   return 1;
 }

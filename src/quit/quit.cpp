@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "browser/popup.h"
+#include "containers/list.h"
 #include "core/fatal.h"
 #include "core/settings.h"
-#include "containers/list.h"
-#include "browser/popup.h"
 #include "paths/find_on_path.h"
 #include "platform/files.h"
 #include "platform/presenter.h"
@@ -110,8 +110,10 @@ void clear_for_exit() {
     // Only along PATH: a zu in the current directory is never run.
     std::string dir;
     if (find_program_on_path(dir, kChainProgram)) {
-      const std::vector<std::string> args = {kChainProgram, settings.colour_mode == 1 ? "-cq" : "-mq"};
-      process_exec(program_in(dir, kChainProgram), args);  // comes back only when zu cannot be started
+      const std::vector<std::string> args = {kChainProgram,
+                                             settings.colour_mode == 1 ? "-cq" : "-mq"};
+      process_exec(program_in(dir, kChainProgram),
+                   args);  // comes back only when zu cannot be started
     }
   }
   present_close();

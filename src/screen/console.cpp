@@ -39,7 +39,8 @@ int con_putc(int c) {
 }
 
 void con_write(std::string_view s) {
-  for (char ch : s) con_putc(static_cast<unsigned char>(ch));
+  for (char ch : s)
+    con_putc(static_cast<unsigned char>(ch));
 }
 
 void con_write_text(std::string_view s) {

@@ -42,16 +42,23 @@ struct CommandRow {
 constexpr int kRightTextCol = 53;
 const CommandRow kCommands[] = {
     {5, "        F1,h", 3, " - This Key Summary", 15, "n,N", 50, " - Next, Previous Hit   "},
-    {6, "\"Down\" Arrow,j", 3, " - Scroll Ahead One Line", 17, "Esc", 50, " - Quit Menu            "},
-    {7, "  \"Up\" Arrow,k", 3, " - Scroll Back One Line", 17, "Ins,/", 48, " - Main Menu            "},
-    {8, " \"Right\" Arrow", 3, " - Scroll Ahead to Next Mark", 17, "F", 52, " - Print Block to File  "},
-    {9, "  \"Left\" Arrow", 3, " - Scroll Back to Last Mark", 17, "P", 52, " - Print Block to LPT1: "},
-    {10, "    PgDn,Space", 3, " - Scroll Ahead One Page", 17, "Alt-P", 48, " - Print to Notepad     "},
+    {6, "\"Down\" Arrow,j", 3, " - Scroll Ahead One Line", 17, "Esc", 50,
+     " - Quit Menu            "},
+    {7, "  \"Up\" Arrow,k", 3, " - Scroll Back One Line", 17, "Ins,/", 48,
+     " - Main Menu            "},
+    {8, " \"Right\" Arrow", 3, " - Scroll Ahead to Next Mark", 17, "F", 52,
+     " - Print Block to File  "},
+    {9, "  \"Left\" Arrow", 3, " - Scroll Back to Last Mark", 17, "P", 52,
+     " - Print Block to LPT1: "},
+    {10, "    PgDn,Space", 3, " - Scroll Ahead One Page", 17, "Alt-P", 48,
+     " - Print to Notepad     "},
     {11, "        PgUp,b", 3, " - Scroll Back One Page", 17, "S", 52, " - Search for a String  "},
-    {12, "        Home,g", 3, " - Jump to Top of Buffer", 17, "Ctrl-S", 47, " - Search and Mark      "},
+    {12, "        Home,g", 3, " - Jump to Top of Buffer", 17, "Ctrl-S", 47,
+     " - Search and Mark      "},
     {13, "         End,G", 3, " - Jump to End of Buffer", 17, "M", 52, " - Mark a Line of Text  "},
     {14, "        Ctrl-L", 3, " - Redraw Screen", 17, "U", 52, " - Unmark All Lines     "},
-    {15, "*", 5, " - Scroll Continuously at Variable Speed", 6, "D", 52, " - DOS Shell            "},
+    {15, "*", 5, " - Scroll Continuously at Variable Speed", 6, "D", 52,
+     " - DOS Shell            "},
     {16, "+", 5, " - Scroll Ahead or Back by <N> Lines", 6, "E", 52, " - External Editor      "},
     {17, "        F3", 3, " - Toggle Text Background", 13, "N", 52, " - Notepad              "},
     {18, "        F4", 3, " - Toggle Text Foreground", 13, "q", 52, " - Quit at Once, No Save"},
@@ -119,9 +126,7 @@ void draw_box(BoxWriter& w) {
 }
 }  // namespace
 
-void help_area_blank() {
-  scroll_area(true, 0, kBlankAttr, kTop, kLeft, kBottom, kRight);
-}
+void help_area_blank() { scroll_area(true, 0, kBlankAttr, kTop, kLeft, kBottom, kRight); }
 
 int help_screen() {
   BoxWriter writer(help_colours());

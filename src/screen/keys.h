@@ -40,7 +40,9 @@ constexpr KeyCode AltE = 0x92;
 }  // namespace Key
 
 // A typed character outside ASCII is its word: kTypedCharWord plus the code point.
-inline char32_t typed_char(KeyCode k) { return k >= kTypedCharWord ? static_cast<char32_t>(k - kTypedCharWord) : 0; }
+inline char32_t typed_char(KeyCode k) {
+  return k >= kTypedCharWord ? static_cast<char32_t>(k - kTypedCharWord) : 0;
+}
 
 // Letters a-z become A-Z; every other KeyCode is returned as it is.
 inline KeyCode key_upper(KeyCode k) { return (k >= 'a' && k <= 'z') ? k - 'a' + 'A' : k; }

@@ -80,7 +80,8 @@ SavedArea* screen_save(int top, int left, int right, int bottom) {
   if (!saved) fatal_error("Cannot allocate video storage structure");
   saved->cells.reserve(static_cast<size_t>((bottom - top + 1) * (right - left + 1)));
   for (int r = top; r <= bottom; ++r)
-    for (int c = left; c <= right; ++c) saved->cells.push_back(video_get(r, c));
+    for (int c = left; c <= right; ++c)
+      saved->cells.push_back(video_get(r, c));
   return saved;
 }
 
@@ -112,7 +113,8 @@ int window_show_line(Window* w, std::string_view s) {
         if (collected > 0) break;
         while (underline_at(s, i)) {
           i += 2;
-          if (i >= s.size() || s[i] == '\0' || s[i] == kLineFeed) fatal_error("Unexpected End of Line");
+          if (i >= s.size() || s[i] == '\0' || s[i] == kLineFeed)
+            fatal_error("Unexpected End of Line");
           const text::Char c = text::char_at(s, i, utf8);
           pen.place(c, ul);
           i += static_cast<size_t>(c.len);

@@ -16,7 +16,8 @@ constexpr KeyCode kLastAccepted = 0x7E, kFirstExtended = 0x80;
 void draw(const LinePrompt& p) {
   window_clear(dialog_window);
   set_cursor(kRuleRow, 0);
-  for (int i = 0; i < kRuleWidth; ++i) put_char('=');
+  for (int i = 0; i < kRuleWidth; ++i)
+    put_char('=');
   set_cursor(kPromptRow, kPromptCol);
   set_cursor_shape(kBlockCursorStart, kBlockCursorEnd);
   con_write(p.text);
@@ -88,7 +89,8 @@ std::optional<std::string> line_prompt(const LinePrompt& p, std::string& last) {
         const size_t old_cols = text::columns(entry, utf8);
         entry.resize(starts.back());
         set_cursor(start_row, start_col);
-        for (size_t n = 0; n < old_cols; ++n) put_char(' ');
+        for (size_t n = 0; n < old_cols; ++n)
+          put_char(' ');
         set_cursor(start_row, start_col);
         con_write_text(entry);
         get_cursor(row, col);

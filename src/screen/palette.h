@@ -7,10 +7,10 @@ struct Palette {
   Attributes loading_box;  // start-up's " LOADING FILE" box and its bar
   Attributes output_box;   // the boxes of PRINT to file and printer
   Attributes popup_frame, popup_choice, popup_label, popup_bar;  // the pop-up menus
-  Attributes menu_highlight;  // the chosen word of the menu bar
-  int underline;              // a marked stretch in the text
-  int help_frame, help_key, help_text;  // the F1 help box
-  int title_frame;                      // the title and information boxes
+  Attributes menu_highlight;                                     // the chosen word of the menu bar
+  int underline;                                                 // a marked stretch in the text
+  int help_frame, help_key, help_text;                           // the F1 help box
+  int title_frame;                                               // the title and information boxes
 };
 
 // The set colour_mode calls for (1 colour, otherwise black-and-white).

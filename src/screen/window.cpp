@@ -78,7 +78,8 @@ void window_frame(Window* w) {
   int height = r->bottom - r->top + 1;
   window_clear(w);
   put_char(kDoubleTopLeft);
-  for (int i = 0; i < width - 2; ++i) put_char(kDoubleHorizontal);
+  for (int i = 0; i < width - 2; ++i)
+    put_char(kDoubleHorizontal);
   put_char(kDoubleTopRight);
   for (int row = r->top + 1; row <= r->bottom - 1; ++row) {
     set_cursor(row, r->left);
@@ -89,7 +90,8 @@ void window_frame(Window* w) {
   if (height < 2) return;
   set_cursor(r->bottom, r->left);
   put_char(kDoubleBottomLeft);
-  for (int i = 0; i < width - 2; ++i) put_char(kDoubleHorizontal);
+  for (int i = 0; i < width - 2; ++i)
+    put_char(kDoubleHorizontal);
   put_char(kDoubleBottomRight);
 }
 

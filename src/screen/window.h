@@ -10,9 +10,9 @@ struct Attributes {
 };
 
 struct Window {
-  int cursor_col;  // relative to the window's left column
-  int cursor_row;  // relative to the window's top row
-  int ready;       // set by the first window_clear
+  int cursor_col;   // relative to the window's left column
+  int cursor_row;   // relative to the window's top row
+  int ready;        // set by the first window_clear
   Rectangle* rect;  // owned
   int attr;
 };

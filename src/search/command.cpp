@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
-#include "help/shared_strings.h"
 #include "browser/frame.h"
 #include "browser/page.h"
 #include "browser/state.h"
 #include "containers/list.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "marks/marks.h"
 #include "screen/ask.h"
 #include "screen/console.h"

@@ -24,7 +24,8 @@ inline bool same_bytes(const char* a, const char* b, size_t n) {
 void horspool_prepare(HorspoolBlock& h, std::string_view block) {
   h.block.assign(block);
   const size_t m = block.size();
-  for (uint32_t& s : h.shift) s = static_cast<uint32_t>(m);
+  for (uint32_t& s : h.shift)
+    s = static_cast<uint32_t>(m);
   // A later position overrides an earlier one: the shift is the distance to the block's end.
   for (size_t k = 0; k + 1 < m; ++k)
     h.shift[static_cast<unsigned char>(block[k])] = static_cast<uint32_t>(m - 1 - k);
@@ -90,10 +91,13 @@ int byte_commonness(unsigned char c) {
   static constexpr std::string_view kUpper = "ETAOINSRHLDCUMFPGWYBVKXJQZ";
   static constexpr std::string_view kPunct = ".,:-=/_()[]'\";\"<>";
   if (c == ' ') return 255;
-  if (size_t i = kLower.find(static_cast<char>(c)); i != std::string_view::npos) return 250 - 4 * static_cast<int>(i);
+  if (size_t i = kLower.find(static_cast<char>(c)); i != std::string_view::npos)
+    return 250 - 4 * static_cast<int>(i);
   if (c >= '0' && c <= '9') return 220;
-  if (size_t i = kPunct.find(static_cast<char>(c)); i != std::string_view::npos) return 150 - 2 * static_cast<int>(i);
-  if (size_t i = kUpper.find(static_cast<char>(c)); i != std::string_view::npos) return 130 - 3 * static_cast<int>(i);
+  if (size_t i = kPunct.find(static_cast<char>(c)); i != std::string_view::npos)
+    return 150 - 2 * static_cast<int>(i);
+  if (size_t i = kUpper.find(static_cast<char>(c)); i != std::string_view::npos)
+    return 130 - 3 * static_cast<int>(i);
   if (c >= 0x20 && c < 0x7F) return 40;
   if (c >= 0x80) return 20;
   return c == '\t' ? 100 : 5;
@@ -101,7 +105,8 @@ int byte_commonness(unsigned char c) {
 
 int block_commonness(std::string_view block) {
   int rarest = 256;
-  for (char c : block) rarest = std::min(rarest, byte_commonness(static_cast<unsigned char>(c)));
+  for (char c : block)
+    rarest = std::min(rarest, byte_commonness(static_cast<unsigned char>(c)));
   return rarest;
 }
 
@@ -119,7 +124,8 @@ void span_needle_prepare(SpanNeedle& n, std::string_view block) {
     if (k == n.rare) continue;
     const bool differs = block[k] != block[n.rare];
     const bool best_differs = have && block[n.second] != block[n.rare];
-    if (!have || (differs && !best_differs) || (differs == best_differs && rank(k) < rank(n.second))) {
+    if (!have || (differs && !best_differs) ||
+        (differs == best_differs && rank(k) < rank(n.second))) {
       n.second = k;
       have = true;
     }
@@ -128,7 +134,8 @@ void span_needle_prepare(SpanNeedle& n, std::string_view block) {
   // The third: the rarest of the rest.
   n.third = n.second;
   for (size_t k = 0; k < block.size(); ++k)
-    if (k != n.rare && k != n.second && (n.third == n.second || rank(k) < rank(n.third))) n.third = k;
+    if (k != n.rare && k != n.second && (n.third == n.second || rank(k) < rank(n.third)))
+      n.third = k;
 }
 
 namespace {
@@ -150,8 +157,8 @@ size_t find_scalar(const SpanNeedle& n, const char* data, size_t size, size_t fr
 #ifdef QS_X86_VECTORS
 // Candidates are the places where the three rare bytes agree; each is then
 // compared whole. Loads stay inside data[0, size).
-__attribute__((target("avx2"))) size_t find_avx2(const SpanNeedle& n, const char* data,
-                                                  size_t size, size_t from) {
+__attribute__((target("avx2"))) size_t find_avx2(const SpanNeedle& n, const char* data, size_t size,
+                                                 size_t from) {
   const size_t m = n.block.size();
   const char* b = n.block.data();
   const size_t last_start = size - m;
@@ -168,10 +175,12 @@ __attribute__((target("avx2"))) size_t find_avx2(const SpanNeedle& n, const char
     __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 + n.rare));
     __m256i y1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 + n.second));
     __m256i z1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 + n.third));
-    __m256i c0 = _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(x0, first), _mm256_cmpeq_epi8(y0, probe)),
-                                  _mm256_cmpeq_epi8(z0, third));
-    __m256i c1 = _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(x1, first), _mm256_cmpeq_epi8(y1, probe)),
-                                  _mm256_cmpeq_epi8(z1, third));
+    __m256i c0 = _mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpeq_epi8(x0, first), _mm256_cmpeq_epi8(y0, probe)),
+        _mm256_cmpeq_epi8(z0, third));
+    __m256i c1 = _mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpeq_epi8(x1, first), _mm256_cmpeq_epi8(y1, probe)),
+        _mm256_cmpeq_epi8(z1, third));
     if (_mm256_testz_si256(_mm256_or_si256(c0, c1), _mm256_or_si256(c0, c1))) {
       i += 64;
       continue;

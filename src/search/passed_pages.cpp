@@ -17,7 +17,8 @@ const char* stretch_upto = nullptr;  // how far the scans have read
 void scan_passed(const char* from, const char* upto) {
   if (!from || upto <= from) return;
   // Lines the scan steps over one by one (owned texts) leave gaps between the stretches it reads.
-  const bool goes_on = stretch_from && from >= stretch_from - kStretch && from <= stretch_upto + kStretch;
+  const bool goes_on =
+      stretch_from && from >= stretch_from - kStretch && from <= stretch_upto + kStretch;
   if (!goes_on) {
     if (stretch_from) mapping_release(stretch_from, stretch_upto);
     stretch_from = from;

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "browser/state.h"
 #include "core/settings.h"
 #include "help/shared_strings.h"
-#include "browser/state.h"
 #include "screen/console.h"
 #include "screen/layout.h"
 #include "screen/line_prompt.h"
@@ -36,14 +36,17 @@ bool is_word_char(const text::Char& c) {
   return c.multibyte ? text::is_word_char(c.cp) : is_alnum(static_cast<unsigned char>(c.cp));
 }
 bool is_punctuation(const text::Char& c) {
-  return c.multibyte ? !text::is_word_char(c.cp) : (c.cp >= 0x21 && c.cp <= 0x7E && !is_alnum(static_cast<unsigned char>(c.cp)));
+  return c.multibyte
+             ? !text::is_word_char(c.cp)
+             : (c.cp >= 0x21 && c.cp <= 0x7E && !is_alnum(static_cast<unsigned char>(c.cp)));
 }
 
 // The characters of a text, in order.
 std::vector<text::Char> chars_of(std::string_view s) {
   std::vector<text::Char> out;
   const bool utf8 = utf8_text();
-  for (size_t i = 0; i < s.size(); i += static_cast<size_t>(out.back().len)) out.push_back(text::char_at(s, i, utf8));
+  for (size_t i = 0; i < s.size(); i += static_cast<size_t>(out.back().len))
+    out.push_back(text::char_at(s, i, utf8));
   return out;
 }
 
@@ -63,16 +66,19 @@ std::string word_block(std::string_view word) {
   for (size_t k = 0; k < cs.size(); ++k) {
     const text::Char& c = cs[k];
     bool last = k + 1 == cs.size();
-    bool lone_star = !c.multibyte && c.cp == '*' && block.empty() && (last || !is_word_char(cs[k + 1]));
+    bool lone_star =
+        !c.multibyte && c.cp == '*' && block.empty() && (last || !is_word_char(cs[k + 1]));
     if (last || is_word_char(c) || lone_star) block.push_back(c);
   }
   if (block.size() >= 2) {
-    while (block.size() > 1 && is_punctuation(block.back())) block.pop_back();
+    while (block.size() > 1 && is_punctuation(block.back()))
+      block.pop_back();
   }
   if (block.size() == 1 && !is_word_char(block[0]) && !(!block[0].multibyte && block[0].cp == '*'))
     block.clear();
   std::string out;
-  for (const text::Char& c : block) append_char(out, c);
+  for (const text::Char& c : block)
+    append_char(out, c);
   return out;
 }
 
@@ -80,9 +86,13 @@ bool is_wildcard(const std::string& block) { return block == kWildcardBlock; }
 
 void wait_any_key() { read_key(); }
 
-const LinePrompt kPatternPrompt = {
-    "Enter a search pattern (^R to repeat last pattern) -\n> ", kMaxPatternLength, 0x20,
-    /*bell_on_extended=*/true, /*bell_on_blanks=*/false, wait_any_key, break_exit};
+const LinePrompt kPatternPrompt = {"Enter a search pattern (^R to repeat last pattern) -\n> ",
+                                   kMaxPatternLength,
+                                   0x20,
+                                   /*bell_on_extended=*/true,
+                                   /*bell_on_blanks=*/false,
+                                   wait_any_key,
+                                   break_exit};
 }  // namespace
 
 BlockList prompt_pattern() {
@@ -102,7 +112,8 @@ std::vector<std::string> analyse_pattern(std::string_view text, PatternStep step
   while (pos < t.size()) {
     step_taken(step);
     size_t end = pos;
-    while (end < t.size() && !is_blank(static_cast<unsigned char>(t[end]))) ++end;
+    while (end < t.size() && !is_blank(static_cast<unsigned char>(t[end])))
+      ++end;
     std::string block = word_block(std::string_view(t).substr(pos, end - pos));
     if (!block.empty()) blocks.push_back(std::move(block));
     pos = end + 1;  // the word and the one blank behind it
@@ -116,7 +127,8 @@ BlockList normalise_pattern(std::string_view entry, PatternStep step) {
   if (first.empty()) return BlockList{};
   step_taken(step);
   size_t lead = 0;
-  while (lead < first.size() && is_wildcard(first[lead])) ++lead;
+  while (lead < first.size() && is_wildcard(first[lead]))
+    ++lead;
   if (lead == first.size()) {
     step_taken(step);
     return BlockList{};

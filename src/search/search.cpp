@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/settings.h"
 #include "browser/state.h"
 #include "containers/list.h"
+#include "core/settings.h"
 #include "platform/cpus.h"
 #include "platform/mapping.h"
 #include "search/matcher.h"
@@ -60,7 +60,8 @@ LineMatch match_searched_copy(const PreparedPattern& pattern, ListItem item, siz
   const std::vector<size_t> starts = text::cluster_starts(text, utf8_text());
   const size_t from = static_cast<size_t>(r.start);
   const size_t first = text::cluster_index(starts, from);
-  const size_t last = text::cluster_index(starts, from + static_cast<size_t>(std::max<int64_t>(r.length, 1)) - 1);
+  const size_t last =
+      text::cluster_index(starts, from + static_cast<size_t>(std::max<int64_t>(r.length, 1)) - 1);
   r.start = static_cast<int64_t>(first);
   r.length = static_cast<int64_t>(last - first + 1);
   return r;
@@ -152,8 +153,8 @@ class Scanner {
   }
 
  private:
-  bool scan_spans(int64_t from, const uint64_t* recs, int64_t k, Verdict& v, int64_t& bytes, int64_t& lo,
-                  int64_t& hi) {
+  bool scan_spans(int64_t from, const uint64_t* recs, int64_t k, Verdict& v, int64_t& bytes,
+                  int64_t& lo, int64_t& hi) {
     int64_t i = 0;
     while (i < k) {
       if (!plan_.spans || !record_is_plain_view(recs[i])) {
@@ -166,7 +167,8 @@ class Scanner {
       int64_t j = i;
       const int64_t begin = record_view_offset(recs[i]);
       int64_t end = begin + record_view_length(recs[i]);
-      while (j + 1 < k && record_is_plain_view(recs[j + 1]) && record_view_offset(recs[j + 1]) >= end) {
+      while (j + 1 < k && record_is_plain_view(recs[j + 1]) &&
+             record_view_offset(recs[j + 1]) >= end) {
         ++j;
         end = record_view_offset(recs[j]) + record_view_length(recs[j]);
       }
@@ -174,7 +176,8 @@ class Scanner {
       lo = lo < 0 ? begin : std::min(lo, begin);
       hi = std::max(hi, end);
       if (scan_span(from, recs, i, j, begin, end, v)) return true;
-      if (plan_.track_first && !v.partial && holds(plan_.first, recs, i, j, begin, end)) v.partial = true;
+      if (plan_.track_first && !v.partial && holds(plan_.first, recs, i, j, begin, end))
+        v.partial = true;
       i = j + 1;
     }
     return false;
@@ -182,7 +185,8 @@ class Scanner {
 
   // Looks for the needle in the bytes of lines i..j. An occurrence inside one line's text makes
   // that line a candidate; one that runs over a line's end belongs to no line.
-  bool scan_span(int64_t from, const uint64_t* recs, int64_t i, int64_t j, int64_t begin, int64_t end, Verdict& v) {
+  bool scan_span(int64_t from, const uint64_t* recs, int64_t i, int64_t j, int64_t begin,
+                 int64_t end, Verdict& v) {
     const size_t m = plan_.needle.block.size();
     size_t pos = static_cast<size_t>(begin);
     int64_t t = i;
@@ -203,7 +207,8 @@ class Scanner {
   }
 
   // True when a line of i..j holds an occurrence of the needle inside its text.
-  bool holds(const SpanNeedle& needle, const uint64_t* recs, int64_t i, int64_t j, int64_t begin, int64_t end) const {
+  bool holds(const SpanNeedle& needle, const uint64_t* recs, int64_t i, int64_t j, int64_t begin,
+             int64_t end) const {
     const size_t m = needle.block.size();
     size_t pos = static_cast<size_t>(begin);
     int64_t t = i;
@@ -211,7 +216,8 @@ class Scanner {
       const size_t h = span_find(needle, plan_.source, static_cast<size_t>(end), pos);
       if (h == kNoPosition) return false;
       t = line_holding(recs, t, j, static_cast<int64_t>(h));
-      if (static_cast<int64_t>(h + m) <= record_view_offset(recs[t]) + raw_length(recs[t])) return true;
+      if (static_cast<int64_t>(h + m) <= record_view_offset(recs[t]) + raw_length(recs[t]))
+        return true;
       if (t >= j) return false;
       pos = static_cast<size_t>(record_view_offset(recs[++t]));
     }
@@ -241,7 +247,8 @@ class Scanner {
   // Matches the item numbered n by the method; true on a full match, which goes into v.
   // first_at is where the first block's leftmost occurrence begins, when the scan knows it.
   bool judge(int64_t n, size_t first_at, Verdict& v) {
-    LineMatch r = match_searched_copy(plan_.pattern, list_item_at(main_buffer, n), first_at, buf_, copy_);
+    LineMatch r =
+        match_searched_copy(plan_.pattern, list_item_at(main_buffer, n), first_at, buf_, copy_);
     if (!r.first_found) return false;
     if (!r.matched) {
       v.partial = true;
@@ -295,7 +302,8 @@ Verdict scan_shared(const Plan& plan, const std::vector<Unit>& units) {
     }
   }
   work();
-  for (std::thread& t : threads) t.join();
+  for (std::thread& t : threads)
+    t.join();
   // Every unit before the first with a match was looked at (they are taken in order).
   Verdict v;
   for (size_t u = 0; u < units.size(); ++u) {
@@ -359,7 +367,8 @@ int64_t search_lines(const BlockList& blocks) {
   // Line numbers and item numbers differ by a constant (both count from the top line).
   const int64_t from = item_number(item), shift = from - browse.top_line;
   // Search-and-mark searches again after every hit: the plan is made once for its blocks.
-  if (!plan_cache.ready || plan_cache.blocks != blocks.blocks || plan_cache.plan.source != main_buffer->source) {
+  if (!plan_cache.ready || plan_cache.blocks != blocks.blocks ||
+      plan_cache.plan.source != main_buffer->source) {
     plan_cache.plan = Plan{};
     plan_for(plan_cache.plan, blocks);
     plan_cache.blocks = blocks.blocks;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
 #include "browser/state.h"
 #include "containers/list.h"
+#include "core/settings.h"
 #include "search/matcher.h"
 #include "search/passed_pages.h"
 #include "search/scan_line.h"

@@ -13,9 +13,11 @@ namespace {
 constexpr std::array<LeadRule, 256> make_rules() {
   std::array<LeadRule, 256> r{};
   r[0xC2] = {2, 0xA0, 0xBF};  // U+00A0 up: U+0080-U+009F are C1 controls
-  for (int b = 0xC3; b <= 0xDF; ++b) r[b] = {2, 0x80, 0xBF};
+  for (int b = 0xC3; b <= 0xDF; ++b)
+    r[b] = {2, 0x80, 0xBF};
   r[0xE0] = {3, 0xA0, 0xBF};  // no overlong form
-  for (int b = 0xE1; b <= 0xEC; ++b) r[b] = {3, 0x80, 0xBF};
+  for (int b = 0xE1; b <= 0xEC; ++b)
+    r[b] = {3, 0x80, 0xBF};
   r[0xED] = {3, 0x80, 0x9F};  // no surrogate
   r[0xEE] = r[0xEF] = {3, 0x80, 0xBF};
   r[0xF0] = {4, 0x90, 0xBF};  // no overlong form
@@ -29,7 +31,8 @@ constexpr std::array<LeadRule, 256> kRules = make_rules();
 const LeadRule kLeadRules[256] = {
 #define R(i) kRules[i]
 #define R8(i) R(i), R(i + 1), R(i + 2), R(i + 3), R(i + 4), R(i + 5), R(i + 6), R(i + 7)
-#define R64(i) R8(i), R8(i + 8), R8(i + 16), R8(i + 24), R8(i + 32), R8(i + 40), R8(i + 48), R8(i + 56)
+#define R64(i) \
+  R8(i), R8(i + 8), R8(i + 16), R8(i + 24), R8(i + 32), R8(i + 40), R8(i + 48), R8(i + 56)
     R64(0), R64(64), R64(128), R64(192)
 #undef R64
 #undef R8
@@ -65,7 +68,8 @@ int width_from_library(char32_t cp) {
 struct BmpWidths {
   uint8_t w[0x10000];
   BmpWidths() {
-    for (char32_t cp = 0; cp < 0x10000; ++cp) w[cp] = static_cast<uint8_t>(width_from_library(cp));
+    for (char32_t cp = 0; cp < 0x10000; ++cp)
+      w[cp] = static_cast<uint8_t>(width_from_library(cp));
   }
 };
 }  // namespace
@@ -85,13 +89,18 @@ bool is_mark(char32_t cp) {
 
 bool is_word_char(char32_t cp) {
   switch (utf8proc_category(static_cast<utf8proc_int32_t>(cp))) {
-    case UTF8PROC_CATEGORY_LU: case UTF8PROC_CATEGORY_LL: case UTF8PROC_CATEGORY_LT:
-    case UTF8PROC_CATEGORY_LM: case UTF8PROC_CATEGORY_LO:
-    case UTF8PROC_CATEGORY_ND: case UTF8PROC_CATEGORY_NL: case UTF8PROC_CATEGORY_NO:
-    case UTF8PROC_CATEGORY_MN: case UTF8PROC_CATEGORY_MC: case UTF8PROC_CATEGORY_ME:
-      return true;
-    default:
-      return false;
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO:
+    case UTF8PROC_CATEGORY_ND:
+    case UTF8PROC_CATEGORY_NL:
+    case UTF8PROC_CATEGORY_NO:
+    case UTF8PROC_CATEGORY_MN:
+    case UTF8PROC_CATEGORY_MC:
+    case UTF8PROC_CATEGORY_ME: return true;
+    default: return false;
   }
 }
 
@@ -112,7 +121,8 @@ Char char_at(std::string_view s, size_t i, bool utf8) {
 
 size_t char_count(std::string_view s, bool utf8) {
   size_t n = 0;
-  for (size_t i = 0; i < s.size(); ++n) i += static_cast<size_t>(char_at(s, i, utf8).len);
+  for (size_t i = 0; i < s.size(); ++n)
+    i += static_cast<size_t>(char_at(s, i, utf8).len);
   return n;
 }
 
@@ -188,7 +198,8 @@ size_t cluster_index(const std::vector<size_t>& starts, size_t i) {
 
 size_t offset_of_char(std::string_view s, size_t n, bool utf8) {
   size_t i = 0;
-  for (size_t k = 0; k < n && i < s.size(); ++k) i += static_cast<size_t>(char_at(s, i, utf8).len);
+  for (size_t k = 0; k < n && i < s.size(); ++k)
+    i += static_cast<size_t>(char_at(s, i, utf8).len);
   return i;
 }
 

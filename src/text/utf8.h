@@ -45,7 +45,8 @@ inline int sequence_length_at(std::string_view s, size_t i) {
 // The code point of a valid sequence of len bytes.
 inline char32_t decode(const unsigned char* s, int len) {
   char32_t cp = s[0] & (0xFF >> (len + 1));
-  for (int k = 1; k < len; ++k) cp = (cp << 6) | (s[k] & 0x3F);
+  for (int k = 1; k < len; ++k)
+    cp = (cp << 6) | (s[k] & 0x3F);
   return cp;
 }
 // The UTF-8 bytes of a code point.

@@ -34,7 +34,8 @@ TEST(BrowseLoop, CtrlLRepaintsTheWholeScreen) {
   browse_numbered(100);
   browse_keys("<PgDn>");
   const std::string before = snapshot();
-  for (int r : {0, 5, 22, 23, 24}) video_put(r, 3, '#', 0x4F);
+  for (int r : {0, 5, 22, 23, 24})
+    video_put(r, 3, '#', 0x4F);
   EXPECT_EQ(headless.repaints, 0);
   browse_keys("<C-l>");
   EXPECT_EQ(screen_difference(before, snapshot()), "");

@@ -35,12 +35,14 @@ std::string slurp(const std::string& path) {
 TEST(HelpFile, HasOnePageForEachMenuWord) {
   program_reset(1);
   settings.help_file = data_file("help.qs");
-  if (!std::filesystem::exists(settings.help_file)) GTEST_SKIP() << "no source tree at " << settings.help_file;
+  if (!std::filesystem::exists(settings.help_file))
+    GTEST_SKIP() << "no source tree at " << settings.help_file;
   build_shared_strings();
   ASSERT_EQ(shared.help_pages.size(), 9u);
   for (int k = 0; k < kHelpPageCount; ++k) {
     const std::string& page = shared.help_pages[k];
-    EXPECT_TRUE(page.starts_with("\n " + shared.menu_words[k] + " - ")) << k << ":" << page.substr(0, 30);
+    EXPECT_TRUE(page.starts_with("\n " + shared.menu_words[k] + " - "))
+        << k << ":" << page.substr(0, 30);
     std::istringstream lines(page.substr(1));
     int count = 0;
     for (std::string line; std::getline(lines, line); ++count)

@@ -21,7 +21,8 @@
 namespace {
 HeadlessExit run_qs(std::vector<std::string> words) {
   std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
+  for (std::string& w : words)
+    argv.push_back(w.data());
   argv.push_back(nullptr);
   return run_until_end([&] { qs_main(static_cast<int>(words.size()), argv.data()); });
 }
@@ -75,7 +76,10 @@ TEST(StatusLine, ControlBytesInTheNameShowAsQuestionMarks) {
   // A name holding a line feed, a bell, a backspace and a carriage return stays one row.
   std::string line = make_status_line("/w/a b\n\a\bc\r", 3);
   EXPECT_EQ(line, "== Quillscroll 2.00 == File : /w/a b???c? == Lines : 3 " + std::string(25, '='));
-  line = make_status_line("/w/\x7f\x9b" "2J", 3);
+  line = make_status_line(
+      "/w/\x7f\x9b"
+      "2J",
+      3);
   EXPECT_EQ(line, "== Quillscroll 2.00 == File : /w/??2J == Lines : 3 " + std::string(29, '='));
 }
 
@@ -270,7 +274,8 @@ TEST(StatusLine, AUtf8NameIsCountedAndShortenedByCharacters) {
   EXPECT_EQ(text::columns(line, true), 80u);
   EXPECT_NE(line.find("/home/r\xC3\xA9my/\xE4\xB8\xAD.txt == Lines : 3 ="), std::string::npos);
   std::string long_name = "/";
-  for (int i = 0; i < 40; ++i) long_name += "\xE4\xB8\xAD";  // 80 columns of wide characters
+  for (int i = 0; i < 40; ++i)
+    long_name += "\xE4\xB8\xAD";  // 80 columns of wide characters
   line = make_status_line(long_name, 3);
   EXPECT_EQ(text::columns(line, true), 80u);
   EXPECT_TRUE(line.starts_with("== Quillscroll 2.00 == File : ...\xE4\xB8\xAD")) << line;
@@ -293,7 +298,8 @@ TEST_F(QsMain, TheScreenTakesATallTerminalsHeightUnlessFixed) {
     headless.terminal_rows = 50;
     EXPECT_TRUE(run_qs({"qs", c.options, "f.txt"}).script_ended);  // browsing, waiting for a key
     EXPECT_EQ(video_rows(), c.rows);
-    EXPECT_EQ(cells_text(c.rows - 1, 0, 30), "Top Line = 1, Bottom Line = " + std::to_string(c.rows - 3));
+    EXPECT_EQ(cells_text(c.rows - 1, 0, 30),
+              "Top Line = 1, Bottom Line = " + std::to_string(c.rows - 3));
     EXPECT_EQ(cells_text(c.rows - 2, 0, 14), "== Quillscroll");
   }
 }

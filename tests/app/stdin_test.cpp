@@ -12,12 +12,12 @@
 #include <sstream>
 #include <thread>
 
-#include "core/cmdline.h"
-#include "loader/loader.h"
-#include "loader/loader_internal.h"
-#include "core/settings.h"
 #include "app/startup.h"
 #include "containers/list.h"
+#include "core/cmdline.h"
+#include "core/settings.h"
+#include "loader/loader.h"
+#include "loader/loader_internal.h"
 #include "support/env_guard.h"
 #include "support/harness.h"
 
@@ -25,14 +25,16 @@ namespace {
 CommandLine parse(const std::string& line, bool stdin_is_terminal) {
   std::istringstream in(line);
   std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
+  for (std::string w; in >> w;)
+    words.push_back(w);
   std::vector<std::string_view> args(words.begin(), words.end());
   return parse_command_line(args, stdin_is_terminal);
 }
 
 HeadlessExit run_qs(std::vector<std::string> words) {
   std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
+  for (std::string& w : words)
+    argv.push_back(w.data());
   argv.push_back(nullptr);
   return run_until_end([&] { qs_main(static_cast<int>(words.size()), argv.data()); });
 }
@@ -65,9 +67,7 @@ class Stdin : public ::testing::Test {
   }
 };
 
-std::string status_row(int64_t lines) {
-  return make_status_line("(standard input)", lines);
-}
+std::string status_row(int64_t lines) { return make_status_line("(standard input)", lines); }
 }  // namespace
 
 TEST(StdinCommandLine, StandardInputIsReadWithoutAFileName) {
@@ -166,7 +166,8 @@ int64_t slow_clock() { return fake_now += 100'000; }  // every look at the clock
 
 TEST_F(Stdin, InputOfUnknownSizeShowsTheLinesReadInsteadOfABar) {
   std::string text;
-  for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\n";
+  for (int i = 0; i < 20000; ++i)
+    text += "line " + std::to_string(i) + "\n";
   ASSERT_EQ(0, ::pipe(fds));
   ::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
   ASSERT_EQ(static_cast<ssize_t>(text.size()), ::write(fds[1], text.data(), text.size()));

@@ -66,7 +66,7 @@ TEST(ContinuousScroll, EndsWithoutAPromptWhenThePageCannotMove) {
     browse_numbered(100);
     browse_keys(c.start);
     keys(std::string("x<F1>") + c.direction);  // other keys are thrown away meanwhile
-    scroll_continuous();                          // the script ends here: no speed prompt read
+    scroll_continuous();                       // the script ends here: no speed prompt read
     EXPECT_EQ(browse.top_line, c.top);
     EXPECT_EQ(shown(24), report(c.top));
     EXPECT_TRUE(headless.keys.empty());
@@ -159,17 +159,17 @@ TEST(GotoMark, JumpsToTheNearestMarkInEitherDirection) {
     const char* key;
     int64_t top;
   } cases[] = {
-      {{60, 50, 10}, 1, "<Right>", 29},   // forward: the mark comes to the bottom row
-      {{100}, 1, "<Right>", 79},          // the last line
-      {{23}, 1, "<Right>", 2},            // the first line below the page
+      {{60, 50, 10}, 1, "<Right>", 29},  // forward: the mark comes to the bottom row
+      {{100}, 1, "<Right>", 79},         // the last line
+      {{23}, 1, "<Right>", 2},           // the first line below the page
       {{10, 20, 30}, 50, "<Left>", 30},  // backward: the mark comes to the top row
-      {{1}, 22, "<Left>", 1},
-      {{5, 80}, 40, "<Right>", 59},
+      {{1}, 22, "<Left>", 1},           {{5, 80}, 40, "<Right>", 59},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key + std::to_string(c.start));
     browse_numbered(100);
-    for (int64_t m : c.marks) mark(m);
+    for (int64_t m : c.marks)
+      mark(m);
     browse.top_line = c.start;
     browse_keys(c.key);
     EXPECT_EQ(browse.top_line, c.top);
@@ -188,17 +188,14 @@ TEST(GotoMark, NoMarkFoundWaitsForAKeyAndLeavesThePage) {
     int64_t start;
     const char* key;
   } cases[] = {
-      {{}, 1, "<Right>"},
-      {{5, 22}, 1, "<Right>"},  // marks on the page are never found
-      {{60}, 1, "<Left>"},
-      {{}, 1, "<Left>"},
-      {{40, 61}, 40, "<Left>"},
-      {{10}, 79, "<Right>"},
+      {{}, 1, "<Right>"},  {{5, 22}, 1, "<Right>"},  // marks on the page are never found
+      {{60}, 1, "<Left>"}, {{}, 1, "<Left>"},       {{40, 61}, 40, "<Left>"}, {{10}, 79, "<Right>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key + std::to_string(c.start));
     browse_numbered(100);
-    for (int64_t m : c.marks) mark(m);
+    for (int64_t m : c.marks)
+      mark(m);
     browse.top_line = c.start;
     browse_keys("");
     const std::string before = snapshot();

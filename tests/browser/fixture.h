@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
-#include "help/shared_strings.h"
 #include "app/browse_loop.h"
 #include "browser/state.h"
 #include "containers/list.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "platform/video.h"
 #include "support/harness.h"
 
@@ -22,7 +22,8 @@ inline const std::string kStatusLine = "  test.txt" + std::string(70, ' ');
 inline void browse_lines(const std::vector<std::string>& lines, int colour_mode = 1) {
   program_reset(colour_mode);
   shared.hint_line = kHintLine;
-  for (const std::string& line : lines) list_append(arg_new_str(line), 0, main_buffer);
+  for (const std::string& line : lines)
+    list_append(arg_new_str(line), 0, main_buffer);
   settings.line_count = main_buffer->count;
   settings.file_loaded = 1;
   settings.short_file = main_buffer->count < 23 ? 1 : 0;
@@ -36,7 +37,8 @@ inline std::string numbered_line(int64_t n) { return "line " + std::to_string(n)
 inline void browse_numbered(int64_t n, int colour_mode = 1) {
   std::vector<std::string> lines;
   lines.reserve(static_cast<size_t>(n));
-  for (int64_t i = 1; i <= n; ++i) lines.push_back(numbered_line(i));
+  for (int64_t i = 1; i <= n; ++i)
+    lines.push_back(numbered_line(i));
   browse_lines(lines, colour_mode);
 }
 
@@ -54,7 +56,8 @@ inline std::string shown(int row) {
 }
 
 inline std::string report(int64_t top, int64_t page_rows = 22) {
-  return "Top Line = " + std::to_string(top) + ", Bottom Line = " + std::to_string(top + page_rows - 1);
+  return "Top Line = " + std::to_string(top) +
+         ", Bottom Line = " + std::to_string(top + page_rows - 1);
 }
 
 // Every cell's glyph byte and attribute, for comparing whole screens.
@@ -73,7 +76,8 @@ inline std::string screen_difference(const std::string& before, const std::strin
   for (size_t i = 0; i < before.size() && i < after.size(); ++i)
     if (before[i] != after[i]) {
       const size_t cell = i / 2;
-      return "row " + std::to_string(cell / kScreenCols) + " col " + std::to_string(cell % kScreenCols);
+      return "row " + std::to_string(cell / kScreenCols) + " col " +
+             std::to_string(cell % kScreenCols);
     }
   return before.size() == after.size() ? "" : "size";
 }

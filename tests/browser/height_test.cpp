@@ -37,9 +37,17 @@ TEST(TallScreen, PagingAndScrollingFollowTheHeight) {
     const char* keys;
     int64_t top;
   } cases[] = {
-      {"<PgDn>", 40},          {"<PgDn><PgUp>", 1},  {"<End>", 261},          {"<End><Home>", 1},
-      {"<Down>", 2},           {"<End><Down>", 261}, {"+5<Enter><Down>", 6}, {"+500<Enter><Down>", 261},
-      {"*<Down>9<Enter><Wait:100000000>x", 261}, {" ", 40}, {"G", 261},
+      {"<PgDn>", 40},
+      {"<PgDn><PgUp>", 1},
+      {"<End>", 261},
+      {"<End><Home>", 1},
+      {"<Down>", 2},
+      {"<End><Down>", 261},
+      {"+5<Enter><Down>", 6},
+      {"+500<Enter><Down>", 261},
+      {"*<Down>9<Enter><Wait:100000000>x", 261},
+      {" ", 40},
+      {"G", 261},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -76,7 +84,8 @@ TEST(TallScreen, AMarkBelowThePageComesOnTheBottomRow) {
 TEST(TallScreen, MarkModeReachesTheLastTextRow) {
   tall(300);
   std::string script = "M";
-  for (int i = 0; i < kPage - 1; ++i) script += "<Down>";
+  for (int i = 0; i < kPage - 1; ++i)
+    script += "<Down>";
   // One Down more rings the bell; the line under the cursor is the one marked.
   browse_keys(script + "<Down><Enter><Enter>");
   EXPECT_EQ(bells(), 1);
@@ -87,7 +96,8 @@ TEST(TallScreen, PrintModeScrollsUnderTheSecondToLastTextRow) {
   tall(300);
   browse_keys("");
   std::string script;
-  for (int i = 0; i < 45; ++i) script += "<Down>";
+  for (int i = 0; i < 45; ++i)
+    script += "<Down>";
   keys(script + "<Enter>");
   EXPECT_EQ(collect_lines(nullptr), 1);
   EXPECT_EQ(block_stack->count, 46);
@@ -95,7 +105,8 @@ TEST(TallScreen, PrintModeScrollsUnderTheSecondToLastTextRow) {
   EXPECT_EQ(shown(kPage - 1), "line 46");
   EXPECT_EQ(attr_at(kPage - 1, 0), highlight_attr);
   EXPECT_EQ(shown(kPage), "line 47");
-  while (block_stack->count > 0) stack_pop_str(block_stack);
+  while (block_stack->count > 0)
+    stack_pop_str(block_stack);
 }
 
 TEST(TallScreen, SearchPutsTheHitOnTheFirstRow) {

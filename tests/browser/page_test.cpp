@@ -43,12 +43,14 @@ TEST(BrowsePage, FirstPageOfALongFileEndsOnTheBottomRowWithoutScrolling) {
 // lines after it stay on their rows and the first line stays on the screen.
 TEST(BrowsePage, FullWidthLineEndingUnderlinedTakesOneRow) {
   std::vector<std::string> lines;
-  for (int64_t i = 1; i <= 30; ++i) lines.push_back(numbered_line(i));
+  for (int64_t i = 1; i <= 30; ++i)
+    lines.push_back(numbered_line(i));
   lines[0] = "line 1" + std::string(72, '.') + "_\bZ\n";  // 79 columns
   browse_lines(lines);
   browse_keys("");
   EXPECT_EQ(shown(1), "line 1" + std::string(72, '.') + "Z");
-  for (int r = 2; r <= 22; ++r) EXPECT_EQ(shown(r), "line " + std::to_string(r)) << "row " << r;
+  for (int r = 2; r <= 22; ++r)
+    EXPECT_EQ(shown(r), "line " + std::to_string(r)) << "row " << r;
 }
 
 TEST(BrowsePage, PageDownMovesTwentyOneLinesAndStopsAtTheEnd) {
@@ -59,7 +61,8 @@ TEST(BrowsePage, PageDownMovesTwentyOneLinesAndStopsAtTheEnd) {
   for (const auto& c : cases) {
     browse_numbered(100);
     std::string script;
-    for (int i = 0; i < c.presses; ++i) script += "<PgDn>";
+    for (int i = 0; i < c.presses; ++i)
+      script += "<PgDn>";
     browse_keys(script);
     SCOPED_TRACE(c.presses);
     expect_page(c.top, 22);
@@ -89,8 +92,8 @@ TEST(BrowsePage, KeysThatCannotMoveThePageLeaveTheScreenAlone) {
   const struct {
     const char* to_start;
     const char* key;
-  } cases[] = {{"", "<Up>"}, {"", "<Home>"}, {"", "<PgUp>"}, {"<End>", "<Down>"}, {"<End>", "<PgDn>"},
-               {"<End>", "<End>"}};
+  } cases[] = {{"", "<Up>"},        {"", "<Home>"},      {"", "<PgUp>"},
+               {"<End>", "<Down>"}, {"<End>", "<PgDn>"}, {"<End>", "<End>"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
     browse_numbered(100);
@@ -139,7 +142,8 @@ TEST(BrowsePage, ASingleUpScrollsTheWindowDownAndDrawsTheTopLine) {
 TEST(BrowsePage, OnlyAFinalLineFeedIsDroppedFromABottomRowLine) {
   // The last line of a file may be one character without a line end.
   std::vector<std::string> lines;
-  for (int i = 1; i <= 22; ++i) lines.push_back(numbered_line(i));
+  for (int i = 1; i <= 22; ++i)
+    lines.push_back(numbered_line(i));
   lines.push_back("x");
   browse_lines(lines);
   browse_keys("<Down>");
@@ -158,7 +162,8 @@ TEST(BrowsePage, OnlyAFinalLineFeedIsDroppedFromABottomRowLine) {
 }
 
 TEST(BrowsePage, AShortFileIgnoresEveryPagingKey) {
-  for (const char* key : {"<PgDn>", "<PgUp>", "<Home>", "<End>", "<Down>", "<Up>", "+3<Enter><Down>"}) {
+  for (const char* key :
+       {"<PgDn>", "<PgUp>", "<Home>", "<End>", "<Down>", "<Up>", "+3<Enter><Down>"}) {
     SCOPED_TRACE(key);
     browse_numbered(10);
     browse_keys(key);
@@ -189,11 +194,12 @@ TEST(BrowsePage, CountedMovesStopAtEitherEnd) {
     KeyCode key;
     int64_t top, count, want;
   } cases[] = {
-      {Key::Down, 1, 500, 79}, {Key::Down, 1, 5, 6},   {Key::Up, 3, 5, 1},  {Key::Up, 50, 20, 30},
-      {Key::Down, 79, 1, 79},  {Key::Down, 90, 3, 90}, {Key::Up, 1, 1, 1},  {Key::Down, 1, 0, 1},
+      {Key::Down, 1, 500, 79}, {Key::Down, 1, 5, 6},   {Key::Up, 3, 5, 1},   {Key::Up, 50, 20, 30},
+      {Key::Down, 79, 1, 79},  {Key::Down, 90, 3, 90}, {Key::Up, 1, 1, 1},   {Key::Down, 1, 0, 1},
       {Key::PgDn, 70, 1, 79},  {Key::PgUp, 10, 1, 1},  {Key::End, 5, 1, 79}, {Key::Tab, 5, 1, 5},
   };
-  for (const auto& c : cases) EXPECT_EQ(page_target(c.key, c.top, c.count, 100), c.want) << c.top;
+  for (const auto& c : cases)
+    EXPECT_EQ(page_target(c.key, c.top, c.count, 100), c.want) << c.top;
 
   browse_numbered(100);
   browse_keys("");
@@ -206,7 +212,8 @@ TEST(BrowsePage, CountedMovesStopAtEitherEnd) {
 TEST(BrowsePage, AnEmptyBufferDrawsNothing) {
   browse_lines({});
   browse_keys("<PgDn><End><Down><Up><Home>");
-  for (int r = 1; r <= 22; ++r) EXPECT_EQ(shown(r), "");
+  for (int r = 1; r <= 22; ++r)
+    EXPECT_EQ(shown(r), "");
   EXPECT_EQ(shown(24), report(1));
   EXPECT_FALSE(browse_top_item());
 }
@@ -214,7 +221,8 @@ TEST(BrowsePage, AnEmptyBufferDrawsNothing) {
 TEST(BrowsePage, LineNumbersAreWide) {
   browse_numbered(100000);
   std::string script;
-  for (int i = 0; i < 4800; ++i) script += "<PgDn>";
+  for (int i = 0; i < 4800; ++i)
+    script += "<PgDn>";
   browse_keys(script);
   EXPECT_EQ(shown(24), "Top Line = 99979, Bottom Line = 100000");
   EXPECT_EQ(shown(22), "line 100000");

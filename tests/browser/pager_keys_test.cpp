@@ -42,7 +42,8 @@ TEST(PagerKeys, EachActsAsItsBrowseKeyOnALongAndAShortFile) {
       EXPECT_EQ(got.bells, want.bells);
       EXPECT_TRUE(got.waiting);
       const bool moves = f.lines == 100 && c.key[0] != 'h';
-      EXPECT_EQ(got.top != (f.lines == 100 ? 43 : 1), moves) << "the page moves on the long file only";
+      EXPECT_EQ(got.top != (f.lines == 100 ? 43 : 1), moves)
+          << "the page moves on the long file only";
     }
 }
 

@@ -49,8 +49,10 @@ TEST(List, InsertInFrontMakesOldItemTheTail) {
 TEST(List, ManyItemsAcrossChunksKeepOrderAndNumbers) {
   List* list = list_new();
   const int n = 200000;
-  for (int i = 0; i < n; ++i) list_append(arg_new_int(i), i % 3 == 0, list);
-  for (int i = 1; i <= 5; ++i) list_insert(arg_new_int(-i), 0, list);
+  for (int i = 0; i < n; ++i)
+    list_append(arg_new_int(i), i % 3 == 0, list);
+  for (int i = 1; i <= 5; ++i)
+    list_insert(arg_new_int(-i), 0, list);
   ASSERT_EQ(list->count, n + 5);
   int64_t expect = -5;
   int64_t seen = 0;
@@ -58,7 +60,8 @@ TEST(List, ManyItemsAcrossChunksKeepOrderAndNumbers) {
     ASSERT_EQ(item_number(it), seen + 1);
   }
   EXPECT_EQ(seen, n + 5);
-  for (int i = 0; i < 70000; ++i) arg_free(list_remove_head(list));
+  for (int i = 0; i < 70000; ++i)
+    arg_free(list_remove_head(list));
   Argument* a = list_remove_head(list);
   EXPECT_EQ(a->tag, kTagInt);
   EXPECT_EQ(a->number, 70000 - 5);
@@ -72,8 +75,8 @@ TEST(List, ViewsReadTheSourceAndOwnTextsReplaceThem) {
   static const char source[] = "hello\nworld   and more";
   List* list = list_new();
   list_set_source(list, source);
-  list_append_view(list, 0, 6, false, 0);   // "hello\n" as in the file
-  list_append_view(list, 6, 5, true, 0);    // "world" plus a line feed the file has not there
+  list_append_view(list, 0, 6, false, 0);  // "hello\n" as in the file
+  list_append_view(list, 6, 5, true, 0);   // "world" plus a line feed the file has not there
   ListItem first = list_head(list), second = item_next(first);
   EXPECT_EQ(text_of(first), "hello\n");
   EXPECT_EQ(text_of(second), "world\n");
@@ -103,7 +106,8 @@ TEST(List, OwnedTextsKeepTheirBytesWhateverTheirLengthAndChanges) {
     want.push_back(t);
     list_append(arg_new_str(t), i % 2, list);
   }
-  const std::string changes[] = {"short\n", "", std::string(254, 'y') + "\n", std::string(400, 'z') + "\n"};
+  const std::string changes[] = {"short\n", "", std::string(254, 'y') + "\n",
+                                 std::string(400, 'z') + "\n"};
   int n = 0;
   for (ListItem it = list_head(list); it; it = item_next(it), ++n) {
     if (n % 7 != 0) continue;

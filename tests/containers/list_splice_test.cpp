@@ -15,7 +15,10 @@ void fill(List* list, int n, int tag) {
   for (int i = 0; i < n; ++i) {
     switch (i % 3) {
       case 0: list_append_view(list, 6, 4, true, i % 2); break;  // "beta" + LF
-      case 1: list_append(arg_new_str("own " + std::to_string(tag) + "." + std::to_string(i) + "\n"), i % 2, list); break;
+      case 1:
+        list_append(arg_new_str("own " + std::to_string(tag) + "." + std::to_string(i) + "\n"),
+                    i % 2, list);
+        break;
       default: list_append(arg_new_int(tag * 1000000 + i), i % 2, list); break;
     }
   }
@@ -52,7 +55,8 @@ TEST(ListSplice, OwnedTextsOfManyBlocksFollowTheirItems) {
     List* l = list_new();
     list_set_source(l, kSource);
     for (int i = 0; i < 9000; ++i) {
-      std::string t = std::string(static_cast<size_t>(100 + i % 200), static_cast<char>('a' + p)) + std::to_string(i) + "\n";
+      std::string t = std::string(static_cast<size_t>(100 + i % 200), static_cast<char>('a' + p)) +
+                      std::to_string(i) + "\n";
       want.push_back(t);
       list_append(arg_new_str(t), 0, l);
     }
@@ -66,8 +70,10 @@ TEST(ListSplice, OwnedTextsOfManyBlocksFollowTheirItems) {
   ASSERT_EQ(dst->count, static_cast<int64_t>(want.size()));
   LineBuffer buf;
   size_t n = 0;
-  for (ListItem it = list_head(dst); it; it = item_next(it), ++n) ASSERT_EQ(item_text(it, buf), want[n]) << n;
-  for (List* l : parts) list_free(l);
+  for (ListItem it = list_head(dst); it; it = item_next(it), ++n)
+    ASSERT_EQ(item_text(it, buf), want[n]) << n;
+  for (List* l : parts)
+    list_free(l);
 }
 
 TEST(ListSplice, MovesEveryItemInOrderAcrossChunks) {
@@ -94,7 +100,8 @@ TEST(ListSplice, MovesEveryItemInOrderAcrossChunks) {
       ASSERT_EQ(want->count, dst->count) << a << " + " << b;
       EXPECT_TRUE(describe(want) == describe(dst)) << a << " + " << b;
       int64_t n = 0;
-      for (ListItem it = list_head(dst); it; it = item_next(it)) ++n;
+      for (ListItem it = list_head(dst); it; it = item_next(it))
+        ++n;
       EXPECT_EQ(dst->count, n);
       if (dst->count > 0) {
         EXPECT_EQ(dst->count, item_number(list_tail(dst)));
@@ -139,7 +146,8 @@ TEST(ListSplice, SeveralListsJoinedInOrder) {
     fill(want, sizes[i], i + 1);
     srcs.push_back(src);
   }
-  for (List* src : srcs) list_splice(dst, src);
+  for (List* src : srcs)
+    list_splice(dst, src);
   ASSERT_EQ(want->count, dst->count);
   EXPECT_TRUE(describe(want) == describe(dst));
   EXPECT_TRUE(drain(want) == drain(dst)) << "the integers and owned texts follow their items";

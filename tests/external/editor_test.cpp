@@ -7,17 +7,17 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/env.h"
-#include "help/shared_strings.h"
 #include "app/startup.h"
+#include "core/env.h"
 #include "external/interpreter.h"
+#include "help/shared_strings.h"
 #include "menus/fixture.h"
 #include "paths/find_on_path.h"
 #include "platform/files.h"
@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Path* make_path(const std::string& dir, const std::string& name, const std::string& ext, const std::string& last) {
+Path* make_path(const std::string& dir, const std::string& name, const std::string& ext,
+                const std::string& last) {
   Path* p = path_parse("x");
   *p = Path{"", dir, name, ext, last};
   return p;
@@ -49,7 +50,8 @@ std::string read(const std::string& name) {
 // A word for /bin/sh, for the test's own command lines.
 std::string sh_word(const std::string& s) {
   std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  for (char c : s)
+    q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
 }
 
@@ -104,7 +106,8 @@ class EditorTest : public ::testing::Test {
   std::vector<std::string> scripts() const {
     std::vector<std::string> all;
     for (const auto& d : fs::directory_iterator(tmp_))
-      for (const auto& f : fs::directory_iterator(d.path())) all.push_back(f.path().string());
+      for (const auto& f : fs::directory_iterator(d.path()))
+        all.push_back(f.path().string());
     return all;
   }
 
@@ -118,13 +121,14 @@ TEST_F(EditorTest, TheScriptForTheReadmeExample) {
   EXPECT_EQ(fs::path(batch).filename(), "REA00000.bat");
   EXPECT_EQ(scripts(), std::vector<std::string>{batch});
   EXPECT_TRUE(fs::is_empty(docs_)) << "nothing beside the browsed file";
-  struct stat dir_st {}, file_st {};
+  struct stat dir_st {
+  }, file_st{};
   ASSERT_EQ(::stat(fs::path(batch).parent_path().c_str(), &dir_st), 0);
   ASSERT_EQ(::stat(batch.c_str(), &file_st), 0);
   EXPECT_EQ(dir_st.st_mode & 0777, 0700u);
   EXPECT_EQ(file_st.st_mode & 077, 0u);
-  EXPECT_EQ(read(batch), "cd " + shell_quote(docs_) + " || exit 1\n" + "vi " + shell_quote("README.TXT") + "\n" +
-                             "cd " + shell_quote(work_) + "\n");
+  EXPECT_EQ(read(batch), "cd " + shell_quote(docs_) + " || exit 1\n" + "vi " +
+                             shell_quote("README.TXT") + "\n" + "cd " + shell_quote(work_) + "\n");
   EXPECT_EQ(restart_args.options, "-cqse");
   EXPECT_EQ(restart_args.speed, "5");
   EXPECT_EQ(restart_args.editor, "vi");
@@ -136,10 +140,14 @@ TEST_F(EditorTest, ScriptNames) {
     const char* want;
   };
   const Case table[] = {
-      {"README", "REA00000.bat"}, {"AB", "AB000000.bat"}, {"X", "X0000000.bat"}, {"", "00000000.bat"},
+      {"README", "REA00000.bat"},
+      {"AB", "AB000000.bat"},
+      {"X", "X0000000.bat"},
+      {"", "00000000.bat"},
       {"a b c", "a b00000.bat"},
       // UTF-8 characters are whole characters of the name; other bytes one each.
-      {"\u00E9\u00E9x", "\u00E9\u00E9x00000.bat"}, {"\u4E2D", "\u4E2D0000000.bat"},
+      {"\u00E9\u00E9x", "\u00E9\u00E9x00000.bat"},
+      {"\u4E2D", "\u4E2D0000000.bat"},
       {"\xE9\xE9xy", "\xE9\xE9x00000.bat"},
   };
   for (const Case& c : table) {
@@ -178,7 +186,8 @@ TEST_F(EditorTest, NothingBesideTheBrowsedFileIsTouched) {
   };
   const Case table[] = {
       {"the browsed file", [](const std::string& at) { std::ofstream(at) << "the text\n"; }},
-      {"a planted script", [](const std::string& at) {
+      {"a planted script",
+       [](const std::string& at) {
          std::ofstream(at) << "id > owned\n";
          ::chmod(at.c_str(), 0666);
        }},
@@ -213,11 +222,16 @@ TEST_F(EditorTest, RestartOptions) {
     int fixed = 0;
   };
   const Case table[] = {
-      {1, 1, 0, 0, 3000, "-cqse", "5"},   {0, 1, 0, 0, 3000, "-mqse", "5"},
-      {0, 0, 1, 0, 3000, "-mqtwse", "5"}, {1, 0, 0, 1, 3000, "-cqtise", "5"},
-      {1, 0, 1, 1, 7200, "-cqtwise", "12"}, {1, 1, 0, 0, 30000, "-cqse", "50"},
-      {1, 1, 0, 0, 600, "-cqse", "1"},    {1, 1, 0, 0, 3000, "-cqase", "5", 1},
-      {1, 1, 1, 0, 3000, "-cqwase", "5", 1}, {1, 1, 0, 0, 3000, "-cqfse", "5", 0, 1},
+      {1, 1, 0, 0, 3000, "-cqse", "5"},
+      {0, 1, 0, 0, 3000, "-mqse", "5"},
+      {0, 0, 1, 0, 3000, "-mqtwse", "5"},
+      {1, 0, 0, 1, 3000, "-cqtise", "5"},
+      {1, 0, 1, 1, 7200, "-cqtwise", "12"},
+      {1, 1, 0, 0, 30000, "-cqse", "50"},
+      {1, 1, 0, 0, 600, "-cqse", "1"},
+      {1, 1, 0, 0, 3000, "-cqase", "5", 1},
+      {1, 1, 1, 0, 3000, "-cqwase", "5", 1},
+      {1, 1, 0, 0, 3000, "-cqfse", "5", 0, 1},
       {0, 0, 0, 1, 3000, "-mqtafise", "5", 1, 1},
   };
   for (const Case& c : table) {
@@ -257,8 +271,9 @@ TEST_F(EditorTest, EditorFromTheEnvironmentIsUsedWholeAndPassedOn) {
       {"ed", "ed", "ed"},
       {"vim -R", "vim -R", "vim -R"},
       {"  myed  ", "myed", "myed"},
-      {"/usr/local/bin/longeditorname", "/usr/local/bin/longeditorname", "/usr/local/bin/longeditorname"},  // no 8-character cut
-      {"~/bin/ed", "~/bin/ed", "vi"},  // the command line would not take it
+      {"/usr/local/bin/longeditorname", "/usr/local/bin/longeditorname",
+       "/usr/local/bin/longeditorname"},  // no 8-character cut
+      {"~/bin/ed", "~/bin/ed", "vi"},     // the command line would not take it
       {"", "vi", "vi"},
       {"   ", "vi", "vi"},
   };
@@ -266,7 +281,8 @@ TEST_F(EditorTest, EditorFromTheEnvironmentIsUsedWholeAndPassedOn) {
     setenv("EDITOR", c.value, 1);
     const std::string text = read(write_edit_batch());
     temp_remove_all();
-    EXPECT_NE(text.find(std::string("\n") + c.command + " " + shell_quote("README.TXT") + "\n"), std::string::npos)
+    EXPECT_NE(text.find(std::string("\n") + c.command + " " + shell_quote("README.TXT") + "\n"),
+              std::string::npos)
         << "EDITOR=" << c.value << ": " << text;
     EXPECT_EQ(restart_args.editor, c.passed) << "EDITOR=" << c.value;
   }
@@ -277,8 +293,9 @@ TEST_F(EditorTest, AwkwardNamesReachTheEditorAsOneWord) {
   if (!quoting_works()) GTEST_SKIP() << "needs shell_quote of the interpreter module";
   const std::string record = root_ + "/record";
   const std::string editor = root_ + "/bin/rec";
-  std::ofstream(editor) << "#!/bin/sh\npwd > " << sh_word(record) << "\nfor a; do printf '[%s]\\n' \"$a\" >> "
-                        << sh_word(record) << "; done\n";
+  std::ofstream(editor) << "#!/bin/sh\npwd > " << sh_word(record)
+                        << "\nfor a; do printf '[%s]\\n' \"$a\" >> " << sh_word(record)
+                        << "; done\n";
   chmod(editor.c_str(), 0755);
   settings.editor_given = 1;
   settings.editor_name = editor + " -R";
@@ -318,8 +335,8 @@ TEST_F(EditorTest, EditHandsOverToTheLauncherBesideTheProgram) {
   EXPECT_TRUE(call.exec);
   EXPECT_EQ(call.program, own + "/qse");
   ASSERT_EQ(scripts().size(), 1u);
-  EXPECT_EQ(call.args, (std::vector<std::string>{"qse", scripts()[0], own + "/qs", "-cqse", "5", "vi",
-                                                 docs_ + "/README.TXT"}));
+  EXPECT_EQ(call.args, (std::vector<std::string>{"qse", scripts()[0], own + "/qs", "-cqse", "5",
+                                                 "vi", docs_ + "/README.TXT"}));
   EXPECT_EQ(row_text(0), std::string(80, ' '));
   EXPECT_EQ(video.cursor_start, 6);
   EXPECT_EQ(video.cursor_end, 7);

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 class Interpreter : public ::testing::Test {
  protected:
   void SetUp() override { program_reset(1); }
@@ -96,7 +95,8 @@ TEST(ShellQuote, TheShellReadsTheTextBackAsOneWord) {
     std::string out;
     char buf[256];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+      out.append(buf, n);
     EXPECT_EQ(pclose(p), 0);
     EXPECT_EQ(out, "1|" + t);
   }

@@ -26,7 +26,8 @@ TEST(DosShell, TheMessagesAroundTheShellAndTheCursor) {
     EXPECT_EQ(shot(0).cursor_start, 2);
     EXPECT_EQ(shot(0).cursor_end, 5);
     // Afterwards: a blank screen, the cursor hidden, a full repaint due.
-    for (int row = 0; row < kScreenRows; ++row) EXPECT_EQ(row_text(row), std::string(80, ' '));
+    for (int row = 0; row < kScreenRows; ++row)
+      EXPECT_EQ(row_text(row), std::string(80, ' '));
     EXPECT_EQ(video.cursor_start, 0xFF);
     EXPECT_EQ(browse.screen_drawn, 0);
     EXPECT_EQ(headless.out, "") << "nothing goes to standard output";

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/fatal.h"
 #include "core/env.h"
+#include "core/fatal.h"
 #include "core/settings.h"
 #include "platform/video.h"
 #include "screen/console.h"
@@ -26,7 +26,8 @@ int load(const std::string& bytes) {
 // A help file of ten pages, page k holding the one line "page k".
 std::string ten_pages() {
   std::string s;
-  for (int k = 0; k < 10; ++k) s += "page " + std::to_string(k) + "\n" + std::to_string(k) + "\n";
+  for (int k = 0; k < 10; ++k)
+    s += "page " + std::to_string(k) + "\n" + std::to_string(k) + "\n";
   return s;
 }
 
@@ -66,7 +67,9 @@ TEST_F(SharedStringsTest, ADirectoryIsNoHelpFile) {
 }
 
 TEST_F(SharedStringsTest, PagesAreALineFeedThenTheirLines) {
-  ASSERT_EQ(load("A\nB\n0\n0 closes an empty page\n" + ten_pages().substr(ten_pages().find("page 2"))), 1);
+  ASSERT_EQ(
+      load("A\nB\n0\n0 closes an empty page\n" + ten_pages().substr(ten_pages().find("page 2"))),
+      1);
   EXPECT_EQ(shared.help_pages[0], "\nA\nB\n");
   EXPECT_EQ(shared.help_pages[1], "\n");
   EXPECT_EQ(shared.help_pages[2], "\npage 2\n");
@@ -75,7 +78,8 @@ TEST_F(SharedStringsTest, PagesAreALineFeedThenTheirLines) {
 TEST_F(SharedStringsTest, FilePageSevenIsNeverShown) {
   ASSERT_EQ(load(ten_pages()), 1);
   ASSERT_EQ(shared.help_pages.size(), 9u);
-  for (int k = 0; k < 7; ++k) EXPECT_EQ(shared.help_pages[k], "\npage " + std::to_string(k) + "\n");
+  for (int k = 0; k < 7; ++k)
+    EXPECT_EQ(shared.help_pages[k], "\npage " + std::to_string(k) + "\n");
   EXPECT_EQ(shared.help_pages[7], "\npage 8\n");
   EXPECT_EQ(shared.help_pages[8], "\npage 9\n");
 }
@@ -83,16 +87,19 @@ TEST_F(SharedStringsTest, FilePageSevenIsNeverShown) {
 TEST_F(SharedStringsTest, NothingAfterTheTenthClosingLineIsRead) {
   ASSERT_EQ(load(ten_pages() + "never\n0\n"), 1);
   EXPECT_EQ(shared.help_pages[8], "\npage 9\n");
-  for (const std::string& page : shared.help_pages) EXPECT_EQ(page.find("never"), std::string::npos);
+  for (const std::string& page : shared.help_pages)
+    EXPECT_EQ(page.find("never"), std::string::npos);
 }
 
 TEST_F(SharedStringsTest, MissingPagesAreEmpty) {
   ASSERT_EQ(load("only\n0\nunfinished page\n"), 1);
   ASSERT_EQ(shared.help_pages.size(), 9u);
   EXPECT_EQ(shared.help_pages[0], "\nonly\n");
-  for (int k = 1; k < 9; ++k) EXPECT_EQ(shared.help_pages[k], "\n") << k;
+  for (int k = 1; k < 9; ++k)
+    EXPECT_EQ(shared.help_pages[k], "\n") << k;
   ASSERT_EQ(load(""), 1);
-  for (const std::string& page : shared.help_pages) EXPECT_EQ(page, "\n");
+  for (const std::string& page : shared.help_pages)
+    EXPECT_EQ(page, "\n");
 }
 
 TEST_F(SharedStringsTest, ALastLineWithoutItsLineFeedStillCounts) {
@@ -106,11 +113,13 @@ TEST_F(SharedStringsTest, ALastLineWithoutItsLineFeedStillCounts) {
 
 TEST_F(SharedStringsTest, LinesBeyondTheLimitsAreDropped) {
   std::string page;
-  for (int i = 1; i <= 25; ++i) page += "line " + std::to_string(i) + "\n";
+  for (int i = 1; i <= 25; ++i)
+    page += "line " + std::to_string(i) + "\n";
   std::string long_line = std::string(88, 'x') + "0123456789\n";
   ASSERT_EQ(load(page + "0\n" + long_line + "1\n"), 1);
   std::string expected = "\n";
-  for (int i = 1; i <= 21; ++i) expected += "line " + std::to_string(i) + "\n";
+  for (int i = 1; i <= 21; ++i)
+    expected += "line " + std::to_string(i) + "\n";
   EXPECT_EQ(shared.help_pages[0], expected);
   // The rest of a long line never becomes a line of its own, not even a closing one.
   EXPECT_EQ(shared.help_pages[1], "\n" + std::string(88, 'x') + "\n");
@@ -150,7 +159,8 @@ TEST_F(SharedStringsTest, ShowHelpPageDrawsThePageUnderARule) {
 
 TEST_F(SharedStringsTest, AFullPageIsShownWhole) {
   std::string page = "\n";
-  for (int i = 1; i <= 20; ++i) page += "text line " + std::to_string(i) + "\n";
+  for (int i = 1; i <= 20; ++i)
+    page += "text line " + std::to_string(i) + "\n";
   shared.help_pages.assign(9, page);
   keys("x");
   show_help_page(0);
@@ -176,7 +186,8 @@ TEST_F(SharedStringsTest, BreakExitBlanksTheScreenAndSaysWhy) {
   EXPECT_FALSE(e.script_ended);
   EXPECT_EQ(headless.out, std::string("\0\a", 2) + "Quillscroll Terminated with Ctrl-Break\n");
   EXPECT_EQ(bells(), 1);
-  for (int r = 0; r < 25; ++r) EXPECT_EQ(row_text(r), std::string(80, ' ')) << r;
+  for (int r = 0; r < 25; ++r)
+    EXPECT_EQ(row_text(r), std::string(80, ' ')) << r;
   EXPECT_EQ(attr_at(5, 5), screen_window->attr);
   EXPECT_EQ(video.cursor_start, 6);
   EXPECT_EQ(video.cursor_end, 7);

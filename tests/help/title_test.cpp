@@ -12,8 +12,10 @@ namespace {
 // The glyphs of a row from col on, as UTF-8 is awkward to compare: the code page 437 bytes.
 std::string bytes(int row, int col, int width) { return cells_text(row, col, width); }
 
-const std::string kTopEdge = "\xC9" + std::string(21, '\xCD') + "\xCB" + std::string(50, '\xCD') + "\xBB";
-const std::string kBottomEdge = "\xC8" + std::string(21, '\xCD') + "\xCA" + std::string(50, '\xCD') + "\xBC";
+const std::string kTopEdge =
+    "\xC9" + std::string(21, '\xCD') + "\xCB" + std::string(50, '\xCD') + "\xBB";
+const std::string kBottomEdge =
+    "\xC8" + std::string(21, '\xCD') + "\xCA" + std::string(50, '\xCD') + "\xBC";
 }  // namespace
 
 TEST(TitleScreen, DrawsTheBoxInItsPlace) {
@@ -38,7 +40,8 @@ TEST(TitleScreen, DrawsTheBoxInItsPlace) {
   EXPECT_EQ(bytes(4, 26, 10), std::string(10, ' '));
   EXPECT_EQ(bytes(12, 0, 80), std::string(80, ' '));
   for (int r = 0; r < 25; ++r)
-    for (int c = 0; c < 80; ++c) ASSERT_EQ(attr_at(r, c), 0x03) << r << "," << c;
+    for (int c = 0; c < 80; ++c)
+      ASSERT_EQ(attr_at(r, c), 0x03) << r << "," << c;
   EXPECT_EQ(get_echo(), 1);
   EXPECT_EQ(video.cursor_row, 0);
   EXPECT_EQ(video.cursor_col, 0);
@@ -83,7 +86,8 @@ TEST(InfoScreen, DrawsTheBoxAndWaitsForAnyKey) {
     EXPECT_TRUE(headless.keys.empty()) << key;
   }
   EXPECT_EQ(bytes(0, 2, 76), "\xC9" + std::string(74, '\xCD') + "\xBB");
-  EXPECT_EQ(bytes(1, 2, 76), "\xBA" + std::string(24, ' ') + "Quillscroll - Release 2.00" + std::string(24, ' ') + "\xBA");
+  EXPECT_EQ(bytes(1, 2, 76), "\xBA" + std::string(24, ' ') + "Quillscroll - Release 2.00" +
+                                 std::string(24, ' ') + "\xBA");
   EXPECT_EQ(bytes(2, 2, 76), "\xBA" + std::string(74, ' ') + "\xBA");
   EXPECT_EQ(bytes(3, 2, 76), "\xC8" + std::string(74, '\xCD') + "\xBC");
   EXPECT_EQ(bytes(0, 0, 2), "  ");

@@ -28,7 +28,8 @@ class TrickleFeed : public loader::Feed {
     }
     size_t n = std::min(data_.size() - given_, static_cast<size_t>(rng_() % 300 + 1));
     given_ += n;
-    auto moved = std::make_unique<std::vector<unsigned char>>(data_.begin(), data_.begin() + given_);
+    auto moved =
+        std::make_unique<std::vector<unsigned char>>(data_.begin(), data_.begin() + given_);
     buf_ = std::move(moved);
     base = buf_->data();
     avail = given_;
@@ -50,44 +51,59 @@ class Generator {
   // A file of lines: mostly plain, with the special bytes at the given density.
   std::string file(size_t target, double density) {
     std::string out;
-    while (out.size() < target) line(out, density);
+    while (out.size() < target)
+      line(out, density);
     return out;
   }
 
   // Bytes from a small alphabet in which every rule is likely to meet every other.
   std::string soup(size_t n) {
-    static const std::string kCommon("_\b\b_ab \t\r\n\x02\x13\x01\x1B\x0C\xE9\xFF\x80\x8A\x93\x1A\xC3\xA9\xE4\xB8\xAD\xCC\x81\xF0\x9F\x98\x80");
+    static const std::string kCommon(
+        "_\b\b_ab "
+        "\t\r\n\x02\x13\x01\x1B\x0C\xE9\xFF\x80\x8A\x93\x1A\xC3\xA9\xE4\xB8\xAD\xCC\x81\xF0\x9F\x98"
+        "\x80");
     static const std::string kRare("\0\x7F", 2);  // they end the file or make it not legal
     std::string s;
     for (size_t i = 0; i < n; ++i) {
-      if (pick(1000) < 6) s.push_back(kRare[pick(2)]);
-      else s.push_back(kCommon[pick(static_cast<unsigned>(kCommon.size()))]);
+      if (pick(1000) < 6)
+        s.push_back(kRare[pick(2)]);
+      else
+        s.push_back(kCommon[pick(static_cast<unsigned>(kCommon.size()))]);
     }
     return s;
   }
 
  private:
   // UTF-8 characters: two bytes, box drawing, wide, a combining mark, an emoji, and cut ones.
-  static constexpr const char* kUtf8[] = {"\xC3\xA9", "\xE2\x94\x80", "\xE4\xB8\xAD", "\xCC\x81",
-                                          "\xF0\x9F\x98\x80", "\xE2\x94", "\xF0\x9F"};
+  static constexpr const char* kUtf8[] = {"\xC3\xA9", "\xE2\x94\x80",     "\xE4\xB8\xAD",
+                                          "\xCC\x81", "\xF0\x9F\x98\x80", "\xE2\x94",
+                                          "\xF0\x9F"};
   unsigned pick(unsigned n) { return static_cast<unsigned>(rng_() % n); }
   bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
 
   void plain(std::string& out, int n) {
     for (int i = 0; i < n; ++i) {
       unsigned r = pick(100);
-      if (r < 15) out.push_back(' ');
-      else if (r < 18) out.push_back('_');
-      else if (r < 20 && high_bytes) out.push_back(static_cast<char>(0xA0 + pick(0x5F)));  // high bytes
-      else if (r < 30 && high_bytes) out += kUtf8[pick(sizeof kUtf8 / sizeof kUtf8[0])];
-      else out.push_back(static_cast<char>('!' + pick(94)));
+      if (r < 15)
+        out.push_back(' ');
+      else if (r < 18)
+        out.push_back('_');
+      else if (r < 20 && high_bytes)
+        out.push_back(static_cast<char>(0xA0 + pick(0x5F)));  // high bytes
+      else if (r < 30 && high_bytes)
+        out += kUtf8[pick(sizeof kUtf8 / sizeof kUtf8[0])];
+      else
+        out.push_back(static_cast<char>('!' + pick(94)));
     }
   }
 
   void special(std::string& out) {
     switch (pick(17)) {
       case 0: out += '\t'; break;
-      case 1: out += "_\b"; out.push_back(static_cast<char>('a' + pick(26))); break;
+      case 1:
+        out += "_\b";
+        out.push_back(static_cast<char>('a' + pick(26)));
+        break;
       case 2: out += "x\by"; break;
       case 3: out += pick(2) ? '\x02' : '\x13'; break;
       case 4: out.push_back(static_cast<char>(pick(2) ? 0x01 : 0x1B)); break;
@@ -95,12 +111,23 @@ class Generator {
       case 6: out += '\b'; break;
       case 7: out += "_\b"; break;
       case 8: out += '\r'; break;
-      case 9: if (chance(0.2)) out += '\x1A'; break;
-      case 10: if (chance(0.02)) out.push_back('\0'); break;
-      case 11: if (chance(0.02)) out += '\x7F'; break;
-      case 12: if (chance(0.05)) out += '\xFF'; break;
+      case 9:
+        if (chance(0.2)) out += '\x1A';
+        break;
+      case 10:
+        if (chance(0.02)) out.push_back('\0');
+        break;
+      case 11:
+        if (chance(0.02)) out += '\x7F';
+        break;
+      case 12:
+        if (chance(0.05)) out += '\xFF';
+        break;
       case 13: out.push_back(static_cast<char>(0x80 + pick(0x20))); break;
-      case 14: for (int i = 0, n = static_cast<int>(pick(200)); i < n; ++i) out += "_\b"; break;
+      case 14:
+        for (int i = 0, n = static_cast<int>(pick(200)); i < n; ++i)
+          out += "_\b";
+        break;
       case 15: out += "\x1B\x80"; break;
       default: out.append(pick(6), ' '); break;
     }
@@ -109,11 +136,16 @@ class Generator {
   void line(std::string& out, double density) {
     int len;
     unsigned shape = pick(20);
-    if (shape == 0) len = 79;
-    else if (shape == 1) len = 158;
-    else if (shape == 2) len = 78 + static_cast<int>(pick(3));
-    else if (shape < 8) len = 80 + static_cast<int>(pick(300));
-    else len = static_cast<int>(pick(80));
+    if (shape == 0)
+      len = 79;
+    else if (shape == 1)
+      len = 158;
+    else if (shape == 2)
+      len = 78 + static_cast<int>(pick(3));
+    else if (shape < 8)
+      len = 80 + static_cast<int>(pick(300));
+    else
+      len = static_cast<int>(pick(80));
     std::string body;
     if (shape == 3) body.append(79 + pick(170), ' ');  // blank runs across the column limit
     plain(body, len);
@@ -127,9 +159,12 @@ class Generator {
     if (pick(8) == 0) body.append(pick(4) + 1, pick(2) ? ' ' : '\t');
     out += body;
     unsigned end = pick(20);
-    if (end < 10) out += '\n';
-    else if (end < 18) out += "\r\n";
-    else if (end < 19) out += '\r';
+    if (end < 10)
+      out += '\n';
+    else if (end < 18)
+      out += "\r\n";
+    else if (end < 19)
+      out += '\r';
   }
 
   std::mt19937_64 rng_;
@@ -148,8 +183,8 @@ void check_all_ways(const std::string& bytes, const std::string& ctx, uint64_t s
   // seven_bit 0 and 1 read every byte as a glyph; 2 is seven_bit off with UTF-8 read.
   for (int seven = 0; seven <= 2; ++seven) {
     for (int expand = 0; expand <= 1; ++expand) {
-      std::string what = ctx + " seven_bit=" + std::to_string(seven & 1) + " expand_tabs=" + std::to_string(expand) +
-                         (seven == 2 ? " utf8" : "");
+      std::string what = ctx + " seven_bit=" + std::to_string(seven & 1) +
+                         " expand_tabs=" + std::to_string(expand) + (seven == 2 ? " utf8" : "");
       loader::Options opt = load_options(seven == 1, expand, seven == 2);
       LoadedLines ref = load_with(bytes, opt, true);
       LoadedLines fast = load_with(bytes, opt, false);
@@ -174,10 +209,12 @@ TEST(LoaderDifferential, GeneratedFilesAtEveryDensity) {
   Generator gen(20240611);
   for (int i = 0; i < 1500; ++i) {
     double density = kDensities[i % 6];
-    gen.high_bytes = i % 4 != 1;  // some files of ASCII only, so that most lines take the plain path
+    gen.high_bytes =
+        i % 4 != 1;  // some files of ASCII only, so that most lines take the plain path
     size_t size = static_cast<size_t>(i % 7 == 0 ? 20000 : 1 + (i * 131) % 3000);
     std::string bytes = gen.file(size, density);
-    ASSERT_NO_FATAL_FAILURE(check_all_ways(bytes, "file " + std::to_string(i), static_cast<uint64_t>(i)));
+    ASSERT_NO_FATAL_FAILURE(
+        check_all_ways(bytes, "file " + std::to_string(i), static_cast<uint64_t>(i)));
     if (HasFailure()) return;
   }
 }
@@ -186,7 +223,8 @@ TEST(LoaderDifferential, ByteSoup) {
   Generator gen(77);
   for (int i = 0; i < 3000; ++i) {
     std::string bytes = gen.soup(static_cast<size_t>(1 + (i * 37) % 700));
-    ASSERT_NO_FATAL_FAILURE(check_all_ways(bytes, "soup " + std::to_string(i), static_cast<uint64_t>(i)));
+    ASSERT_NO_FATAL_FAILURE(
+        check_all_ways(bytes, "soup " + std::to_string(i), static_cast<uint64_t>(i)));
     if (HasFailure()) return;
   }
 }
@@ -194,11 +232,30 @@ TEST(LoaderDifferential, ByteSoup) {
 // Every bad form, and the valid forms at the edges of the ranges, at every place in a long run
 // of valid text: the fast loader reads such runs a block of bytes at a time.
 TEST(LoaderDifferential, FormsInsideRunsOfValidText) {
-  const std::string kForms[] = {
-      "\xC2\x80", "\xC2\x9F", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\x80", "\xE0\x9F\xBF", "\xED\xA0\x80",
-      "\xF0\x80\x80\x80", "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\x80",
-      "\xE2\x94", "\xF0\x9F\x98", "\xE2\x94\x80\x80", "\xC2\xA0", "\xE0\xA0\x80", "\xED\x9F\xBF",
-      "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xCC\x81", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80"};
+  const std::string kForms[] = {"\xC2\x80",
+                                "\xC2\x9F",
+                                "\xC0\xAF",
+                                "\xC1\xBF",
+                                "\xE0\x80\x80",
+                                "\xE0\x9F\xBF",
+                                "\xED\xA0\x80",
+                                "\xF0\x80\x80\x80",
+                                "\xF0\x8F\xBF\xBF",
+                                "\xF4\x90\x80\x80",
+                                "\xF5\x80\x80\x80",
+                                "\xFF",
+                                "\x80",
+                                "\xE2\x94",
+                                "\xF0\x9F\x98",
+                                "\xE2\x94\x80\x80",
+                                "\xC2\xA0",
+                                "\xE0\xA0\x80",
+                                "\xED\x9F\xBF",
+                                "\xF0\x90\x80\x80",
+                                "\xF4\x8F\xBF\xBF",
+                                "\xCC\x81",
+                                "\xE4\xB8\xAD",
+                                "\xF0\x9F\x98\x80"};
   const std::string run = "ab \xC3\xA9\xE2\x94\x80\xE4\xB8\xAD\xCE\xBB\xD0\xB6 cd";
   for (const std::string& form : kForms) {
     for (size_t at = 0; at <= 2 * run.size(); ++at) {
@@ -216,9 +273,11 @@ TEST(LoaderDifferential, FormsInsideRunsOfValidText) {
 TEST(LoaderDifferential, SoupBetweenPlainLines) {
   Generator gen(991);
   for (int i = 0; i < 1500; ++i) {
-    std::string bytes = gen.file(400, 0.0) + gen.soup(static_cast<size_t>(i % 90)) + gen.file(400, 0.0) +
-                        gen.soup(static_cast<size_t>(i % 13)) + gen.file(300, 0.0);
-    ASSERT_NO_FATAL_FAILURE(check_all_ways(bytes, "mix " + std::to_string(i), static_cast<uint64_t>(i)));
+    std::string bytes = gen.file(400, 0.0) + gen.soup(static_cast<size_t>(i % 90)) +
+                        gen.file(400, 0.0) + gen.soup(static_cast<size_t>(i % 13)) +
+                        gen.file(300, 0.0);
+    ASSERT_NO_FATAL_FAILURE(
+        check_all_ways(bytes, "mix " + std::to_string(i), static_cast<uint64_t>(i)));
     if (HasFailure()) return;
   }
 }

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <string>
 
+#include "app/startup.h"
+#include "containers/stack.h"
+#include "core/settings.h"
 #include "loader/loader.h"
 #include "loader/loader_internal.h"
 #include "loader/loader_support.h"
-#include "app/startup.h"
-#include "core/settings.h"
-#include "containers/stack.h"
 #include "platform/video.h"
 #include "support/harness.h"
 
@@ -69,7 +69,8 @@ TEST_F(LoadFile, ABigFileEqualsTheByteByByteLoadWhilePagesAreGivenBack) {
   EXPECT_TRUE(ref.texts == fast.texts);
   EXPECT_TRUE(ref.flags == fast.flags);
   size_t views = 0;
-  for (bool v : fast.views) views += v;
+  for (bool v : fast.views)
+    views += v;
   EXPECT_GT(views, fast.views.size() * 9 / 10) << "plain lines should be views of the mapped file";
   EXPECT_EQ(static_cast<int64_t>(ref.texts.size()), settings.line_count);
 }
@@ -141,11 +142,14 @@ TEST_F(LoadFile, AFilledBufferOrBlockStackIsFatal) {
   for (int which = 0; which < 2; ++which) {
     program_reset();
     settings.file_name = scratch_path("a.txt");
-    if (which == 0) list_append(arg_new_str("left over\n"), 0, main_buffer);
-    else stack_push_str("left over", block_stack);
+    if (which == 0)
+      list_append(arg_new_str("left over\n"), 0, main_buffer);
+    else
+      stack_push_str("left over", block_stack);
     HeadlessExit e = run_until_end([] { load_file(); });
     EXPECT_EQ(1, e.status);
-    EXPECT_NE(std::string::npos, headless.out.find("ERROR : FATAL: Main Buffer has unexpected contents\n"));
+    EXPECT_NE(std::string::npos,
+              headless.out.find("ERROR : FATAL: Main Buffer has unexpected contents\n"));
   }
 }
 

@@ -33,7 +33,8 @@ void expect_same_as_reference(const std::string& bytes, const std::string& what)
       LoadedLines ref = load_with(bytes, opt, true);
       for (int parts : {2, 3, 7, 16}) {
         LoadedLines got = load_in_parts(bytes, opt, parts);
-        std::string ctx = what + " parts=" + std::to_string(parts) + " seven_bit=" + std::to_string(seven) +
+        std::string ctx = what + " parts=" + std::to_string(parts) +
+                          " seven_bit=" + std::to_string(seven) +
                           " expand_tabs=" + std::to_string(expand);
         ASSERT_EQ(ref.result, got.result) << ctx;
         ASSERT_EQ(ref.texts.size(), got.texts.size()) << ctx;
@@ -48,7 +49,8 @@ void expect_same_as_reference(const std::string& bytes, const std::string& what)
 
 std::string repeat(const std::string& s, int n) {
   std::string out;
-  for (int i = 0; i < n; ++i) out += s;
+  for (int i = 0; i < n; ++i)
+    out += s;
   return out;
 }
 
@@ -58,8 +60,8 @@ TEST(LoaderParallel, CarriedStateIsLoadedAgain) {
   expect_same_as_reference(repeat(k79 + "\n", 200), "79-column lines");
   expect_same_as_reference(repeat(std::string(158, 'b') + "\r\n", 100), "158-column lines");
   // Underlining switched on in one stretch and off in a later one.
-  expect_same_as_reference(repeat("plain line\n", 300) + "\x13" + repeat("under lined\n", 300) + "\x13" +
-                               repeat("plain again\n", 300),
+  expect_same_as_reference(repeat("plain line\n", 300) + "\x13" + repeat("under lined\n", 300) +
+                               "\x13" + repeat("plain again\n", 300),
                            "underlining across stretches");
 }
 
@@ -76,16 +78,32 @@ TEST(LoaderParallel, TheFirstEndOrFaultInOrderDecides) {
 
 TEST(LoaderParallel, GeneratedFiles) {
   std::mt19937_64 rng(4242);
-  const std::string pieces[] = {"word ", "_\bu", "\t", "\x13", "\x02", "x\by", "\r\n", "\n", "\n", "\n",
-                                "\x1B[0m", "\xE9", std::string(79, 'c'), std::string(30, ' '), "\r"};
+  const std::string pieces[] = {"word ",
+                                "_\bu",
+                                "\t",
+                                "\x13",
+                                "\x02",
+                                "x\by",
+                                "\r\n",
+                                "\n",
+                                "\n",
+                                "\n",
+                                "\x1B[0m",
+                                "\xE9",
+                                std::string(79, 'c'),
+                                std::string(30, ' '),
+                                "\r"};
   for (int i = 0; i < 60; ++i) {
     std::string bytes;
     size_t target = 500 + rng() % 6000;
     while (bytes.size() < target) {
       unsigned r = static_cast<unsigned>(rng() % 100);
-      if (r < 60) bytes += pieces[0];
-      else if (r < 80) bytes += pieces[7];
-      else bytes += pieces[rng() % (sizeof pieces / sizeof pieces[0])];
+      if (r < 60)
+        bytes += pieces[0];
+      else if (r < 80)
+        bytes += pieces[7];
+      else
+        bytes += pieces[rng() % (sizeof pieces / sizeof pieces[0])];
       if (rng() % 5000 == 0) bytes += '\x1A';
     }
     ASSERT_NO_FATAL_FAILURE(expect_same_as_reference(bytes, "file " + std::to_string(i)));
@@ -135,7 +153,9 @@ TEST(LoaderParallel, NoMemoryInAStretchIsFatalOnTheCallingThread) {
   std::string bytes = repeat("plain\n", 3000) + "with\ta tab\n" + repeat("plain\n", 3000);
   loader::copies_until_failure = 0;
   List* list = list_new();
-  HeadlessExit e = run_until_end([&] { loader::load_parallel(bytes.data(), bytes.size(), list, load_options(false, true), 4); });
+  HeadlessExit e = run_until_end([&] {
+    loader::load_parallel(bytes.data(), bytes.size(), list, load_options(false, true), 4);
+  });
   list_free(list);
   EXPECT_EQ(1, e.status);
   EXPECT_NE(std::string::npos, headless.out.find("ERROR : Out of String Space\n"));
@@ -171,7 +191,8 @@ TEST(FailuresHandedOn, FatalErrorThrowsTheMessageOnlyWhileHeld) {
       caught = f.message;
     }
   }).join();
-  EXPECT_EQ(caught, std::string(sizeof(HandedOnFailure::message) - 1, 'x')) << "cut to fit, never overrun";
+  EXPECT_EQ(caught, std::string(sizeof(HandedOnFailure::message) - 1, 'x'))
+      << "cut to fit, never overrun";
   program_reset();
   HeadlessExit e = run_until_end([] { fatal_error("plain"); });
   EXPECT_EQ(e.status, 1) << "without the hand-over, the program ends as always";

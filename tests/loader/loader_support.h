@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "loader/loader_bytes.h"
 #include "containers/list.h"
+#include "loader/loader_bytes.h"
 #include "text/utf8.h"
 
 struct LoadedLines {
@@ -43,7 +43,8 @@ inline LoadedLines load_with(std::string_view bytes, const loader::Options& opt,
                              const loader::Hooks* hooks = nullptr) {
   List* list = list_new();
   loader::BlockFeed feed(bytes.data(), bytes.size());
-  int r = reference ? loader::load_reference(feed, list, opt) : loader::load_feed(feed, list, opt, hooks);
+  int r = reference ? loader::load_reference(feed, list, opt)
+                    : loader::load_feed(feed, list, opt, hooks);
   LoadedLines l = lines_of(list, r);
   list_free(list);
   return l;
@@ -98,8 +99,8 @@ inline std::string shown(std::string_view t) {
 // space before the LF, every "_" BS followed by a character that is not LF, and the flag set
 // exactly when it is underlined. With utf8_in (UTF-8 read from valid UTF-8 input), every line is
 // valid UTF-8 too: none ends inside a character.
-inline void expect_line_invariants(const LoadedLines& l, std::string_view context, bool utf8 = false,
-                                   bool utf8_in = false) {
+inline void expect_line_invariants(const LoadedLines& l, std::string_view context,
+                                   bool utf8 = false, bool utf8_in = false) {
   for (size_t n = 0; n < l.texts.size(); ++n) {
     const std::string& t = l.texts[n];
     SCOPED_TRACE(std::string(context) + " line " + std::to_string(n + 1) + ": " + shown(t));
@@ -119,7 +120,8 @@ inline void expect_line_invariants(const LoadedLines& l, std::string_view contex
     }
     for (size_t i = 0; i + 1 < t.size(); ++i) {
       if (t[i] == '_' && t[i + 1] == '\b') {
-        EXPECT_TRUE(i + 2 < t.size() && t[i + 2] != '\n') << "underline prefix without its character";
+        EXPECT_TRUE(i + 2 < t.size() && t[i + 2] != '\n')
+            << "underline prefix without its character";
       }
     }
     bool underlined;

@@ -12,15 +12,16 @@
 
 namespace {
 
-const std::string kE = "\xC3\xA9";           // é, one column
-const std::string kWide = "\xE4\xB8\xAD";    // 中, two columns
-const std::string kMark = "\xCC\x81";        // combining acute, none
-const std::string kBox = "\xE2\x94\x80";     // ─
+const std::string kE = "\xC3\xA9";               // é, one column
+const std::string kWide = "\xE4\xB8\xAD";        // 中, two columns
+const std::string kMark = "\xCC\x81";            // combining acute, none
+const std::string kBox = "\xE2\x94\x80";         // ─
 const std::string kGothic = "\xF0\x90\x8C\xB0";  // a letter of four bytes, one column
 
 std::string times(const std::string& s, int n) {
   std::string out;
-  for (int i = 0; i < n; ++i) out += s;
+  for (int i = 0; i < n; ++i)
+    out += s;
   return out;
 }
 
@@ -37,18 +38,26 @@ LoadedLines load_utf8(const std::string& bytes, bool reference = false) {
 
 TEST(LoaderUtf8, TheColumnLimitCountsCharacters) {
   const std::vector<Case> table = {
-      {"100 two-byte characters", times(kE, 100) + "\n", {times(kE, 79) + "\n", times(kE, 21) + "\n"}},
+      {"100 two-byte characters",
+       times(kE, 100) + "\n",
+       {times(kE, 79) + "\n", times(kE, 21) + "\n"}},
       {"exactly 79 box characters", times(kBox, 79) + "\n", {times(kBox, 79) + "\n"}},
-      {"wide characters: 39 fill 78 columns, the 40th starts the next line", times(kWide, 41) + "\n",
+      {"wide characters: 39 fill 78 columns, the 40th starts the next line",
+       times(kWide, 41) + "\n",
        {times(kWide, 39) + "\n", times(kWide, 2) + "\n"}},
-      {"a wide character at column 78 fits", std::string(77, 'a') + kWide + "b\n",
+      {"a wide character at column 78 fits",
+       std::string(77, 'a') + kWide + "b\n",
        {std::string(77, 'a') + kWide + "\n", "b\n"}},
       {"a combining mark after the 79th column stays with its character",
-       std::string(79, 'a') + kMark + "b\n", {std::string(79, 'a') + kMark + "\n", "b\n"}},
+       std::string(79, 'a') + kMark + "b\n",
+       {std::string(79, 'a') + kMark + "\n", "b\n"}},
       {"marks take no column", times("e" + kMark, 79) + "\n", {times("e" + kMark, 79) + "\n"}},
-      {"a line of 158 characters: the second cut keeps its empty remainder", times(kE, 158) + "\n",
+      {"a line of 158 characters: the second cut keeps its empty remainder",
+       times(kE, 158) + "\n",
        {times(kE, 79) + "\n", times(kE, 79) + "\n", "\n"}},
-      {"a line of 79 characters and its line end", times(kE, 79) + "\nx\n", {times(kE, 79) + "\n", "x\n"}},
+      {"a line of 79 characters and its line end",
+       times(kE, 79) + "\nx\n",
+       {times(kE, 79) + "\n", "x\n"}},
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.what);
@@ -71,8 +80,14 @@ TEST(LoaderUtf8, BadSequencesAreGlyphsOfOneColumn) {
       {"a sequence cut by 0x1A", "a\xE2\x94\x1A\x80\n", {"a\xE2\x94\n", "\x80\n"}},
       {"a sequence cut by the end of the file", "ab\xF0\x9F\x98", {"ab\xF0\x9F\x98\n"}},
       {"overlong and surrogate forms", "\xC0\xAF\xED\xA0\x80\n", {"\xC0\xAF\xED\xA0\x80\n"}},
-      {"C1 control characters", "\xC2\x9B" "1m\n", {"\xC2\x9B" "1m\n"}},
-      {"80 lone continuation bytes", std::string(80, '\x80') + "\n", {std::string(79, '\x80') + "\n", "\x80\n"}},
+      {"C1 control characters",
+       "\xC2\x9B"
+       "1m\n",
+       {"\xC2\x9B"
+        "1m\n"}},
+      {"80 lone continuation bytes",
+       std::string(80, '\x80') + "\n",
+       {std::string(79, '\x80') + "\n", "\x80\n"}},
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.what);
@@ -138,7 +153,8 @@ TEST(LoaderUtf8, TabStopsCountColumns) {
       {"after a combining mark", "e" + kMark + "\tx\n", "e" + kMark + "       x\n"},
       {"after an underlined letter", "_\bA\tx\n", "_\bA       x\n"},
       {"a second tab stop", kE + "\t" + kE + "\tx\n", kE + "       " + kE + "       x\n"},
-      {"after 70 characters of four bytes (280 bytes)", times(kGothic, 70) + "\tx\n", times(kGothic, 70) + "  x\n"},
+      {"after 70 characters of four bytes (280 bytes)", times(kGothic, 70) + "\tx\n",
+       times(kGothic, 70) + "  x\n"},
       {"every byte a glyph", "R" + kE + "my\tx\n", "R" + kE + "my   x\n", false},
       {"an underlined letter, every byte a glyph", "_\bA\tx\n", "_\bA     x\n", false},
       {"tabs kept", "R" + kE + "my\tx\n", "R" + kE + "my\tx\n", true, false},
@@ -155,13 +171,14 @@ TEST(LoaderUtf8, TabStopsCountColumns) {
   // 79 columns.
   for (bool reference : {true, false}) {
     LoadedLines l = load_utf8(std::string(76, 'a') + "\t" + kMark + "b\n", reference);
-    EXPECT_EQ(l.texts, (std::vector<std::string>{std::string(76, 'a') + "   " + kMark + "\n", "b\n"}));
+    EXPECT_EQ(l.texts,
+              (std::vector<std::string>{std::string(76, 'a') + "   " + kMark + "\n", "b\n"}));
     ASSERT_NO_FATAL_FAILURE(expect_line_invariants(l, "tab at the limit", true, true));
   }
 }
 
-// An independent model of the loader for text of printable characters, tabs and line feeds: split at
-// line feeds, then cut after column 79 and before a character that would pass it (marks never
+// An independent model of the loader for text of printable characters, tabs and line feeds: split
+// at line feeds, then cut after column 79 and before a character that would pass it (marks never
 // start a piece).
 // A cut is remembered for one piece; an empty remainder after it is dropped, and the piece built
 // in its place still counts as following a cut.
@@ -228,8 +245,9 @@ std::vector<std::string> model(const std::string& bytes) {
 }
 
 TEST(LoaderUtf8, AgreesWithAnIndependentModel) {
-  const std::vector<std::string> alphabet = {"a", "b", "_", kE, kWide, kMark, kBox, "\xF0\x9F\x98\x80",
-                                             "\xC3", "\x80", "\xE2\x94", "\t", "\n"};
+  const std::vector<std::string> alphabet = {
+      "a",    "b",    "_",        kE,   kWide, kMark, kBox, "\xF0\x9F\x98\x80",
+      "\xC3", "\x80", "\xE2\x94", "\t", "\n"};
   std::mt19937_64 rng(14);
   for (int n = 0; n < 3000; ++n) {
     std::string bytes;
@@ -253,17 +271,33 @@ TEST(LoaderUtf8, AgreesWithAnIndependentModel) {
 // end, a wide one or a mark at the cut, at every place in a line, load as byte by byte, with
 // either classifier.
 TEST(LoaderUtf8, BlocksOfLongLinesAgreeWithTheRulesAtEveryPlace) {
-  const std::vector<std::string> odd = {
-      "\xC2\x80",         "\xC2\xA0",         "\xE0\x80\x80", "\xE0\xA0\x80", "\xED\xA0\x80",
-      "\xED\x9F\xBF",     "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xF5\x80\x80\x80",
-      "\xC0\xAF",         "\xC3",             "\xE4\xB8",      "\x80",         kWide,
-      kMark,               kGothic,             "\xD7\x81",      "\x01",         "\xC3\n"};
+  const std::vector<std::string> odd = {"\xC2\x80",
+                                        "\xC2\xA0",
+                                        "\xE0\x80\x80",
+                                        "\xE0\xA0\x80",
+                                        "\xED\xA0\x80",
+                                        "\xED\x9F\xBF",
+                                        "\xF0\x8F\xBF\xBF",
+                                        "\xF4\x90\x80\x80",
+                                        "\xF4\x8F\xBF\xBF",
+                                        "\xF5\x80\x80\x80",
+                                        "\xC0\xAF",
+                                        "\xC3",
+                                        "\xE4\xB8",
+                                        "\x80",
+                                        kWide,
+                                        kMark,
+                                        kGothic,
+                                        "\xD7\x81",
+                                        "\x01",
+                                        "\xC3\n"};
   const std::vector<std::string> fill = {kE, kBox, "a", "\xCE\xBB"};
   for (const std::string& x : odd) {
     for (size_t f = 0; f < fill.size(); ++f) {
       for (int at = 0; at < 150; ++at) {
         std::string bytes;
-        for (int k = 0; static_cast<int>(bytes.size()) < at; ++k) bytes += fill[(f + (k % 7 == 3)) % fill.size()];
+        for (int k = 0; static_cast<int>(bytes.size()) < at; ++k)
+          bytes += fill[(f + (k % 7 == 3)) % fill.size()];
         bytes += x + times(fill[f], 90) + "\n" + times(kE, 70) + x + "\n";
         SCOPED_TRACE(shown(bytes));
         const LoadedLines ref = load_utf8(bytes, true);

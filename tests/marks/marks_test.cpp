@@ -25,7 +25,8 @@ TEST(DeMark, DropsOnlyTheUnderlining) {
       {"\b\b\n", "\n"},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(de_mark(c.in), c.out) << c.in;
+  for (const auto& c : cases)
+    EXPECT_EQ(de_mark(c.in), c.out) << c.in;
 }
 
 TEST(UnderlineRange, TurnsTheRunIntoUnderlineSequences) {
@@ -52,7 +53,8 @@ TEST(UnderlineRange, TurnsTheRunIntoUnderlineSequences) {
 
 std::vector<std::string> letters_file() {
   std::vector<std::string> lines = {"abcdefghij\n", "ab\n", "\n"};
-  for (int i = 4; i <= 100; ++i) lines.push_back(numbered_line(i));
+  for (int i = 4; i <= 100; ++i)
+    lines.push_back(numbered_line(i));
   return lines;
 }
 
@@ -63,9 +65,11 @@ TEST(MarkMode, MarksTheChosenRunAndTheRepaintShowsIt) {
     int from, to;  // the underlined columns of row 1
   } cases[] = {
       {"M<Enter><Enter>", "_\babcdefghij\n", 0, 0},
-      {"M<Right><Right><Right><Enter><Right><Right><Right><Right><Enter>", "abc_\bd_\be_\bf_\bg_\bhij\n", 3, 7},
+      {"M<Right><Right><Right><Enter><Right><Right><Right><Right><Enter>",
+       "abc_\bd_\be_\bf_\bg_\bhij\n", 3, 7},
       {"M<Right><Enter><Right><Right><Left><Enter>", "a_\bb_\bcdefghij\n", 1, 2},
-      {"m<Enter>" "<Right><Right><Right><Right><Right><Right><Right><Right><Right><Right><Enter>",
+      {"m<Enter>"
+       "<Right><Right><Right><Right><Right><Right><Right><Right><Right><Right><Enter>",
        "_\ba_\bb_\bc_\bd_\be_\bf_\bg_\bh_\bi_\bj\n", 0, 9},  // stops at the last character
   };
   for (const auto& c : cases) {
@@ -97,7 +101,8 @@ TEST(MarkMode, ShowsItsCursorAndRunByAttributesOnly) {
 
   browse_lines(letters_file());
   browse_keys("M<Down><Up><Right><Enter><Right><Right><Right><Left>");  // second stage: the run
-  for (int col = 0; col <= 5; ++col) EXPECT_EQ(attr_at(1, col), col >= 1 && col <= 3 ? kHighlight : kText) << col;
+  for (int col = 0; col <= 5; ++col)
+    EXPECT_EQ(attr_at(1, col), col >= 1 && col <= 3 ? kHighlight : kText) << col;
   EXPECT_EQ(attr_at(2, 0), kText);
   EXPECT_EQ(row_text(1), text_before);
 }
@@ -109,13 +114,15 @@ TEST(MarkMode, RefusedMovesRingAndChangeNothing) {
   } cases[] = {
       {"M<Up><Esc>", 1},
       {"M<Left><Esc>", 1},
-      {"M<Down><Right><Right><Esc>", 1},     // "ab": the run start stops at b
-      {"M<Down><Down><Right><Esc>", 1},      // an empty line
-      {"M<Enter><Left><Esc>", 1},            // the run cannot end before it starts
+      {"M<Down><Right><Right><Esc>", 1},  // "ab": the run start stops at b
+      {"M<Down><Down><Right><Esc>", 1},   // an empty line
+      {"M<Enter><Left><Esc>", 1},         // the run cannot end before it starts
       {"M<Down><Enter><Right><Right><Esc>", 1},
-      {"M<Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down>"
-       "<Down><Down><Down><Down><Down><Down><Esc>", 1},  // the 22nd Down: the page's bottom row
-      {"M<Enter><Up><Down><Tab>x<Esc>", 0},             // ignored in the second stage
+      {"M<Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down>"
+       "<Down>"
+       "<Down><Down><Down><Down><Down><Down><Esc>",
+       1},                                   // the 22nd Down: the page's bottom row
+      {"M<Enter><Up><Down><Tab>x<Esc>", 0},  // ignored in the second stage
       {"M<Tab><F2>x<Esc>", 0},
   };
   for (const auto& c : cases) {
@@ -123,7 +130,8 @@ TEST(MarkMode, RefusedMovesRingAndChangeNothing) {
     browse_lines(letters_file());
     browse_keys(c.script);
     EXPECT_EQ(bells(), c.bells);
-    for (int64_t n = 1; n <= 100; ++n) EXPECT_EQ(item_flag(list_item_at(main_buffer, n)), 0);
+    for (int64_t n = 1; n <= 100; ++n)
+      EXPECT_EQ(item_flag(list_item_at(main_buffer, n)), 0);
     EXPECT_EQ(line_text(1), "abcdefghij\n");
     EXPECT_EQ(line_text(2), "ab\n");
   }
@@ -181,7 +189,8 @@ TEST(MarkMode, CtrlBreakEndsItAsEscWithoutTakingTheKey) {
   const struct {
     const char* script;
     bool line2_marked_before;
-  } cases[] = {{"M<Right><Break>", false}, {"M<Enter><Right><Break>", false}, {"M<Down><Break>", true}};
+  } cases[] = {
+      {"M<Right><Break>", false}, {"M<Enter><Right><Break>", false}, {"M<Down><Break>", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
     browse_lines(letters_file());
@@ -189,7 +198,8 @@ TEST(MarkMode, CtrlBreakEndsItAsEscWithoutTakingTheKey) {
     const HeadlessExit end = browse_keys(c.script);
     EXPECT_FALSE(end.script_ended);
     EXPECT_EQ(end.status, 1);  // the browse loop found the keystroke
-    for (int64_t n = 1; n <= 100; ++n) EXPECT_EQ(item_flag(list_item_at(main_buffer, n)), 0);
+    for (int64_t n = 1; n <= 100; ++n)
+      EXPECT_EQ(item_flag(list_item_at(main_buffer, n)), 0);
     EXPECT_EQ(line_text(1), "abcdefghij\n");
     EXPECT_EQ(line_text(2), "ab\n");
   }
@@ -205,7 +215,8 @@ TEST(UnmarkAll, RemovesEveryMarkAndRepaints) {
   browse_keys("U");
   EXPECT_EQ(line_text(1), "abcdefghij\n");
   EXPECT_EQ(line_text(50), "line 50\n");
-  for (int64_t n = 1; n <= 100; ++n) EXPECT_EQ(item_flag(list_item_at(main_buffer, n)), 0);
+  for (int64_t n = 1; n <= 100; ++n)
+    EXPECT_EQ(item_flag(list_item_at(main_buffer, n)), 0);
   EXPECT_EQ(attr_at(1, 2), kText);
 
   const std::string before = snapshot();
@@ -238,18 +249,24 @@ TEST(UnderlineRange, CountsCharactersOfUtf8Text) {
 }
 
 TEST(MarkMode, MovesByCharactersOverWideOnes) {
-  std::vector<std::string> lines = {"a\xE4\xB8\xAD\xC3\xA9" "bc\n"};  // a 中 é b c
-  for (int i = 2; i <= 30; ++i) lines.push_back(numbered_line(i));
+  std::vector<std::string> lines = {
+      "a\xE4\xB8\xAD\xC3\xA9"
+      "bc\n"};  // a 中 é b c
+  for (int i = 2; i <= 30; ++i)
+    lines.push_back(numbered_line(i));
   browse_lines(lines);
   browse_keys("M<Right><Right>");
   EXPECT_EQ(video.cursor_col, 3);  // on é, after the two cells of 中
   EXPECT_EQ(attr_at(1, 3), kHighlight);
   browse_lines(lines);
   browse_keys("M<Right><Enter><Right>");
-  for (int col = 0; col <= 4; ++col) EXPECT_EQ(attr_at(1, col), col == 1 || col == 2 || col == 3 ? kHighlight : kText) << col;
+  for (int col = 0; col <= 4; ++col)
+    EXPECT_EQ(attr_at(1, col), col == 1 || col == 2 || col == 3 ? kHighlight : kText) << col;
   browse_lines(lines);
   browse_keys("M<Right><Enter><Right><Enter>");
-  EXPECT_EQ(line_text(1), "a_\b\xE4\xB8\xAD_\b\xC3\xA9" "bc\n");
+  EXPECT_EQ(line_text(1),
+            "a_\b\xE4\xB8\xAD_\b\xC3\xA9"
+            "bc\n");
   EXPECT_EQ(attr_at(1, 1), kUnderlineColour);
   EXPECT_EQ(attr_at(1, 2), kUnderlineColour);
   EXPECT_EQ(attr_at(1, 3), kUnderlineColour);

@@ -6,27 +6,31 @@
 
 #include <string>
 
-#include "core/settings.h"
-#include "help/shared_strings.h"
 #include "browser/frame.h"
 #include "browser/state.h"
 #include "containers/list.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "platform/video.h"
 #include "support/harness.h"
 
 namespace menus_test {
 
-inline const char* const kWords[] = {"HELP", "PRINT", "BROWSE", "SEARCH", "MARK", "DOS", "EDIT", "QUIT", "INFO"};
+inline const char* const kWords[] = {"HELP", "PRINT", "BROWSE", "SEARCH", "MARK",
+                                     "DOS",  "EDIT",  "QUIT",   "INFO"};
 
 inline void fill_shared_strings() {
   shared.menu_words.assign(std::begin(kWords), std::end(kWords));
   shared.menu_bar.clear();
-  for (const char* w : kWords) shared.menu_bar += std::string("  ") + w;
-  shared.hint_line = "== Press \"Ins\" for Menu, \"Esc\" to Quit, \"F1\" for Help " + std::string(26, '=');
+  for (const char* w : kWords)
+    shared.menu_bar += std::string("  ") + w;
+  shared.hint_line =
+      "== Press \"Ins\" for Menu, \"Esc\" to Quit, \"F1\" for Help " + std::string(26, '=');
   shared.break_text = "Quillscroll Terminated with Ctrl-Break";
   shared.return_text = "Press any key to return to Quillscroll";
   shared.help_pages.clear();
-  for (const char* w : kWords) shared.help_pages.push_back(std::string("\nHelp on ") + w + "\n");
+  for (const char* w : kWords)
+    shared.help_pages.push_back(std::string("\nHelp on ") + w + "\n");
 }
 
 // The cell the patterned screen holds at (row, col): letters in many attributes.

@@ -93,13 +93,15 @@ TEST(MainMenu, PrintAndQuitComeBackToTheMenuOnEsc) {
       {"p<Esc><Esc>", "[ PRINT  MENU ]", 20, kPrint},
       {"Q<Esc><Esc>", "[ QUIT MENU ]", 53, kQuit},
       {"q<Esc><Esc>", "[ QUIT MENU ]", 53, kQuit},
-      {"<Right><Right><Right><Right><Right><Right><Right><Enter><Esc><Esc>", "[ QUIT MENU ]", 53, kQuit},
+      {"<Right><Right><Right><Right><Right><Right><Right><Enter><Esc><Esc>", "[ QUIT MENU ]", 53,
+       kQuit},
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.script);
     MenuRun r = run_main_menu(c.script);
     const int menu_shot = static_cast<int>(headless.screens.size()) - 2;
-    EXPECT_EQ(shot_text(menu_shot, 1, c.title_col, static_cast<int>(std::string(c.title).size())), c.title);
+    EXPECT_EQ(shot_text(menu_shot, 1, c.title_col, static_cast<int>(std::string(c.title).size())),
+              c.title);
     EXPECT_EQ(highlighted(menu_shot), c.entry);
     EXPECT_EQ(highlighted(-1), c.entry) << "the menu is still open on the same entry";
     EXPECT_EQ(first_difference(r.before, shot(-1), 1, 24), "") << "the pop-up put the screen back";
@@ -164,7 +166,8 @@ TEST(MainMenu, MarkThenEscInMarkModeRedrawsThePageAndKeepsTheMenu) {
   EXPECT_EQ(highlighted(-1), kMark) << "the menu bar came back";
   EXPECT_EQ(shot_text(-1, 0), shared.menu_bar + std::string(22, ' '));
   // The patterned rows are gone: the text window was blanked and the page drawn afresh.
-  for (int row = 1; row <= 22; ++row) EXPECT_EQ(shot_attr(-1, row, 79), text_window->attr) << "row " << row;
+  for (int row = 1; row <= 22; ++row)
+    EXPECT_EQ(shot_attr(-1, row, 79), text_window->attr) << "row " << row;
   const std::string top = shot_text(-1, 1);
   EXPECT_TRUE(top == std::string(80, ' ') || top.starts_with("line 1 ")) << top;
   EXPECT_EQ(first_difference(r.before, shot(-1), 24, 24), "") << "the message row is left alone";
@@ -176,11 +179,10 @@ TEST(MainMenu, MenusThatLeadBackToBrowsing) {
     int drawn;  // screen_drawn afterwards
   };
   const Case table[] = {
-      {"E<Esc>", 1},   // the edit menu's Esc goes back to browse mode
-      {"e<Esc>", 1},
-      {"MU", -1},      // unmark all (it asks for the repaint itself)
-      {"Dx", 0},       // the shell: a key after it, then a full repaint
-      {"Ix", 0},       // the information screen
+      {"E<Esc>", 1},              // the edit menu's Esc goes back to browse mode
+      {"e<Esc>", 1}, {"MU", -1},  // unmark all (it asks for the repaint itself)
+      {"Dx", 0},                  // the shell: a key after it, then a full repaint
+      {"Ix", 0},                  // the information screen
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.script);
@@ -207,7 +209,8 @@ TEST(MainMenu, OtherKeysAreIgnoredSilently) {
   MenuRun r = run_main_menu("x<Tab><F2><Up><Down>9<Ins><Esc>");
   EXPECT_EQ(r.result, 1);
   EXPECT_EQ(bells(), 0);
-  for (int i = 1; i < 8; ++i) EXPECT_EQ(highlighted(i), kHelp) << "key " << i;
+  for (int i = 1; i < 8; ++i)
+    EXPECT_EQ(highlighted(i), kHelp) << "key " << i;
   EXPECT_EQ(first_difference(r.before, screen_now(), 1, 23), "");
 }
 

@@ -32,25 +32,75 @@ struct MenuCase {
 
 const std::vector<MenuCase>& cases() {
   static const std::vector<MenuCase> all = {
-      {"quit", quit_menu, "[ QUIT MENU ]", 53,
+      {"quit",
+       quit_menu,
+       "[ QUIT MENU ]",
+       53,
        {"      Q - Quit without Saving        ", "      S - Save Buffer and Quit       ",
         "    Esc - Return to Quillscroll      "},
-       {-1, 1, 0}, 41, 49, {{"Q", 3, 47}, {"S", 4, 47}, {"Esc", 5, 45}}, 1, 39, 8, 79},
-      {"search", search_menu, "[ SEARCH MENU ]", 35,
+       {-1, 1, 0},
+       41,
+       49,
+       {{"Q", 3, 47}, {"S", 4, 47}, {"Esc", 5, 45}},
+       1,
+       39,
+       8,
+       79},
+      {"search",
+       search_menu,
+       "[ SEARCH MENU ]",
+       35,
        {"      S - Search Only                ", " Ctrl-S - Search and Mark            ",
         "    Esc - Return to Main Menu        "},
-       {0, 1, -1}, 24, 32, {{"S", 3, 30}, {"Ctrl-S", 4, 25}, {"Esc", 5, 28}}, 1, 22, 7, 62},
-      {"print", print_menu, "[ PRINT  MENU ]", 20,
+       {0, 1, -1},
+       24,
+       32,
+       {{"S", 3, 30}, {"Ctrl-S", 4, 25}, {"Esc", 5, 28}},
+       1,
+       22,
+       7,
+       62},
+      {"print",
+       print_menu,
+       "[ PRINT  MENU ]",
+       20,
        {"      F - Print to File              ", "      P - Print to Lineprinter       ",
         "    Esc - Return to Main Menu        "},
-       {1, 0, -1}, 9, 17, {{"F", 3, 15}, {"P", 4, 15}, {"Esc", 5, 13}}, 1, 7, 8, 47},
-      {"mark", mark_menu, "[ MARK MENU ]", 44,
+       {1, 0, -1},
+       9,
+       17,
+       {{"F", 3, 15}, {"P", 4, 15}, {"Esc", 5, 13}},
+       1,
+       7,
+       8,
+       47},
+      {"mark",
+       mark_menu,
+       "[ MARK MENU ]",
+       44,
        {"      M - Mark line                  ", "      U - Unmark all lines           ",
         "    Esc - Return to Main Menu        "},
-       {1, 0, -1}, 32, 40, {{"M", 3, 38}, {"U", 4, 38}, {"Esc", 5, 36}}, 1, 30, 7, 70},
-      {"edit", edit_menu, "[ EDIT MENU ]", 53,
+       {1, 0, -1},
+       32,
+       40,
+       {{"M", 3, 38}, {"U", 4, 38}, {"Esc", 5, 36}},
+       1,
+       30,
+       7,
+       70},
+      {"edit",
+       edit_menu,
+       "[ EDIT MENU ]",
+       53,
        {"      E - Edit Main File             ", "    Esc - Return to Browse Mode      "},
-       {0, -1}, 41, 49, {{"E", 3, 47}, {"Esc", 4, 45}}, 1, 39, 6, 79},
+       {0, -1},
+       41,
+       49,
+       {{"E", 3, 47}, {"Esc", 4, 45}},
+       1,
+       39,
+       6,
+       79},
   };
   return all;
 }
@@ -98,7 +148,8 @@ TEST_P(PopupMenu, DrawsTheBoxInBothColourSets) {
     const Colours want = colour ? kColourSet : kMonoSet;
     MenuRun r = run_menu(m(), "<Esc>", colour);
     // The screen while the menu waited for its key.
-    EXPECT_EQ(shot_text(0, 1, m().title_col, static_cast<int>(std::string(m().title).size())), m().title);
+    EXPECT_EQ(shot_text(0, 1, m().title_col, static_cast<int>(std::string(m().title).size())),
+              m().title);
     EXPECT_EQ(shot_attr(0, 1, m().title_col), want.frame);
     EXPECT_EQ(shot_text(0, m().frame_top, m().frame_left, 1), "\xC9");
     EXPECT_EQ(shot_text(0, m().frame_top, m().frame_right, 1), "\xBB");
@@ -116,8 +167,10 @@ TEST_P(PopupMenu, DrawsTheBoxInBothColourSets) {
       EXPECT_EQ(shot_attr(0, label.row, label.col), i == 0 ? want.bar : want.label);
     }
     // The blank column inside the frame on each side is in the choice colour.
-    EXPECT_EQ(shot_attr(0, 3 + static_cast<int>(m().texts.size()) - 1, m().text_col - 1), want.choice);
-    EXPECT_EQ(first_difference(r.before, screen_now(), 0, kScreenRows - 1), "") << "screen put back";
+    EXPECT_EQ(shot_attr(0, 3 + static_cast<int>(m().texts.size()) - 1, m().text_col - 1),
+              want.choice);
+    EXPECT_EQ(first_difference(r.before, screen_now(), 0, kScreenRows - 1), "")
+        << "screen put back";
   }
 }
 
@@ -129,8 +182,10 @@ TEST_P(PopupMenu, EnterGivesTheFirstChoiceAndEscTheLast) {
 TEST_P(PopupMenu, DownAndUpWrapAroundTheChoices) {
   const int n = static_cast<int>(m().values.size());
   std::string downs;
-  for (int i = 0; i < n; ++i) downs += "<Down>";
-  EXPECT_EQ(run_menu(m(), (downs + "<Enter>").c_str()).value, m().values.front()) << "all the way round";
+  for (int i = 0; i < n; ++i)
+    downs += "<Down>";
+  EXPECT_EQ(run_menu(m(), (downs + "<Enter>").c_str()).value, m().values.front())
+      << "all the way round";
   EXPECT_EQ(run_menu(m(), "<Down><Enter>").value, m().values[1]);
   MenuRun up = run_menu(m(), "<Up><Enter>");
   EXPECT_EQ(up.value, m().values.back()) << "up from the first choice";
@@ -170,11 +225,12 @@ struct KeyCase {
 
 TEST(PopupMenuKeys, ChoiceKeysInEitherCase) {
   const KeyCase table[] = {
-      {"quit", "Q", -1},      {"quit", "q", -1},     {"quit", "S", 1},      {"quit", "s", 1},
-      {"search", "S", 0},     {"search", "s", 0},    {"search", "<C-s>", 1}, {"print", "F", 1},
-      {"print", "f", 1},      {"print", "P", 0},     {"print", "p", 0},     {"mark", "M", 1},
-      {"mark", "m", 1},       {"mark", "U", 0},      {"mark", "u", 0},      {"edit", "E", 0},
-      {"edit", "e", 0},       {"print", "<Down><Down><Down>P", 0},
+      {"quit", "Q", -1},      {"quit", "q", -1},  {"quit", "S", 1},
+      {"quit", "s", 1},       {"search", "S", 0}, {"search", "s", 0},
+      {"search", "<C-s>", 1}, {"print", "F", 1},  {"print", "f", 1},
+      {"print", "P", 0},      {"print", "p", 0},  {"mark", "M", 1},
+      {"mark", "m", 1},       {"mark", "U", 0},   {"mark", "u", 0},
+      {"edit", "E", 0},       {"edit", "e", 0},   {"print", "<Down><Down><Down>P", 0},
   };
   for (const KeyCase& k : table) {
     MenuRun r = run_menu(menu(k.menu), k.script);

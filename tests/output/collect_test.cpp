@@ -67,7 +67,8 @@ TEST_F(Collect, DownAddsLinesAndUpTakesThemBack) {
   keys("<Down><Down><Down><Up><Enter>");
   EXPECT_EQ(collect(), 1);
   EXPECT_EQ(take_block(), numbered(1, 3));
-  for (int row = 1; row <= 3; ++row) EXPECT_EQ(attr_at(row, 0), highlight_attr) << row;
+  for (int row = 1; row <= 3; ++row)
+    EXPECT_EQ(attr_at(row, 0), highlight_attr) << row;
   // The line taken back is shown again in the normal colours.
   EXPECT_EQ(cells_text(4, 0, 7), "line 4 ");
   EXPECT_EQ(attr_at(4, 0), text_window->attr);
@@ -100,7 +101,8 @@ TEST_F(Collect, TheLastLineOfTheFileEndsTheChoice) {
     program_reset(1);
     make_numbered_buffer(c.lines, c.top);
     std::string script;
-    for (int i = 0; i < c.downs; ++i) script += "<Down>";
+    for (int i = 0; i < c.downs; ++i)
+      script += "<Down>";
     keys(script);
     EXPECT_EQ(collect(), 1);
     EXPECT_EQ(take_block(), c.block);
@@ -113,7 +115,8 @@ TEST_F(Collect, GrowingPastRow21ScrollsThePage) {
   REQUIRE_PAGE_SCROLLING();
   make_numbered_buffer(40);
   std::string script;
-  for (int i = 0; i < 23; ++i) script += "<Down>";
+  for (int i = 0; i < 23; ++i)
+    script += "<Down>";
   keys(script + "<Enter>");
   EXPECT_EQ(collect(), 1);
   EXPECT_EQ(take_block(), numbered(1, 24));
@@ -132,7 +135,8 @@ TEST_F(Collect, GrowingToTheEndWhileScrollingStopsAtTheLastLine) {
   REQUIRE_PAGE_SCROLLING();
   make_numbered_buffer(25);
   std::string script;
-  for (int i = 0; i < 24; ++i) script += "<Down>";
+  for (int i = 0; i < 24; ++i)
+    script += "<Down>";
   keys(script);
   EXPECT_EQ(collect(), 1);
   EXPECT_EQ(take_block(), numbered(1, 25));
@@ -143,9 +147,11 @@ TEST_F(Collect, UpScrollsBackOnceTheLastChosenLineReachesRow1) {
   REQUIRE_PAGE_SCROLLING();
   make_numbered_buffer(40);
   std::string script;
-  for (int i = 0; i < 22; ++i) script += "<Down>";  // lines 1-23, page from line 3
-  for (int i = 0; i < 20; ++i) script += "<Up>";    // lines 1-3, line 3 on row 1
-  keys(script + "<Up><Enter>");                     // the page moves back to line 2
+  for (int i = 0; i < 22; ++i)
+    script += "<Down>";  // lines 1-23, page from line 3
+  for (int i = 0; i < 20; ++i)
+    script += "<Up>";            // lines 1-3, line 3 on row 1
+  keys(script + "<Up><Enter>");  // the page moves back to line 2
   EXPECT_EQ(collect(), 1);
   EXPECT_EQ(take_block(), numbered(1, 2));
   EXPECT_EQ(browse.top_line, 2);
@@ -160,8 +166,10 @@ TEST_F(Collect, UpAllTheWayBackAfterScrollingGivesAnEmptyBlock) {
   REQUIRE_PAGE_SCROLLING();
   make_numbered_buffer(40);
   std::string script;
-  for (int i = 0; i < 22; ++i) script += "<Down>";
-  for (int i = 0; i < 23; ++i) script += "<Up>";
+  for (int i = 0; i < 22; ++i)
+    script += "<Down>";
+  for (int i = 0; i < 23; ++i)
+    script += "<Up>";
   keys(script);
   EXPECT_EQ(collect(), 1);
   EXPECT_EQ(block_stack->count, 0);

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
 #include "browser/page.h"
 #include "browser/state.h"
 #include "containers/argument.h"
 #include "containers/list.h"
 #include "containers/stack.h"
+#include "core/settings.h"
 #include "screen/keys.h"
 #include "screen/layout.h"
 #include "screen/window.h"
@@ -23,7 +23,8 @@
 
 // A main buffer of the given texts; the page starts at line top.
 inline void make_buffer(const std::vector<std::string>& texts, int64_t top = 1) {
-  for (const std::string& t : texts) list_append(arg_new_str(t), 0, main_buffer);
+  for (const std::string& t : texts)
+    list_append(arg_new_str(t), 0, main_buffer);
   settings.line_count = main_buffer->count;
   settings.short_file = main_buffer->count < 23 ? 1 : 0;
   settings.file_loaded = 1;
@@ -36,20 +37,23 @@ inline void make_buffer(const std::vector<std::string>& texts, int64_t top = 1) 
 // Lines "line 1\n" ... "line n\n".
 inline void make_numbered_buffer(int n, int64_t top = 1) {
   std::vector<std::string> texts;
-  for (int i = 1; i <= n; ++i) texts.push_back("line " + std::to_string(i) + "\n");
+  for (int i = 1; i <= n; ++i)
+    texts.push_back("line " + std::to_string(i) + "\n");
   make_buffer(texts, top);
 }
 
 inline std::string numbered(int from, int to) {
   std::string s;
-  for (int i = from; i <= to; ++i) s += "line " + std::to_string(i) + "\n";
+  for (int i = from; i <= to; ++i)
+    s += "line " + std::to_string(i) + "\n";
   return s;
 }
 
 // Pops the handed-over block, first line first, into one text.
 inline std::string take_block() {
   std::string s;
-  while (block_stack->count > 0) s += stack_pop_str(block_stack);
+  while (block_stack->count > 0)
+    s += stack_pop_str(block_stack);
   return s;
 }
 

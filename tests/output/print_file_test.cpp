@@ -52,7 +52,8 @@ TEST_F(PrintFile, TheWaitTextReachesTheTerminalBeforeTheBlockIsWritten) {
   headless.on_flush = [&] {
     struct stat st {};
     const bool written = ::stat(name.c_str(), &st) == 0 && st.st_size > 0;
-    if (cells_text(24, 0, 32) == "Please Wait - Processing Command" && !written) shown_before = true;
+    if (cells_text(24, 0, 32) == "Please Wait - Processing Command" && !written)
+      shown_before = true;
   };
   keys(name + "<Enter><Down><Enter>");
   EXPECT_EQ(print(), 1);
@@ -181,7 +182,7 @@ TEST_F(PrintFile, NothingChosenLeavesTheFileAsItWas) {
     const char* leave;  // the keys that end PRINT mode
   };
   const Case cases[] = {
-      {false, "", "<Down><Esc>"}, {true, "OY", "<Down><Esc>"}, {true, "A", "<Down><Esc>"},
+      {false, "", "<Down><Esc>"}, {true, "OY", "<Down><Esc>"},   {true, "A", "<Down><Esc>"},
       {true, "OY", "<Up>"},       {true, "OY", "<Down><Break>"}, {false, "", "<Down><Break>"},
   };
   for (const Case& c : cases) {
@@ -199,7 +200,8 @@ TEST_F(PrintFile, NothingChosenLeavesTheFileAsItWas) {
       EXPECT_EQ(file_text(name), "old\n");
     }
     size_t entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path)) ++entries;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path))
+      ++entries;
     EXPECT_EQ(entries, c.exists ? 1u : 0u) << "no file of the program's is left";
   }
 }
@@ -268,7 +270,8 @@ TEST_F(PrintFile, AUtf8NameAndUtf8Lines) {
   EXPECT_EQ(file_text(name), "R\xC3\xA9my \xE4\xB8\xAD\n");
   std::string prefix = dir / "";
   std::string full = prefix;
-  for (size_t i = prefix.size(); i < 50; ++i) full += "\xC3\xA9";
+  for (size_t i = prefix.size(); i < 50; ++i)
+    full += "\xC3\xA9";
   keys(full + "<Enter>");  // the fiftieth character accepts; this Enter ends PRINT mode
   EXPECT_EQ(print(), 1);
   EXPECT_EQ(file_text(full), "R\xC3\xA9my \xE4\xB8\xAD\n");

@@ -107,7 +107,8 @@ TEST_F(PrintPrinter, TheWaitTextReachesTheTerminalBeforeTheFileIsWritten) {
   headless.on_flush = [&] {
     struct stat st {};
     const bool written = ::stat(settings.temp_file.c_str(), &st) == 0 && st.st_size > 0;
-    if (cells_text(24, 0, 32) == "Please Wait - Processing Command" && !written) shown_before = true;
+    if (cells_text(24, 0, 32) == "Please Wait - Processing Command" && !written)
+      shown_before = true;
   };
   keys("<Down><Enter>");
   EXPECT_EQ(print(), 1);
@@ -185,7 +186,8 @@ TEST_F(PrintPrinter, AQstWithBlanksAndShellSyntaxIsOneWord) {
   int status = -1;
   headless.on_run = [&](const ProcessCall& call) {
     std::vector<char*> argv;
-    for (const std::string& a : call.args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : call.args)
+      argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid;
     if (posix_spawn(&pid, call.program.c_str(), nullptr, nullptr, argv.data(), environ) == 0) {

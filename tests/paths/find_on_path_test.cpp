@@ -85,9 +85,11 @@ TEST(FindOnPath, ADirectoryOfThatNameCountsAsFound) {
 TEST(FindOnPath, LongPathsWithManyEntriesAreSearchedWhole) {
   PathDirs d;
   std::string value;
-  for (int i = 0; i < 40; ++i) value += d.root + "/missing-directory-with-a-long-name-" + std::to_string(i) + ":";
+  for (int i = 0; i < 40; ++i)
+    value += d.root + "/missing-directory-with-a-long-name-" + std::to_string(i) + ":";
   std::string deep = d.util;
-  for (int i = 0; i < 12; ++i) deep += "/a-component-longer-than-twelve";
+  for (int i = 0; i < 12; ++i)
+    deep += "/a-component-longer-than-twelve";
   std::filesystem::create_directories(deep);
   touch(deep + "/help.qs");
   value += deep;

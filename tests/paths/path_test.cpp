@@ -80,5 +80,6 @@ TEST(FullFileName, JoinsRelativeNamesToTheCurrentDirectoryAndNormalises) {
       {"/..", "/w", "/"},
       {"a:b", "/w", "/w/a:b"},
   };
-  for (const auto& c : cases) EXPECT_EQ(full_file_name(c.typed, c.cwd), c.full) << c.typed;
+  for (const auto& c : cases)
+    EXPECT_EQ(full_file_name(c.typed, c.cwd), c.full) << c.typed;
 }

@@ -2,7 +2,6 @@
 #include "platform/cpus.h"
 
 #include <gtest/gtest.h>
-
 #include <sched.h>
 
 namespace {
@@ -11,15 +10,22 @@ TEST(CpuQuota, CgroupV2CpuMax) {
     const char* text;
     double quota;
   } cases[] = {
-      {"max 100000\n", 0},        {"max", 0},
-      {"100000 100000\n", 1.0},   {"150000 100000\n", 1.5},
-      {"50000 100000", 0.5},      {"200000 50000\n", 4.0},
-      {"100000", 1.0},            // the period may be left out (it is 100000 then)
-      {"", 0},                    {"abc 100000", 0},
-      {"-1 100000", 0},           {"100000 0", 0},
-      {"100000 100000 7", 0},     {"1e5 100000", 0},
+      {"max 100000\n", 0},
+      {"max", 0},
+      {"100000 100000\n", 1.0},
+      {"150000 100000\n", 1.5},
+      {"50000 100000", 0.5},
+      {"200000 50000\n", 4.0},
+      {"100000", 1.0},  // the period may be left out (it is 100000 then)
+      {"", 0},
+      {"abc 100000", 0},
+      {"-1 100000", 0},
+      {"100000 0", 0},
+      {"100000 100000 7", 0},
+      {"1e5 100000", 0},
   };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(cpu_max_quota(c.text), c.quota) << '"' << c.text << '"';
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(cpu_max_quota(c.text), c.quota) << '"' << c.text << '"';
 }
 
 TEST(CpuQuota, CgroupV1Cfs) {
@@ -28,8 +34,9 @@ TEST(CpuQuota, CgroupV1Cfs) {
     const char* period;
     double result;
   } cases[] = {
-      {"-1\n", "100000\n", 0}, {"200000\n", "100000\n", 2.0}, {"25000", "100000", 0.25},
-      {"", "100000", 0},       {"100000", "", 0},             {"100000", "0", 0},
+      {"-1\n", "100000\n", 0},   {"200000\n", "100000\n", 2.0},
+      {"25000", "100000", 0.25}, {"", "100000", 0},
+      {"100000", "", 0},         {"100000", "0", 0},
   };
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(cfs_quota(c.quota, c.period), c.result) << c.quota << " / " << c.period;
@@ -41,11 +48,12 @@ TEST(CpuQuota, CountWithinAffinityAndQuota) {
     double quota;
     int threads;
   } cases[] = {
-      {15, 0, 15}, {15, 2.0, 2}, {15, 1.5, 2}, {15, 0.5, 1}, {15, 1.0, 1},
+      {15, 0, 15}, {15, 2.0, 2}, {15, 1.5, 2}, {15, 0.5, 1},         {15, 1.0, 1},
       {2, 8.0, 2}, {1, 0, 1},    {0, 0, 1},    {4, 3.9999999999, 4},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(cpus_within(c.affinity, c.quota), c.threads) << c.affinity << " cpus, quota " << c.quota;
+    EXPECT_EQ(cpus_within(c.affinity, c.quota), c.threads)
+        << c.affinity << " cpus, quota " << c.quota;
 }
 
 TEST(CpuQuota, NeverMoreThanTheAffinityMask) {

@@ -1,6 +1,5 @@
 // The key decoder: terminal input with its arrival times in, BIOS words (and KeyCodes) out.
 #include "platform/key_decoder.h"
-#include "platform/keyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/keyboard.h"
 #include "screen/console.h"
 #include "screen/keys.h"
 
@@ -23,14 +23,16 @@ struct Timed {
 std::vector<int> decode(const std::vector<Timed>& inputs, int64_t end_at, bool utf8 = true) {
   KeyDecoder d;
   d.utf8 = utf8;
-  for (const Timed& t : inputs) decoder_feed(d, t.input, t.at);
+  for (const Timed& t : inputs)
+    decoder_feed(d, t.input, t.at);
   decoder_tick(d, end_at);
   return {d.words.begin(), d.words.end()};
 }
 
 std::vector<int> decode_now(std::vector<int> inputs, bool utf8 = true) {
   std::vector<Timed> timed;
-  for (int in : inputs) timed.push_back({in, 0});
+  for (int in : inputs)
+    timed.push_back({in, 0});
   return decode(timed, kDelay, utf8);
 }
 
@@ -80,7 +82,8 @@ TEST(KeyDecoder, EveryKeyGivesItsWord) {
       {"star", '*', '*'},
       {"high byte, no letter", 0xB0, 0xB0},
   };
-  for (const Case& c : cases) EXPECT_EQ(decode_now({c.input}), std::vector<int>{c.word}) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(decode_now({c.input}), std::vector<int>{c.word}) << c.name;
 }
 
 TEST(KeyDecoder, KeyCodesThroughMapBiosKey) {
@@ -136,12 +139,12 @@ TEST(KeyDecoder, MetaBitWithALetterIsAltLetter) {
 }
 
 TEST(KeyDecoder, Utf8CharactersBecomeTypedCharacters) {
-  EXPECT_EQ(decode_now({0xC3, 0xA9}), std::vector<int>{kTypedCharWord + 0xE9});         // é
+  EXPECT_EQ(decode_now({0xC3, 0xA9}), std::vector<int>{kTypedCharWord + 0xE9});          // é
   EXPECT_EQ(decode_now({0xE2, 0x82, 0xAC}), std::vector<int>{kTypedCharWord + 0x20AC});  // €
   EXPECT_EQ(decode_now({0xF0, 0x9F, 0x98, 0x80}), std::vector<int>{kTypedCharWord + 0x1F600});
-  EXPECT_EQ(decode_now({0xE0, 0x80, 0x80}), std::vector<int>{});              // overlong
-  EXPECT_EQ(decode_now({0xC0, 0x80}), (std::vector<int>{0xC0, 0x80}));      // no UTF-8 lead
-  EXPECT_EQ(decode_now({0xC3, 'x'}), (std::vector<int>{0x2E00, 'x'}));       // not continued
+  EXPECT_EQ(decode_now({0xE0, 0x80, 0x80}), std::vector<int>{});        // overlong
+  EXPECT_EQ(decode_now({0xC0, 0x80}), (std::vector<int>{0xC0, 0x80}));  // no UTF-8 lead
+  EXPECT_EQ(decode_now({0xC3, 'x'}), (std::vector<int>{0x2E00, 'x'}));  // not continued
   // Cut short by the delay: the lead byte is Meta-b, the rest plain bytes.
   EXPECT_EQ(decode({{0xE2, 0}, {0x96, 0}}, kDelay), (std::vector<int>{0x3000, 0x96}));
   // Without UTF-8 the bytes stand alone.
@@ -149,7 +152,8 @@ TEST(KeyDecoder, Utf8CharactersBecomeTypedCharacters) {
 }
 std::vector<int> bytes_of(std::string_view text) {
   std::vector<int> in;
-  for (unsigned char c : text) in.push_back(c);
+  for (unsigned char c : text)
+    in.push_back(c);
   return in;
 }
 
@@ -160,20 +164,49 @@ TEST(KeyDecoder, EscapeSequencesTerminfoMayNotListGiveTheirKeys) {
   };
   const Case cases[] = {
       // CSI n ~: VT220, xterm, tmux, screen, the Linux console; rxvt's Home, End, F1-F4.
-      {"\x1b[1~", 0x4700}, {"\x1b[2~", 0x5200}, {"\x1b[3~", 0x5300}, {"\x1b[4~", 0x4F00},
-      {"\x1b[5~", 0x4900}, {"\x1b[6~", 0x5100}, {"\x1b[7~", 0x4700}, {"\x1b[8~", 0x4F00},
-      {"\x1b[11~", 0x3B00}, {"\x1b[14~", 0x3E00}, {"\x1b[15~", 0x3F00}, {"\x1b[17~", 0x4000},
-      {"\x1b[21~", 0x4400}, {"\x1b[23~", 0x8500}, {"\x1b[24~", 0x8600},
+      {"\x1b[1~", 0x4700},
+      {"\x1b[2~", 0x5200},
+      {"\x1b[3~", 0x5300},
+      {"\x1b[4~", 0x4F00},
+      {"\x1b[5~", 0x4900},
+      {"\x1b[6~", 0x5100},
+      {"\x1b[7~", 0x4700},
+      {"\x1b[8~", 0x4F00},
+      {"\x1b[11~", 0x3B00},
+      {"\x1b[14~", 0x3E00},
+      {"\x1b[15~", 0x3F00},
+      {"\x1b[17~", 0x4000},
+      {"\x1b[21~", 0x4400},
+      {"\x1b[23~", 0x8500},
+      {"\x1b[24~", 0x8600},
       // CSI letter, with or without "1;1" (no modifier), and SS3 letter.
-      {"\x1b[A", 0x4800}, {"\x1b[B", 0x5000}, {"\x1b[C", 0x4D00}, {"\x1b[D", 0x4B00},
-      {"\x1b[H", 0x4700}, {"\x1b[F", 0x4F00}, {"\x1b[1;1H", 0x4700}, {"\x1b[Z", 0x0F00},
-      {"\x1bOA", 0x4800}, {"\x1bOH", 0x4700}, {"\x1bOF", 0x4F00},
-      {"\x1bOP", 0x3B00}, {"\x1bOQ", 0x3C00}, {"\x1bOR", 0x3D00}, {"\x1bOS", 0x3E00},
+      {"\x1b[A", 0x4800},
+      {"\x1b[B", 0x5000},
+      {"\x1b[C", 0x4D00},
+      {"\x1b[D", 0x4B00},
+      {"\x1b[H", 0x4700},
+      {"\x1b[F", 0x4F00},
+      {"\x1b[1;1H", 0x4700},
+      {"\x1b[Z", 0x0F00},
+      {"\x1bOA", 0x4800},
+      {"\x1bOH", 0x4700},
+      {"\x1bOF", 0x4F00},
+      {"\x1bOP", 0x3B00},
+      {"\x1bOQ", 0x3C00},
+      {"\x1bOR", 0x3D00},
+      {"\x1bOS", 0x3E00},
       // The Linux console's F1-F5.
-      {"\x1b[[A", 0x3B00}, {"\x1b[[C", 0x3D00}, {"\x1b[[E", 0x3F00},
+      {"\x1b[[A", 0x3B00},
+      {"\x1b[[C", 0x3D00},
+      {"\x1b[[E", 0x3F00},
       // The application keypad.
-      {"\x1bOM", 13}, {"\x1bOj", '*'}, {"\x1bOk", '+'}, {"\x1bOo", '/'}, {"\x1bOx", 0x4800},
-      {"\x1bOw", 0x4700}, {"\x1bOs", 0x5100},
+      {"\x1bOM", 13},
+      {"\x1bOj", '*'},
+      {"\x1bOk", '+'},
+      {"\x1bOo", '/'},
+      {"\x1bOx", 0x4800},
+      {"\x1bOw", 0x4700},
+      {"\x1bOs", 0x5100},
   };
   for (const Case& c : cases)
     EXPECT_EQ(decode_now(bytes_of(c.bytes)), std::vector<int>{c.word}) << c.bytes + 1;
@@ -181,12 +214,12 @@ TEST(KeyDecoder, EscapeSequencesTerminfoMayNotListGiveTheirKeys) {
 
 TEST(KeyDecoder, OtherCompleteSequencesGiveNoKey) {
   const char* const cases[] = {
-      "\x1b[99~",     "\x1b[1;5P",     "\x1bOz",      "\x1b[1;5A",  "\x1b[1;2H",  "\x1b[5;3~",
-      "\x1b[2$",      "\x1b[2^",       "\x1b[11^",    "\x1bO5P",    "\x1b[[Z",    "\x1b[?1;2c",
-      "\x1b[<0;3;4M", "\x1b[1;2;3A",   "\x1b[2A",     "\x1b[E",     "\x1bOu",     "\x1b[ q",
-      "\x1b[200~",    "\x1b[12;40R",
+      "\x1b[99~", "\x1b[1;5P", "\x1bOz",  "\x1b[1;5A", "\x1b[1;2H",  "\x1b[5;3~",    "\x1b[2$",
+      "\x1b[2^",  "\x1b[11^",  "\x1bO5P", "\x1b[[Z",   "\x1b[?1;2c", "\x1b[<0;3;4M", "\x1b[1;2;3A",
+      "\x1b[2A",  "\x1b[E",    "\x1bOu",  "\x1b[ q",   "\x1b[200~",  "\x1b[12;40R",
   };
-  for (const char* c : cases) EXPECT_EQ(decode_now(bytes_of(c)), std::vector<int>{}) << c + 1;
+  for (const char* c : cases)
+    EXPECT_EQ(decode_now(bytes_of(c)), std::vector<int>{}) << c + 1;
   // A sequence longer than the decoder keeps is still swallowed up to its final byte.
   const std::string long_one = "\x1b[" + std::string(3 * kMaxSequence, '1') + "~";
   EXPECT_EQ(decode_now(bytes_of(long_one)), std::vector<int>{});
@@ -207,7 +240,8 @@ TEST(KeyDecoder, UnfinishedSequences) {
                    3 * kDelay - 3),
             std::vector<int>{0x5100});
   KeyDecoder d;
-  for (int b : bytes_of("\x1b[6")) decoder_feed(d, b, 100);
+  for (int b : bytes_of("\x1b[6"))
+    decoder_feed(d, b, 100);
   EXPECT_EQ(decoder_deadline(d), 100 + kDelay);
   EXPECT_TRUE(d.words.empty());
   // A lone Esc still acts at the delay, whatever came before it.

@@ -10,13 +10,15 @@
 namespace {
 std::string row_glyphs(int row, int from, int count) {
   std::string s;
-  for (int c = from; c < from + count; ++c) s += static_cast<char>(video_get_byte(row, c));
+  for (int c = from; c < from + count; ++c)
+    s += static_cast<char>(video_get_byte(row, c));
   return s;
 }
 
 void fill_rows(int top, int bottom) {
   for (int r = top; r <= bottom; ++r)
-    for (int c = 0; c < kScreenCols; ++c) video_put(r, c, static_cast<uint8_t>('A' + r), 0x1E);
+    for (int c = 0; c < kScreenCols; ++c)
+      video_put(r, c, static_cast<uint8_t>('A' + r), 0x1E);
 }
 
 class VideoTest : public ::testing::Test {
@@ -44,13 +46,14 @@ TEST_F(VideoTest, TeletypeWrapsAtTheLastColumnAndScrollsAtTheBottom) {
 TEST_F(VideoTest, TeletypeControlBytes) {
   video_put(3, 0, ' ', 0x17);
   video_set_cursor(3, 0);
-  for (int ch : {int{'a'}, int{'b'}, 8, 13, 10, 7, 1}) video_teletype(static_cast<uint8_t>(ch));
+  for (int ch : {int{'a'}, int{'b'}, 8, 13, 10, 7, 1})
+    video_teletype(static_cast<uint8_t>(ch));
   EXPECT_EQ(row_glyphs(3, 0, 2), "ab");
   EXPECT_EQ(headless.out, "\a");  // BEL rings and leaves no glyph
   EXPECT_EQ(video.cursor_row, 4);
   EXPECT_EQ(video.cursor_col, 1);
   EXPECT_EQ(video_get(4, 0).glyph, U'\u263A');  // other control bytes show as glyphs
-  EXPECT_EQ(video_get(3, 0).attr, 0x17);         // teletype keeps the cell's attribute
+  EXPECT_EQ(video_get(3, 0).attr, 0x17);        // teletype keeps the cell's attribute
 }
 
 TEST_F(VideoTest, ScrollUpDownAndBlankARectangle) {
@@ -103,8 +106,12 @@ TEST_F(VideoTest, TheHeightFollowsATallerTerminalUnlessFixed) {
     int terminal_rows;
     bool fixed;
     int rows;
-  } cases[] = {{25, false, 25}, {24, false, 25}, {10, false, 25}, {43, false, 43},
-               {300, false, kMaxScreenRows}, {50, true, 25}};
+  } cases[] = {{25, false, 25},
+               {24, false, 25},
+               {10, false, 25},
+               {43, false, 43},
+               {300, false, kMaxScreenRows},
+               {50, true, 25}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.terminal_rows);
     headless_reset();
@@ -151,9 +158,11 @@ TEST_F(VideoTest, AWideCharacterIsTwoCellsAndNeverHalfOfOne) {
 
 TEST_F(VideoTest, MarksGoOntoTheCellUpToItsCap) {
   video_put_char(4, 0, U'e', 1, 0x07);
-  for (int i = 0; i < 1000; ++i) video_add_mark(4, 0, U'\u0301');
+  for (int i = 0; i < 1000; ++i)
+    video_add_mark(4, 0, U'\u0301');
   const Cell c = video_get(4, 0);
-  for (int k = 0; k < kCellMarks; ++k) EXPECT_EQ(c.marks[k], U'\u0301');
+  for (int k = 0; k < kCellMarks; ++k)
+    EXPECT_EQ(c.marks[k], U'\u0301');
   video_put_char(4, 2, U'\u4E2D', 2, 0x07);
   video_add_mark(4, 3, U'\u0301');  // onto the right half: the character's left half takes it
   EXPECT_EQ(video_get(4, 2).marks[0], U'\u0301');

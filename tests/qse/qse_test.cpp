@@ -17,7 +17,8 @@ namespace {
 
 std::string sh_word(const std::string& s) {
   std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  for (char c : s)
+    q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
 }
 
@@ -44,7 +45,8 @@ class Qse : public ::testing::Test {
     record_ = dir_ + "/record";
     // A stand-in browser that writes its arguments.
     browser_ = dir_ + "/my dir/qs";
-    write_script(browser_, "#!/bin/sh\nfor a; do printf '[%s]\\n' \"$a\" >> " + sh_word(record_) + "; done\n");
+    write_script(browser_, "#!/bin/sh\nfor a; do printf '[%s]\\n' \"$a\" >> " + sh_word(record_) +
+                               "; done\n");
     batch_ = dir_ + "/my dir/REA00000.bat";
   }
   void TearDown() override {
@@ -52,12 +54,14 @@ class Qse : public ::testing::Test {
   }
   // Runs qse with the words given (already quoted) and gives its exit status.
   int run(const std::string& words) {
-    const std::string cmd = sh_word(qse_) + " " + words + " >" + sh_word(dir_ + "/out") + " 2>" + sh_word(dir_ + "/err");
+    const std::string cmd = sh_word(qse_) + " " + words + " >" + sh_word(dir_ + "/out") + " 2>" +
+                            sh_word(dir_ + "/err");
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string restart_words(const std::string& browser) {
-    return sh_word(batch_) + " " + sh_word(browser) + " -cqse 5 'vim -R' " + sh_word(dir_ + "/a file.txt");
+    return sh_word(batch_) + " " + sh_word(browser) + " -cqse 5 'vim -R' " +
+           sh_word(dir_ + "/a file.txt");
   }
 
   std::string qse_, dir_, record_, browser_, batch_;
@@ -85,13 +89,15 @@ TEST_F(Qse, TheBrowsersExitStatusIsTheLaunchers) {
 TEST_F(Qse, ABrowserThatCannotStartIsReported) {
   std::ofstream(batch_) << ":\n";
   EXPECT_EQ(run(restart_words(dir_ + "/nowhere/qs")), 1);
-  EXPECT_NE(read(dir_ + "/err").find("qse: cannot start " + dir_ + "/nowhere/qs"), std::string::npos);
+  EXPECT_NE(read(dir_ + "/err").find("qse: cannot start " + dir_ + "/nowhere/qs"),
+            std::string::npos);
 }
 
 TEST_F(Qse, WrongArgumentCountsGiveTheUsage) {
   for (const char* words : {"", "a b c d e", "a b c d e f g"}) {
     EXPECT_EQ(run(words), 1) << words;
-    EXPECT_EQ(read(dir_ + "/err").rfind("usage: qse BATCH QS OPTIONS SPEED EDITOR FILE\n", 0), 0u) << words;
+    EXPECT_EQ(read(dir_ + "/err").rfind("usage: qse BATCH QS OPTIONS SPEED EDITOR FILE\n", 0), 0u)
+        << words;
     EXPECT_FALSE(fs::exists(record_));
   }
 }

@@ -45,7 +45,8 @@ class QuitTest : public ::testing::Test {
   }
 
   void add_lines(const std::vector<std::string>& lines) {
-    for (const std::string& l : lines) list_append(arg_new_str(l), l.find('\b') != std::string::npos, main_buffer);
+    for (const std::string& l : lines)
+      list_append(arg_new_str(l), l.find('\b') != std::string::npos, main_buffer);
     settings.line_count = main_buffer->count;
   }
   static std::string read(const std::string& name) {
@@ -71,12 +72,13 @@ class QuitTest : public ::testing::Test {
   std::string old_path_;
 };
 
-const std::vector<std::string> kLines = {
-    "plain line\n", "_\bm_\ba_\br_\bked in place\n", "a\ttab kept\n", "\n", "bytes \xB0\xDB\xFF end\n"};
+const std::vector<std::string> kLines = {"plain line\n", "_\bm_\ba_\br_\bked in place\n",
+                                         "a\ttab kept\n", "\n", "bytes \xB0\xDB\xFF end\n"};
 
 std::string joined(const std::vector<std::string>& lines) {
   std::string all;
-  for (const std::string& l : lines) all += l;
+  for (const std::string& l : lines)
+    all += l;
   return all;
 }
 
@@ -175,7 +177,8 @@ TEST_F(QuitTest, AFailedWriteKeepsTheOldFileWhole) {
   add_lines(many);
   const std::string old = "the old qs.out\n";
   write("qs.out", old);
-  struct sigaction ignore {}, before_sig {};
+  struct sigaction ignore {
+  }, before_sig{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &before_sig);
   rlimit before_limit{};
@@ -240,7 +243,8 @@ TEST_F(QuitTest, ChainOnExitHandsOverToZu) {
     EXPECT_EQ(headless.out, "") << "zu has taken over";
     EXPECT_EQ(main_buffer->count, 0);
   }
-  EXPECT_EQ(files(), std::vector<std::string>{"qs.out"}) << "S saved the buffer before the hand-over";
+  EXPECT_EQ(files(), std::vector<std::string>{"qs.out"})
+      << "S saved the buffer before the hand-over";
 }
 
 // A zu in the current directory is never run, not even through a relative PATH entry.

@@ -1,8 +1,8 @@
 // The browsed file under the program: writing onto it (or another name of it) replaces it with
 // a new file and leaves the mapped bytes alone, and when another program cuts it short the lost
 // lines read as empty lines and everything goes on. Real files, the headless platform.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,16 +10,16 @@
 #include <filesystem>
 #include <string>
 
-#include "loader/loader.h"
-#include "quit/quit.h"
-#include "core/settings.h"
 #include "browser/lost_lines.h"
 #include "browser/page.h"
 #include "browser/state.h"
 #include "containers/list.h"
+#include "core/settings.h"
+#include "loader/loader.h"
 #include "output/output_support.h"
 #include "output/print_file.h"
 #include "platform/mapping.h"
+#include "quit/quit.h"
 #include "search/pattern.h"
 #include "search/search.h"
 #include "support/env_guard.h"
@@ -31,7 +31,8 @@ namespace {
 // Lines "row 1 of the browsed file" ... as the file holds them.
 std::string rows(int from, int to) {
   std::string s;
-  for (int i = from; i <= to; ++i) s += "row " + std::to_string(i) + " of the browsed file\n";
+  for (int i = from; i <= to; ++i)
+    s += "row " + std::to_string(i) + " of the browsed file\n";
   return s;
 }
 
@@ -116,7 +117,7 @@ TEST_F(BrowsedFile, SavingOverItWritesTheLoadedText) {
 // only what is still held.
 TEST_F(BrowsedFile, CutShortByAnotherProgram) {
   struct Case {
-    int keep;  // lines left whole in the file
+    int keep;                  // lines left whole in the file
     int64_t keep_bytes_extra;  // bytes of the next line left as well
   };
   const Case cases[] = {{0, 0}, {1000, 0}, {1000, 7}, {1990, 0}};
@@ -126,16 +127,18 @@ TEST_F(BrowsedFile, CutShortByAnotherProgram) {
     program_reset(1);
     write_text(file, rows(1, lines));
     load(file);
-    ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(rows(1, c.keep).size() + c.keep_bytes_extra)), 0);
+    ASSERT_EQ(
+        ::truncate(file.c_str(), static_cast<off_t>(rows(1, c.keep).size() + c.keep_bytes_extra)),
+        0);
 
     browse.top_line = lines - 21;
     window_clear(text_window);
-    draw_page();  // reads lost pages: no crash
+    draw_page();                                    // reads lost pages: no crash
     EXPECT_EQ(row_text(22), std::string(80, ' '));  // the last line, lost
     EXPECT_TRUE(tell_lost_lines());
     EXPECT_TRUE(mapping_lost());
-    const std::string told =
-        "The file was cut short by another program: lines after " + std::to_string(c.keep) + " are gone";
+    const std::string told = "The file was cut short by another program: lines after " +
+                             std::to_string(c.keep) + " are gone";
     EXPECT_EQ(row_text(24), told + std::string(80 - told.size(), ' '));
     EXPECT_FALSE(tell_lost_lines()) << "told once";
     if (c.keep > 0) {
@@ -160,7 +163,8 @@ TEST_F(BrowsedFile, CutShortByAnotherProgram) {
     run_until_end(save_buffer);
     std::string want = rows(1, c.keep);
     want.append(static_cast<size_t>(lines - c.keep), '\n');
-    EXPECT_TRUE(file_text(dir / "qs.out") == want) << "qs.out holds " << file_text(dir / "qs.out").size() << " bytes";
+    EXPECT_TRUE(file_text(dir / "qs.out") == want)
+        << "qs.out holds " << file_text(dir / "qs.out").size() << " bytes";
     fs::remove(dir / "qs.out");
   }
 }

@@ -3,8 +3,8 @@
 // files, the headless platform. A full disk is a small tmpfs where this process may mount one
 // (in a mount namespace of its own, so nothing shows outside the test); elsewhere a file-size
 // limit stands in for it, as a full disk fails the same writes.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/inotify.h>
@@ -22,15 +22,15 @@
 #include <string>
 #include <vector>
 
-#include "loader/loader.h"
-#include "quit/quit.h"
-#include "core/settings.h"
 #include "app/startup.h"
 #include "browser/page.h"
 #include "browser/state.h"
 #include "containers/list.h"
+#include "core/settings.h"
+#include "loader/loader.h"
 #include "output/print_file.h"
 #include "output/print_printer.h"
+#include "quit/quit.h"
 #include "screen/layout.h"
 #include "support/env_guard.h"
 #include "support/harness.h"
@@ -168,12 +168,14 @@ class FullDisk {
 
 std::vector<std::string> long_lines(int n) {
   std::vector<std::string> lines;
-  for (int i = 1; i <= n; ++i) lines.push_back("line " + std::to_string(i) + " " + std::string(64, 'x') + "\n");
+  for (int i = 1; i <= n; ++i)
+    lines.push_back("line " + std::to_string(i) + " " + std::string(64, 'x') + "\n");
   return lines;
 }
 
 void fill_buffer(const std::vector<std::string>& lines) {
-  for (const std::string& l : lines) list_append(arg_new_str(l), 0, main_buffer);
+  for (const std::string& l : lines)
+    list_append(arg_new_str(l), 0, main_buffer);
   settings.line_count = main_buffer->count;
   settings.short_file = main_buffer->count < 23 ? 1 : 0;
   settings.file_loaded = 1;
@@ -203,7 +205,8 @@ TEST_F(NothingLost, TheBrowsedFileIsOnlyRead) {
   CwdGuard cwd(dir.path);
 
   std::string text;
-  for (int i = 1; i <= 40; ++i) text += "line " + std::to_string(i) + "  \t\r\n";  // not as stored
+  for (int i = 1; i <= 40; ++i)
+    text += "line " + std::to_string(i) + "  \t\r\n";  // not as stored
   const std::string book = dir / "book.txt";
   write_text(book, text);
   ASSERT_EQ(::chmod(book.c_str(), 0444), 0);
@@ -224,7 +227,8 @@ TEST_F(NothingLost, TheBrowsedFileIsOnlyRead) {
   keys("<Esc>S");
   std::vector<std::string> words = {"qs", "-q", "book.txt"};
   std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
+  for (std::string& w : words)
+    argv.push_back(w.data());
   argv.push_back(nullptr);
   HeadlessExit end = run_until_end([&] { qs_main(3, argv.data()); });
   ASSERT_EQ(end.status, 0) << headless.out;
@@ -257,7 +261,8 @@ TEST_F(NothingLost, TheBrowsedFileIsOnlyRead) {
 
   // What the session made went elsewhere: the marked buffer in qs.out, the block in its file.
   std::string stored;
-  for (int i = 2; i <= 40; ++i) stored += "line " + std::to_string(i) + "\n";
+  for (int i = 2; i <= 40; ++i)
+    stored += "line " + std::to_string(i) + "\n";
   const std::string first = "l_\bi_\bn_\be 1\n";
   EXPECT_EQ(file_text(dir / "qs.out"), first + stored);
   EXPECT_EQ(file_text(dir / "block.txt"), first + "line 2\nline 3\n");
@@ -324,7 +329,8 @@ TEST_F(NothingLost, AFullDiskForABlockPrintedToAFile) {
   disk.full();
   fill_buffer(long_lines(200));
   std::string script = notes + "<Enter>A";
-  for (int i = 0; i < 150; ++i) script += "<Down>";
+  for (int i = 0; i < 150; ++i)
+    script += "<Down>";
   keys(script + "<Enter>");
   HeadlessExit end = run_until_end([] { print_to_file(); });  // the box waits for its key
   disk.lift();
@@ -347,7 +353,8 @@ TEST_F(NothingLost, AFullDiskForThePrintersTemporaryFile) {
   settings.temp_file = dir / "qst000.t";
   fill_buffer(long_lines(200));
   std::string script;
-  for (int i = 0; i < 150; ++i) script += "<Down>";
+  for (int i = 0; i < 150; ++i)
+    script += "<Down>";
   keys(script + "<Enter>");
   HeadlessExit end = run_until_end([] { print_to_printer(); });  // the box waits for its key
   disk.lift();

@@ -21,8 +21,8 @@ TEST_F(Ask, LettersEitherCaseAndEnterForTheDefault) {
     char written;
     int bells;
   } cases[] = {
-      {"<Enter>", true, true, 'Y', 0},  {"<Enter>", false, false, 'N', 0},
-      {"y", false, true, 'y', 0},       {"N", true, false, 'N', 0},
+      {"<Enter>", true, true, 'Y', 0},   {"<Enter>", false, false, 'N', 0},
+      {"y", false, true, 'y', 0},        {"N", true, false, 'N', 0},
       {"x1<Esc>n", true, false, 'n', 3},
   };
   for (const Case& c : cases) {

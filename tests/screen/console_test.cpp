@@ -85,11 +85,16 @@ TEST_F(Console, ClearScreenAndClearToEndOfLine) {
 }
 
 TEST_F(Console, MapBiosKey) {
-  struct Case { int word; KeyCode code; } cases[] = {
-      {0x1C0D, 13}, {0x0000, Key::Break}, {0x0300, 0}, {0x4800, Key::Up}, {0x3B00, Key::F1},
-      {0x1900, Key::AltP}, {0x1200, Key::AltE}, {0x00C8, 0xC8}, {0x5200, Key::Ins},
+  struct Case {
+    int word;
+    KeyCode code;
+  } cases[] = {
+      {0x1C0D, 13},        {0x0000, Key::Break}, {0x0300, 0},
+      {0x4800, Key::Up},   {0x3B00, Key::F1},    {0x1900, Key::AltP},
+      {0x1200, Key::AltE}, {0x00C8, 0xC8},       {0x5200, Key::Ins},
   };
-  for (const Case& c : cases) EXPECT_EQ(map_bios_key(c.word), c.code) << std::hex << c.word;
+  for (const Case& c : cases)
+    EXPECT_EQ(map_bios_key(c.word), c.code) << std::hex << c.word;
 }
 
 TEST_F(Console, KeyWaitingLeavesTheKeyAndEchoSkipsBreak) {

@@ -15,7 +15,8 @@ std::vector<std::string> expected_box() {
   const std::string side = "\xBA";
   auto row = [](std::initializer_list<std::pair<int, std::string>> parts) {
     std::string r(76, ' ');
-    for (const auto& [col, text] : parts) r.replace(static_cast<size_t>(col - 2), text.size(), text);
+    for (const auto& [col, text] : parts)
+      r.replace(static_cast<size_t>(col - 2), text.size(), text);
     return r;
   };
   std::vector<std::string> box;
@@ -29,8 +30,10 @@ std::vector<std::string> expected_box() {
       {"        F1,h", " - This Key Summary", "n,N", " - Next, Previous Hit", 3, 15, 50},
       {"\"Down\" Arrow,j", " - Scroll Ahead One Line", "Esc", " - Quit Menu", 3, 17, 50},
       {"  \"Up\" Arrow,k", " - Scroll Back One Line", "Ins,/", " - Main Menu", 3, 17, 48},
-      {" \"Right\" Arrow", " - Scroll Ahead to Next Mark", "F", " - Print Block to File", 3, 17, 52},
-      {"  \"Left\" Arrow", " - Scroll Back to Last Mark", "P", " - Print Block to LPT1:", 3, 17, 52},
+      {" \"Right\" Arrow", " - Scroll Ahead to Next Mark", "F", " - Print Block to File", 3, 17,
+       52},
+      {"  \"Left\" Arrow", " - Scroll Back to Last Mark", "P", " - Print Block to LPT1:", 3, 17,
+       52},
       {"    PgDn,Space", " - Scroll Ahead One Page", "Alt-P", " - Print to Notepad", 3, 17, 48},
       {"        PgUp,b", " - Scroll Back One Page", "S", " - Search for a String", 3, 17, 52},
       {"        Home,g", " - Jump to Top of Buffer", "Ctrl-S", " - Search and Mark", 3, 17, 47},
@@ -42,7 +45,8 @@ std::vector<std::string> expected_box() {
       {"        F4", " - Toggle Text Foreground", "q", " - Quit at Once, No Save", 3, 13, 52},
   };
   for (const auto& r : rows)
-    box.push_back(row({{2, side}, {r.lkc, r.lk}, {r.ldc, r.ld}, {r.rkc, r.rk}, {53, r.rd}, {77, side}}));
+    box.push_back(
+        row({{2, side}, {r.lkc, r.lk}, {r.ldc, r.ld}, {r.rkc, r.rk}, {53, r.rd}, {77, side}}));
   box.push_back("\xC8" + std::string(74, '\xCD') + "\xBC");
   return box;
 }
@@ -56,19 +60,24 @@ TEST(HelpBox, ShowsTheKeysInTheColourSet) {
     browse_numbered(100, s.colour_mode);
     EXPECT_TRUE(browse_keys("<F1>").script_ended);  // waiting for the key that closes it
     const std::vector<std::string> box = expected_box();
-    for (int r = 2; r <= 19; ++r) EXPECT_EQ(cells_text(r, 2, 76), box[static_cast<size_t>(r - 2)]) << r;
+    for (int r = 2; r <= 19; ++r)
+      EXPECT_EQ(cells_text(r, 2, 76), box[static_cast<size_t>(r - 2)]) << r;
 
     const struct {
       int row, col, attr;
     } cells[] = {
-        {2, 2, s.frame},  {2, 77, s.frame}, {3, 2, s.frame},  {3, 28, s.frame}, {3, 29, 0x0F},
-        {3, 49, 0x0F},    {3, 50, 0x00},    {3, 51, s.frame}, {3, 77, s.frame}, {4, 40, s.frame},
-        {5, 3, s.key},    {5, 11, s.key},   {5, 15, s.text},  {5, 77, s.frame}, {6, 3, s.key},    {6, 16, s.key},   {6, 17, s.text},
-        {6, 40, s.text},  {6, 41, 0x00},    {6, 50, s.key},   {6, 53, s.text},  {6, 76, s.text},
-        {12, 47, s.key},  {15, 5, s.key},   {15, 6, s.text},  {17, 12, s.key},  {17, 13, s.text},
-        {18, 52, s.key},  {18, 53, s.text}, {18, 77, s.frame}, {19, 2, s.frame}, {19, 77, s.frame}, {10, 1, s.outside},
+        {2, 2, s.frame},    {2, 77, s.frame},  {3, 2, s.frame},  {3, 28, s.frame},
+        {3, 29, 0x0F},      {3, 49, 0x0F},     {3, 50, 0x00},    {3, 51, s.frame},
+        {3, 77, s.frame},   {4, 40, s.frame},  {5, 3, s.key},    {5, 11, s.key},
+        {5, 15, s.text},    {5, 77, s.frame},  {6, 3, s.key},    {6, 16, s.key},
+        {6, 17, s.text},    {6, 40, s.text},   {6, 41, 0x00},    {6, 50, s.key},
+        {6, 53, s.text},    {6, 76, s.text},   {12, 47, s.key},  {15, 5, s.key},
+        {15, 6, s.text},    {17, 12, s.key},   {17, 13, s.text}, {18, 52, s.key},
+        {18, 53, s.text},   {18, 77, s.frame}, {19, 2, s.frame}, {19, 77, s.frame},
+        {10, 1, s.outside},
     };
-    for (const auto& c : cells) EXPECT_EQ(attr_at(c.row, c.col), c.attr) << c.row << "," << c.col;
+    for (const auto& c : cells)
+      EXPECT_EQ(attr_at(c.row, c.col), c.attr) << c.row << "," << c.col;
     EXPECT_EQ(shown(20), "line 20");
   }
 }
@@ -85,7 +94,8 @@ TEST(HelpBox, AnyOtherKeyClosesItAndPutsTheAreaBack) {
     browse_numbered(100);
     underline_range(list_item_at(main_buffer, 5), 2, 3);  // a marked line
     browse_keys("");
-    for (int col = 0; col < 30; ++col) video_put_attr(9, col, 0x71);  // a highlight on screen
+    for (int col = 0; col < 30; ++col)
+      video_put_attr(9, col, 0x71);  // a highlight on screen
     const std::string before = snapshot();
     window_clear(message_window);
     browse_keys(std::string("<F1><Ctrl2>") + key);

@@ -6,7 +6,10 @@
 #include "support/harness.h"
 
 TEST(Layout, ColourAndMonochromeSets) {
-  struct Case { int mode; int header, text, status, message, dialog, page, rule, high, menu; } cases[] = {
+  struct Case {
+    int mode;
+    int header, text, status, message, dialog, page, rule, high, menu;
+  } cases[] = {
       {1, 0x4E, 0x17, 0x70, 0x07, 0x60, 0x74, 0x4E, 0x71, 0x74},
       {0, 0x70, 0x07, 0x70, 0x07, 0x70, 0x70, 0x70, 0x70, 0x8F},
   };

@@ -104,16 +104,19 @@ TEST_F(LineDisplay, DanglingUnderlinePrefixEndsTheProgram) {
 
 TEST_F(LineDisplay, SaveAndRestoreRoundTrip) {
   for (int r = 0; r < 25; ++r)
-    for (int c = 0; c < 80; ++c) video_put(r, c, static_cast<uint8_t>('A' + (r + c) % 26), static_cast<uint8_t>(r * 3 + c));
+    for (int c = 0; c < 80; ++c)
+      video_put(r, c, static_cast<uint8_t>('A' + (r + c) % 26), static_cast<uint8_t>(r * 3 + c));
   std::vector<std::string> before;
-  for (int r = 0; r < 25; ++r) before.push_back(row_text(r));
+  for (int r = 0; r < 25; ++r)
+    before.push_back(row_text(r));
   int attr_before = attr_at(10, 40);
   SavedArea* area = screen_save(2, 2, 77, 19);
   Window* big = window_open(2, 2, 76, 18, 4, 7, 1, 1);
   window_frame(big);
   window_free(big);
   screen_restore(area);
-  for (int r = 0; r < 25; ++r) EXPECT_EQ(row_text(r), before[static_cast<size_t>(r)]) << r;
+  for (int r = 0; r < 25; ++r)
+    EXPECT_EQ(row_text(r), before[static_cast<size_t>(r)]) << r;
   EXPECT_EQ(attr_at(10, 40), attr_before);
   EXPECT_EQ(run_until_end([] { screen_save(0, 0, 80, 24); }).status, 1);
   EXPECT_EQ(headless.out, "ERROR : Window won't fit on Screen\n");
@@ -185,6 +188,8 @@ TEST_F(LineDisplay, BadBytesAndTheByteReadingShowCodePageGlyphs) {
 
 TEST_F(LineDisplay, AMarkWithNothingBeforeItIsLeftOut) {
   window_clear(w);
-  window_show_line(w, "\xCC\x81" "ab\n");
+  window_show_line(w,
+                   "\xCC\x81"
+                   "ab\n");
   EXPECT_EQ(cells_utf8(5, 10, 3), "ab ");
 }

@@ -13,11 +13,18 @@ class Windows : public ::testing::Test {
 };
 
 TEST_F(Windows, AttrByteIsASum) {
-  struct Case { Attributes a; int byte; } cases[] = {
-      {{0, 6, 1, 0}, 0x0E}, {{7, 0, 0, 0}, 0x70}, {{0, 7, 1, 1}, 0x8F}, {{4, 6, 1, 0}, 0x4E},
+  struct Case {
+    Attributes a;
+    int byte;
+  } cases[] = {
+      {{0, 6, 1, 0}, 0x0E},
+      {{7, 0, 0, 0}, 0x70},
+      {{0, 7, 1, 1}, 0x8F},
+      {{4, 6, 1, 0}, 0x4E},
       {{0, 8, 0, 0}, 0x08} /* a foreground out of range spills into the bright bit */,
   };
-  for (const Case& c : cases) EXPECT_EQ(attr_byte(&c.a), c.byte);
+  for (const Case& c : cases)
+    EXPECT_EQ(attr_byte(&c.a), c.byte);
 }
 
 TEST_F(Windows, RectInside) {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
-#include "help/shared_strings.h"
 #include "browser/state.h"
 #include "containers/argument.h"
 #include "containers/list.h"
+#include "core/settings.h"
+#include "help/shared_strings.h"
 #include "marks/marks.h"
 #include "screen/console.h"
 #include "screen/layout.h"
@@ -42,9 +42,7 @@ class SearchCommandTest : public ::testing::Test {
     browse.top_line = 1;
   }
 
-  void top(int64_t line) {
-    browse.top_line = line;
-  }
+  void top(int64_t line) { browse.top_line = line; }
 
   // Runs one command on the script; true when it asked for a key the script does not have.
   bool run(int mark, const std::string& script, int* result = nullptr) {
@@ -205,7 +203,8 @@ TEST_F(SearchCommandTest, SearchAndMarkWithoutPauseGoesToTheEnd) {
 
 TEST_F(SearchCommandTest, SearchAndMarkWithoutPauseOverManyHitsLeavesTheScreenWhole) {
   std::vector<std::pair<int, std::string>> special;
-  for (int k = 1; k <= 99; ++k) special.push_back({k, "foo " + std::to_string(k) + "\n"});
+  for (int k = 1; k <= 99; ++k)
+    special.push_back({k, "foo " + std::to_string(k) + "\n"});
   buffer(100, special);
   window_clear(status_window);
   con_write("STATUS ROW");
@@ -217,7 +216,8 @@ TEST_F(SearchCommandTest, SearchAndMarkWithoutPauseOverManyHitsLeavesTheScreenWh
   EXPECT_EQ(trimmed(24), "Top Line = 100, Bottom Line = 121");
   if (!marks_available()) GTEST_SKIP() << "needs the marks module";
   int64_t marked = 0;
-  for (ListItem it = list_head(main_buffer); it; it = item_next(it)) marked += item_flag(it);
+  for (ListItem it = list_head(main_buffer); it; it = item_next(it))
+    marked += item_flag(it);
   EXPECT_EQ(marked, 99);
   EXPECT_EQ(text_of(99), "_\bf_\bo_\bo 99\n");
 }
@@ -275,7 +275,8 @@ TEST_F(SearchCommandTest, SearchAndMarkOfUtf8TextUnderlinesWholeCharacters) {
   EXPECT_EQ(text_of(3), "\xE4\xB8\xAD Jean-Luc _\bR_\b\xC3\xA9_\bm_\by\n");
   EXPECT_EQ(cells_utf8(1, 0, 16), "\xE4\xB8\xAD Jean-Luc R\xC3\xA9my");
   for (int col = 0; col <= 16; ++col)
-    EXPECT_EQ(attr_at(1, col), col >= 12 && col <= 15 ? underline_attr() : text_window->attr) << col;
+    EXPECT_EQ(attr_at(1, col), col >= 12 && col <= 15 ? underline_attr() : text_window->attr)
+        << col;
   // On a line that held underlining, the hit is carried over by characters too.
   top(4);
   EXPECT_TRUE(run(1, "R\xC3\xA9my<Enter>yn"));

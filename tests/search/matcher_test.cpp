@@ -20,7 +20,8 @@ std::optional<size_t> plain_find(std::string_view text, std::string_view block) 
 
 std::string random_text(std::mt19937& rng, const std::string& alphabet, size_t len) {
   std::string s;
-  for (size_t i = 0; i < len; ++i) s.push_back(alphabet[rng() % alphabet.size()]);
+  for (size_t i = 0; i < len; ++i)
+    s.push_back(alphabet[rng() % alphabet.size()]);
   return s;
 }
 
@@ -51,9 +52,7 @@ TEST(FindBlock, AgreesWithAPlainSearch) {
           break;
         }
         [[fallthrough]];
-      case 1:
-        block = random_text(rng, alpha, 1 + rng() % 5);
-        break;
+      case 1: block = random_text(rng, alpha, 1 + rng() % 5); break;
       case 2:  // longer than the text
         block = random_text(rng, alpha, text.size() + 1 + rng() % 3);
         break;

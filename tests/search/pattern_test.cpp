@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
 #include "browser/state.h"
+#include "core/settings.h"
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/layout.h"
@@ -274,12 +274,14 @@ TEST_F(PatternTest, Utf8LettersAreWordLetters) {
   const Example kExamples[] = {
       {"R\xC3\xA9my", {"R\xC3\xA9my"}},
       {"F\xC5\x91tan\xC3\xBAs\xC3\xADtv\xC3\xA1ny", {"F\xC5\x91tan\xC3\xBAs\xC3\xADtv\xC3\xA1ny"}},
-      {"caf\xC3\xA9! \xE2\x80\x94 \xE4\xB8\xAD\xE5\x9B\xBD", {"caf\xC3\xA9 \xE4\xB8\xAD\xE5\x9B\xBD"}},  // the dash goes
-      {"\xE2\x80\x98x\xE2\x80\x99", {"x"}},             // quotes around a word
-      {"\xC2\xA9", {}},                                 // a lone symbol gives nothing
-      {"\xD9\xA3\xD9\xA0", {"\xD9\xA3\xD9\xA0"}},       // Arabic-Indic digits
+      {"caf\xC3\xA9! \xE2\x80\x94 \xE4\xB8\xAD\xE5\x9B\xBD",
+       {"caf\xC3\xA9 \xE4\xB8\xAD\xE5\x9B\xBD"}},  // the dash goes
+      {"\xE2\x80\x98x\xE2\x80\x99", {"x"}},        // quotes around a word
+      {"\xC2\xA9", {}},                            // a lone symbol gives nothing
+      {"\xD9\xA3\xD9\xA0", {"\xD9\xA3\xD9\xA0"}},  // Arabic-Indic digits
   };
-  for (const Example& e : kExamples) EXPECT_EQ(normalise_pattern(e.entry).blocks, e.blocks) << e.entry;
+  for (const Example& e : kExamples)
+    EXPECT_EQ(normalise_pattern(e.entry).blocks, e.blocks) << e.entry;
 }
 
 TEST_F(PatternTest, TypedUtf8CharactersAreCharactersOfTheEntry) {
@@ -291,7 +293,8 @@ TEST_F(PatternTest, TypedUtf8CharactersAreCharactersOfTheEntry) {
   EXPECT_EQ(cells_utf8(3, 0, 6), "> ab  ");
   // The limit counts characters: 75 two-byte characters are accepted without Enter.
   std::string entry;
-  for (size_t i = 0; i < kMaxPatternLength; ++i) entry += "\xC3\xA9";
+  for (size_t i = 0; i < kMaxPatternLength; ++i)
+    entry += "\xC3\xA9";
   bool ended = true;
   r = prompt(entry, &ended);
   EXPECT_FALSE(ended);

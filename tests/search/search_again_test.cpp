@@ -12,8 +12,10 @@ namespace {
 // 100 numbered lines; the lines named hold "a needle" instead.
 void needles(const std::vector<int64_t>& at) {
   std::vector<std::string> lines;
-  for (int64_t i = 1; i <= 100; ++i) lines.push_back(numbered_line(i));
-  for (int64_t i : at) lines[static_cast<size_t>(i - 1)] = "a needle " + std::to_string(i) + "\n";
+  for (int64_t i = 1; i <= 100; ++i)
+    lines.push_back(numbered_line(i));
+  for (int64_t i : at)
+    lines[static_cast<size_t>(i - 1)] = "a needle " + std::to_string(i) + "\n";
   browse_lines(lines);
 }
 
@@ -42,13 +44,10 @@ TEST(SearchAgain, GoesFromHitToHitBothWaysAndStopsAtTheEnds) {
     std::string header, message;
     int bells;
   } steps[] = {
-      {"n", 50, found_at(50), report(50), 0},
-      {"n", 99, found_at(99), report(99), 0},
+      {"n", 50, found_at(50), report(50), 0},       {"n", 99, found_at(99), report(99), 0},
       {"n", 99, kHintLine, "Pattern not found", 1},  // the page stays as it was
-      {"N", 50, found_at(50), report(50), 1},
-      {"N", 2, found_at(2), report(2), 1},
-      {"N", 2, kHintLine, "Pattern not found", 2},
-      {"n", 50, found_at(50), report(50), 2},
+      {"N", 50, found_at(50), report(50), 1},       {"N", 2, found_at(2), report(2), 1},
+      {"N", 2, kHintLine, "Pattern not found", 2},  {"n", 50, found_at(50), report(50), 2},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(std::string(s.key) + " to " + std::to_string(s.top));
@@ -117,7 +116,8 @@ TEST(SearchAgain, FollowsTheRulesOfS) {
   // Blocks in order with anything between them; the text of a marked line without its
   // underlining; case counts.
   std::vector<std::string> lines;
-  for (int64_t i = 1; i <= 40; ++i) lines.push_back(numbered_line(i));
+  for (int64_t i = 1; i <= 40; ++i)
+    lines.push_back(numbered_line(i));
   lines[9] = "foo and then bar\n";
   lines[19] = "bar before foo\n";
   lines[24] = "FOO and BAR\n";

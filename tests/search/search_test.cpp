@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
 #include "browser/state.h"
 #include "containers/argument.h"
 #include "containers/list.h"
+#include "core/settings.h"
 #include "support/harness.h"
 
 namespace {
@@ -79,7 +79,8 @@ Outcome reference_search(const Blocks& blocks, int64_t top, SearchState state, i
 Outcome fast_search(const Blocks& blocks, int64_t top, SearchState state, bool backward = false) {
   browse.top_line = top;
   search_state = state;
-  int64_t found = backward ? search_lines_before(BlockList{blocks}) : search_lines(BlockList{blocks});
+  int64_t found =
+      backward ? search_lines_before(BlockList{blocks}) : search_lines(BlockList{blocks});
   if (browse_top_item()) {
     EXPECT_EQ(item_number(browse_top_item()), browse.top_line);
   }
@@ -208,7 +209,8 @@ class BufferMaker {
         }
         case 4: {  // underlined file text, a marked view
           std::string u;
-          for (char ch : c) u += (rng_() % 2) ? std::string("_\b") + ch : std::string(1, ch);
+          for (char ch : c)
+            u += (rng_() % 2) ? std::string("_\b") + ch : std::string(1, ch);
           src_ += u + "\n";
           out.push_back({true, {off, static_cast<int>(u.size() + 1), false, 1}, {}, 1});
           break;
@@ -259,7 +261,8 @@ class BufferMaker {
   std::string content(size_t len) {
     static const std::string kAlphabet = "aab x_";
     std::string s;
-    for (size_t i = 0; i < len; ++i) s.push_back(kAlphabet[rng_() % kAlphabet.size()]);
+    for (size_t i = 0; i < len; ++i)
+      s.push_back(kAlphabet[rng_() % kAlphabet.size()]);
     return s;
   }
 
@@ -269,7 +272,8 @@ class BufferMaker {
       if (rng_() % 20 == 0) return std::string(30 + rng_() % 60, 'a');  // longer than lines
       std::string s;
       size_t len = 1 + rng_() % 4;
-      for (size_t i = 0; i < len; ++i) s.push_back(kBlockAlphabet[rng_() % kBlockAlphabet.size()]);
+      for (size_t i = 0; i < len; ++i)
+        s.push_back(kBlockAlphabet[rng_() % kBlockAlphabet.size()]);
       return s;
     };
     Blocks b = {block()};
@@ -305,13 +309,16 @@ void compare_with_the_method(bool backward) {
       if (!want.found) want.top_line = top;
       Outcome got = fast_search(blocks, top, before, backward);
       std::string shown;
-      for (const std::string& b : blocks) shown += "[" + b + "]";
+      for (const std::string& b : blocks)
+        shown += "[" + b + "]";
       ASSERT_EQ(got, want) << "seed " << seed << " blocks " << shown << " top " << top;
     }
   }
 }
 
-TEST_F(SearchLinesTest, SpanScanFindsWhatTheLineByLineMethodFinds) { compare_with_the_method(false); }
+TEST_F(SearchLinesTest, SpanScanFindsWhatTheLineByLineMethodFinds) {
+  compare_with_the_method(false);
+}
 
 TEST_F(SearchLinesTest, TheBackwardScanFindsWhatTheLineByLineMethodFindsAboveTheTopLine) {
   compare_with_the_method(true);
@@ -320,7 +327,8 @@ TEST_F(SearchLinesTest, TheBackwardScanFindsWhatTheLineByLineMethodFindsAboveThe
 TEST_F(SearchLinesTest, LongRunsOfViewsAcrossTheRunLimit) {
   // Ten thousand view lines (more than one run of the span scan), the match near the end.
   std::string src;
-  for (int i = 0; i < 10000; ++i) src += (i == 9876 ? "the needle here\n" : "hay and hay\n");
+  for (int i = 0; i < 10000; ++i)
+    src += (i == 9876 ? "the needle here\n" : "hay and hay\n");
   list_set_source(main_buffer, src.data());
   size_t off = 0;
   while (off < src.size()) {
@@ -352,15 +360,21 @@ TEST_F(SearchLinesTest, SharedOutScanFindsTheFirstMatchOverJoinedLists) {
   std::vector<int64_t> offset(kLines + 2);
   for (int i = 1; i <= kLines; ++i) {
     offset[i] = static_cast<int64_t>(src.size());
-    if (i == 70001) src += "foo x bar\n";
-    else if (i == 130000) src += "bar then foo\n";
-    else if (i == 150000) src += "foo and bar\n";
-    else if (i == 180000) src += "zz top\n";
-    else src += "hay " + std::to_string(i) + "\n";
+    if (i == 70001)
+      src += "foo x bar\n";
+    else if (i == 130000)
+      src += "bar then foo\n";
+    else if (i == 150000)
+      src += "foo and bar\n";
+    else if (i == 180000)
+      src += "zz top\n";
+    else
+      src += "hay " + std::to_string(i) + "\n";
   }
   offset[kLines + 1] = static_cast<int64_t>(src.size());
   List* parts[3] = {list_new(), list_new(), list_new()};
-  for (List* p : parts) list_set_source(p, src.data());
+  for (List* p : parts)
+    list_set_source(p, src.data());
   list_set_source(main_buffer, src.data());
   for (int i = 1; i <= kLines; ++i) {
     List* into = parts[i <= 70000 ? 0 : i <= 70005 ? 1 : 2];
@@ -381,10 +395,17 @@ TEST_F(SearchLinesTest, SharedOutScanFindsTheFirstMatchOverJoinedLists) {
     Blocks blocks;
     int64_t top;
   } cases[] = {
-      {{"foo", "*", "bar"}, 1},       {{"foo", "*", "bar"}, 70002}, {{"foo", "*", "bar"}, 70004},
-      {{"foo", "*", "bar"}, 140001},  {{"bar", "*", "foo"}, 1},     {{"zz"}, 1},
-      {{"hay 199999"}, 1},            {{"absent"}, 1},              {{"foo", "*", "absent"}, 1},
-      {{"hay", "*", "zz"}, 1},        {{"zz"}, 180001},
+      {{"foo", "*", "bar"}, 1},
+      {{"foo", "*", "bar"}, 70002},
+      {{"foo", "*", "bar"}, 70004},
+      {{"foo", "*", "bar"}, 140001},
+      {{"bar", "*", "foo"}, 1},
+      {{"zz"}, 1},
+      {{"hay 199999"}, 1},
+      {{"absent"}, 1},
+      {{"foo", "*", "absent"}, 1},
+      {{"hay", "*", "zz"}, 1},
+      {{"zz"}, 180001},
   };
   for (const Case& c : cases) {
     const SearchState before{5, 3};

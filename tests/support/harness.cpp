@@ -9,14 +9,14 @@
 #include <fstream>
 #include <map>
 
-#include "loader/loader.h"
+#include "app/startup.h"
+#include "browser/lost_lines.h"
+#include "browser/state.h"
 #include "containers/program_lists.h"
 #include "core/fatal.h"
 #include "core/settings.h"
 #include "help/shared_strings.h"
-#include "app/startup.h"
-#include "browser/lost_lines.h"
-#include "browser/state.h"
+#include "loader/loader.h"
 #include "output/print_file.h"
 #include "platform/key_decoder.h"
 #include "platform/keyboard.h"
@@ -51,7 +51,8 @@ std::string scratch_path(std::string_view name) {
   static bool made = false;
   if (!made) {
     std::string cmd = "mkdir -p " + dir;
-    if (std::system(cmd.c_str()) != 0) {}
+    if (std::system(cmd.c_str()) != 0) {
+    }
     made = true;
   }
   std::string base = info ? std::string(info->test_suite_name()) + "." + info->name() : "x";
@@ -75,11 +76,25 @@ void load_text(std::string_view text) {
 
 void keys(std::string_view script) {
   static const std::map<std::string, int> kNamed = {
-      {"Enter", 13}, {"Esc", 27}, {"Tab", 9}, {"BS", 8}, {"Break", 0}, {"Ctrl2", 0x0300},
-      {"Up", kScanUp << 8}, {"Down", kScanDown << 8}, {"Left", kScanLeft << 8},
-      {"Right", kScanRight << 8}, {"PgUp", kScanPgUp << 8}, {"PgDn", kScanPgDn << 8},
-      {"Home", kScanHome << 8}, {"End", kScanEnd << 8}, {"Ins", kScanIns << 8},
-      {"Del", kScanDel << 8}, {"F11", kScanF11 << 8}, {"F12", kScanF12 << 8}, {"lt", '<'},
+      {"Enter", 13},
+      {"Esc", 27},
+      {"Tab", 9},
+      {"BS", 8},
+      {"Break", 0},
+      {"Ctrl2", 0x0300},
+      {"Up", kScanUp << 8},
+      {"Down", kScanDown << 8},
+      {"Left", kScanLeft << 8},
+      {"Right", kScanRight << 8},
+      {"PgUp", kScanPgUp << 8},
+      {"PgDn", kScanPgDn << 8},
+      {"Home", kScanHome << 8},
+      {"End", kScanEnd << 8},
+      {"Ins", kScanIns << 8},
+      {"Del", kScanDel << 8},
+      {"F11", kScanF11 << 8},
+      {"F12", kScanF12 << 8},
+      {"lt", '<'},
   };
   int64_t delay = 0;
   for (size_t i = 0; i < script.size(); ++i) {
@@ -102,7 +117,8 @@ void keys(std::string_view script) {
         if (word == 3) word = 0;
       } else if (name.size() == 3 && name[0] == 'A' && name[1] == '-') {
         word = word_of_alt(name[2]);
-      } else if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1])) &&
+      } else if (name.size() >= 2 && name[0] == 'F' &&
+                 std::isdigit(static_cast<unsigned char>(name[1])) &&
                  std::stoi(name.substr(1)) <= 10) {
         word = (kScanF1 + std::stoi(name.substr(1)) - 1) << 8;
       } else {
@@ -116,7 +132,8 @@ void keys(std::string_view script) {
       headless_push_word(word, delay);
     } else if (int len = text::sequence_length_at(script, i); len > 0) {
       // A UTF-8 character is typed as one character, as the terminal's decoder gives it.
-      const char32_t cp = text::decode(reinterpret_cast<const unsigned char*>(script.data() + i), len);
+      const char32_t cp =
+          text::decode(reinterpret_cast<const unsigned char*>(script.data() + i), len);
       headless_push_word(kTypedCharWord + static_cast<int>(cp), delay);
       i += static_cast<size_t>(len) - 1;
     } else {
@@ -128,7 +145,8 @@ void keys(std::string_view script) {
 
 std::string cells_text(int row, int col, int width) {
   std::string s;
-  for (int c = col; c < col + width && c < kScreenCols; ++c) s.push_back(static_cast<char>(video_get_byte(row, c)));
+  for (int c = col; c < col + width && c < kScreenCols; ++c)
+    s.push_back(static_cast<char>(video_get_byte(row, c)));
   return s;
 }
 
@@ -164,7 +182,8 @@ const Screenshot& shot(int i) {
 std::string shot_text(int i, int row, int col, int width) {
   const Screenshot& s = shot(i);
   std::string text;
-  for (int c = col; c < col + width && c < kScreenCols; ++c) text.push_back(static_cast<char>(cp437_byte(s.cells[row][c].glyph)));
+  for (int c = col; c < col + width && c < kScreenCols; ++c)
+    text.push_back(static_cast<char>(cp437_byte(s.cells[row][c].glyph)));
   return text;
 }
 

@@ -12,11 +12,11 @@
 #include <fstream>
 #include <string>
 
-#include "loader/loader.h"
-#include "loader/loader_internal.h"
+#include "containers/list.h"
 #include "containers/program_lists.h"
 #include "core/settings.h"
-#include "containers/list.h"
+#include "loader/loader.h"
+#include "loader/loader_internal.h"
 #include "platform/cpus.h"
 
 namespace {
@@ -54,14 +54,17 @@ int main(int argc, char** argv) {
   LineBuffer buf;
   size_t bytes = 0;
   int n = 0;
-  for (ListItem it = list_head(main_buffer); it && n < 22; it = item_next(it), ++n) bytes += item_text(it, buf).size();
+  for (ListItem it = list_head(main_buffer); it && n < 22; it = item_next(it), ++n)
+    bytes += item_text(it, buf).size();
   auto t2 = std::chrono::steady_clock::now();
   struct rusage ru;
   getrusage(RUSAGE_SELF, &ru);
-  std::printf("result %d lines %lld load_s %.4f first_page_s %.6f peak_rss_kib %ld first_page_bytes %zu"
-              " vm_peak_kib %ld vm_size_kib %ld cpus %d\n",
-              ok, static_cast<long long>(settings.line_count), std::chrono::duration<double>(t1 - t0).count(),
-              std::chrono::duration<double>(t2 - t1).count(), ru.ru_maxrss, bytes, status_kib("VmPeak"),
-              status_kib("VmSize"), usable_cpus());
+  std::printf(
+      "result %d lines %lld load_s %.4f first_page_s %.6f peak_rss_kib %ld first_page_bytes %zu"
+      " vm_peak_kib %ld vm_size_kib %ld cpus %d\n",
+      ok, static_cast<long long>(settings.line_count),
+      std::chrono::duration<double>(t1 - t0).count(),
+      std::chrono::duration<double>(t2 - t1).count(), ru.ru_maxrss, bytes, status_kib("VmPeak"),
+      status_kib("VmSize"), usable_cpus());
   return ok ? 0 : 1;
 }

@@ -18,7 +18,8 @@ long status_mib(const char* field) {
   std::string line;
   const size_t n = std::strlen(field);
   while (std::getline(f, line))
-    if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':') return std::stol(line.substr(n + 1)) / 1024;
+    if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':')
+      return std::stol(line.substr(n + 1)) / 1024;
   return -1;
 }
 
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
   window_clear(text_window);
   draw_page();
   const long redraw = status_mib("VmRSS");
-  std::printf("open_mib %ld end_mib %ld search_mib %ld mark_mib %ld redraw_mib %ld peak_mib %ld\n", open, end, search,
-              mark, redraw, status_mib("VmHWM"));
+  std::printf("open_mib %ld end_mib %ld search_mib %ld mark_mib %ld redraw_mib %ld peak_mib %ld\n",
+              open, end, search, mark, redraw, status_mib("VmHWM"));
   return 0;
 }

@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     const int64_t found = back ? search_lines_before(blocks) : search_lines(blocks);
     auto t1 = std::chrono::steady_clock::now();
-    std::printf("search_s %.4f lines %lld found %lld\n", std::chrono::duration<double>(t1 - t0).count(),
+    std::printf("search_s %.4f lines %lld found %lld\n",
+                std::chrono::duration<double>(t1 - t0).count(),
                 static_cast<long long>(main_buffer->count), static_cast<long long>(found));
     return 0;
   }
@@ -32,8 +33,10 @@ int main(int argc, char** argv) {
   run_search(argv[2], mark);
   auto t1 = std::chrono::steady_clock::now();
   int64_t marked = 0;
-  for (ListItem it = list_head(main_buffer); it; it = item_next(it)) marked += item_flag(it);
-  std::printf("search_s %.4f lines %lld marked %lld\n", std::chrono::duration<double>(t1 - t0).count(),
+  for (ListItem it = list_head(main_buffer); it; it = item_next(it))
+    marked += item_flag(it);
+  std::printf("search_s %.4f lines %lld marked %lld\n",
+              std::chrono::duration<double>(t1 - t0).count(),
               static_cast<long long>(main_buffer->count), static_cast<long long>(marked));
   return 0;
 }

@@ -3,12 +3,12 @@
 #pragma once
 #include <string>
 
+#include "browser/state.h"
+#include "containers/list.h"
 #include "containers/program_lists.h"
 #include "core/settings.h"
 #include "help/shared_strings.h"
 #include "loader/loader.h"
-#include "browser/state.h"
-#include "containers/list.h"
 #include "platform/headless/headless.h"
 #include "screen/layout.h"
 #include "search/search.h"
@@ -33,11 +33,13 @@ inline bool load_session(const char* file) {
 
 // Runs S (or Ctrl-S with no pause between hits, for mark) with word typed at the prompt.
 inline void run_search(const char* word, bool mark) {
-  for (const char* p = word; *p; ++p) headless_push_word(static_cast<unsigned char>(*p));
+  for (const char* p = word; *p; ++p)
+    headless_push_word(static_cast<unsigned char>(*p));
   headless_push_word(13);             // Enter: the pattern
   headless_push_word(13);             // Enter: "Is this OK? [Y/n]"
   if (mark) headless_push_word('N');  // "Pause between Hits? [Y/n]": no
-  for (int i = 0; i < 4; ++i) headless_push_word(' ');  // "Pattern not found - Hit any key"
+  for (int i = 0; i < 4; ++i)
+    headless_push_word(' ');  // "Pattern not found - Hit any key"
   try {
     search_command(mark ? 1 : 0);
   } catch (const HeadlessExit&) {

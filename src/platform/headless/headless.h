@@ -18,8 +18,8 @@ struct HeadlessExit {
 };
 
 struct ScriptedKey {
-  int word;          // BIOS keyboard word
-  int64_t at_micros;  // the key arrives at this virtual time
+  int word;             // BIOS keyboard word
+  int64_t at_micros;    // the key arrives at this virtual time
   int resize_rows = 0;  // not a key: the terminal takes this height (rows) at that time
 };
 
@@ -44,8 +44,8 @@ struct HeadlessState {
   // Called by process_run with the recorded call, while the child would run (tests look at
   // the files the child is given).
   std::function<void(const ProcessCall&)> on_run;
-  bool exec_fails = true;          // process_exec returns (as when the program is missing)
-  bool terminal = true;            // present_problem answers "" (else "Cannot open the terminal")
+  bool exec_fails = true;           // process_exec returns (as when the program is missing)
+  bool terminal = true;             // present_problem answers "" (else "Cannot open the terminal")
   int terminal_rows = kScreenRows;  // the height the presenter measures
   int flushes = 0;
   std::function<void()> on_flush;  // called at every flush (tests look at what it shows)
@@ -53,8 +53,8 @@ struct HeadlessState {
   int sigint_ignored = 0;
   StdinKind stdin = StdinKind::kTerminal;  // what stdin_kind answers
   int stdin_replaced = 0;                  // stdin_from_terminal calls
-  bool record_screens = false;     // keep a Screenshot at every key read
-  std::vector<Screenshot> screens;  // one per key read, oldest first
+  bool record_screens = false;             // keep a Screenshot at every key read
+  std::vector<Screenshot> screens;         // one per key read, oldest first
 };
 extern HeadlessState headless;
 

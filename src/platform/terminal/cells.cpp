@@ -20,7 +20,7 @@ struct CellStyle {
 CellStyle style;
 
 // PC colour numbers (blue 1, red 4, ...) to the terminal's (red 1, blue 4, ...).
-constexpr short kAnsi[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+constexpr short kAnsi[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                             COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 void setup_colours() {
@@ -30,8 +30,8 @@ void setup_colours() {
     style.colours = ColourMode::Sixteen;
     for (int fg = 0; fg < 16; ++fg)
       for (int bg = 0; bg < 8; ++bg)
-        init_pair(static_cast<short>(1 + fg * 8 + bg),
-                  static_cast<short>(kAnsi[fg & 7] + (fg & 8)), kAnsi[bg]);
+        init_pair(static_cast<short>(1 + fg * 8 + bg), static_cast<short>(kAnsi[fg & 7] + (fg & 8)),
+                  kAnsi[bg]);
   } else if (COLORS >= 8 && COLOR_PAIRS > 64) {
     style.colours = ColourMode::Eight;
     for (int fg = 0; fg < 8; ++fg)
@@ -67,26 +67,68 @@ void style_of(uint8_t a, attr_t& at, short& pair) {
 // A line-drawing stand-in for a glyph the locale cannot show.
 chtype fallback_glyph(char32_t g) {
   switch (cp437_byte(g)) {
-    case 0xB3: case 0xBA: return ACS_VLINE;
-    case 0xC4: case 0xCD: return ACS_HLINE;
-    case 0xDA: case 0xC9: case 0xD5: case 0xD6: return ACS_ULCORNER;
-    case 0xBF: case 0xBB: case 0xB8: case 0xB7: return ACS_URCORNER;
-    case 0xC0: case 0xC8: case 0xD4: case 0xD3: return ACS_LLCORNER;
-    case 0xD9: case 0xBC: case 0xBE: case 0xBD: return ACS_LRCORNER;
-    case 0xC3: case 0xCC: case 0xC6: case 0xC7: return ACS_LTEE;
-    case 0xB4: case 0xB9: case 0xB5: case 0xB6: return ACS_RTEE;
-    case 0xC2: case 0xCB: case 0xD1: case 0xD2: return ACS_TTEE;
-    case 0xC1: case 0xCA: case 0xCF: case 0xD0: return ACS_BTEE;
-    case 0xC5: case 0xCE: case 0xD7: case 0xD8: return ACS_PLUS;
-    case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: return ACS_BLOCK;
-    case 0xB0: case 0xB1: case 0xB2: return ACS_CKBOARD;
-    case 0x18: case 0x1E: return ACS_UARROW;
-    case 0x19: case 0x1F: return ACS_DARROW;
-    case 0x1A: case 0x10: return ACS_RARROW;
-    case 0x1B: case 0x11: return ACS_LARROW;
+    case 0xB3:
+    case 0xBA: return ACS_VLINE;
+    case 0xC4:
+    case 0xCD: return ACS_HLINE;
+    case 0xDA:
+    case 0xC9:
+    case 0xD5:
+    case 0xD6: return ACS_ULCORNER;
+    case 0xBF:
+    case 0xBB:
+    case 0xB8:
+    case 0xB7: return ACS_URCORNER;
+    case 0xC0:
+    case 0xC8:
+    case 0xD4:
+    case 0xD3: return ACS_LLCORNER;
+    case 0xD9:
+    case 0xBC:
+    case 0xBE:
+    case 0xBD: return ACS_LRCORNER;
+    case 0xC3:
+    case 0xCC:
+    case 0xC6:
+    case 0xC7: return ACS_LTEE;
+    case 0xB4:
+    case 0xB9:
+    case 0xB5:
+    case 0xB6: return ACS_RTEE;
+    case 0xC2:
+    case 0xCB:
+    case 0xD1:
+    case 0xD2: return ACS_TTEE;
+    case 0xC1:
+    case 0xCA:
+    case 0xCF:
+    case 0xD0: return ACS_BTEE;
+    case 0xC5:
+    case 0xCE:
+    case 0xD7:
+    case 0xD8: return ACS_PLUS;
+    case 0xDB:
+    case 0xDC:
+    case 0xDD:
+    case 0xDE:
+    case 0xDF: return ACS_BLOCK;
+    case 0xB0:
+    case 0xB1:
+    case 0xB2: return ACS_CKBOARD;
+    case 0x18:
+    case 0x1E: return ACS_UARROW;
+    case 0x19:
+    case 0x1F: return ACS_DARROW;
+    case 0x1A:
+    case 0x10: return ACS_RARROW;
+    case 0x1B:
+    case 0x11: return ACS_LARROW;
     case 0xF8: return ACS_DEGREE;
     case 0xF1: return ACS_PLMINUS;
-    case 0x07: case 0xF9: case 0xFA: case 0xFE: return ACS_BULLET;
+    case 0x07:
+    case 0xF9:
+    case 0xFA:
+    case 0xFE: return ACS_BULLET;
     default: return '?';
   }
 }
@@ -102,7 +144,8 @@ bool locale_shows(char32_t g) {
 
 int cells_draw(int trow, int col, const Cell* line) {
   const Cell& c = line[col];
-  const bool wide = c.kind == kWideCell && col + 1 < kScreenCols && line[col + 1].kind == kWideRight;
+  const bool wide =
+      c.kind == kWideCell && col + 1 < kScreenCols && line[col + 1].kind == kWideRight;
   char32_t g = c.glyph == 0 || (c.kind != kNarrowCell && !wide) ? U' ' : c.glyph;
   attr_t at;
   short pair;

@@ -1,9 +1,10 @@
 // The terminal platform's clock: the monotonic clock and the timed waits of the counting loops.
+#include "platform/clock.h"
+
 #include <time.h>
 
 #include <cerrno>
 
-#include "platform/clock.h"
 #include "platform/presenter.h"
 #include "platform/terminal/tty.h"
 

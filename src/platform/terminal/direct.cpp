@@ -21,8 +21,8 @@ constexpr char32_t kUnknownGlyph = 0xFFFFFFFF;  // a cell whose look is not know
 struct Direct {
   bool usable = false;
   bool erase_in_colour = false;  // bce: freed rows take the background colour in force
-  int out_fd = -1;   // ncurses' output descriptor, a copy of the terminal's
-  int null_fd = -1;  // /dev/null, put in its place for the quiet update
+  int out_fd = -1;               // ncurses' output descriptor, a copy of the terminal's
+  int null_fd = -1;              // /dev/null, put in its place for the quiet update
   bool dirty = false;
   int top = -1, bottom = -1;  // the scroll region left set (-1: the whole screen)
   int attr = -1;              // the attributes last sent (-1: plain)
@@ -77,7 +77,8 @@ struct Pen {
 
 bool is_scroll(const ScrollOp& op, const DirectView& v, int& t, int& b) {
   if (op.left != 0 || op.right != kScreenCols - 1 || op.lines == 0) return false;
-  if (op.top < 0 || op.bottom >= static_cast<int>(v.term_row.size()) || op.top > op.bottom) return false;
+  if (op.top < 0 || op.bottom >= static_cast<int>(v.term_row.size()) || op.top > op.bottom)
+    return false;
   t = v.term_row[static_cast<size_t>(op.top)];
   b = v.term_row[static_cast<size_t>(op.bottom)];
   const int n = op.lines > 0 ? op.lines : -op.lines;
@@ -97,15 +98,18 @@ void direct_setup(int out_fd) {
   direct = Direct{};
   direct.out_fd = out_fd;
   direct.erase_in_colour = tigetflag("bce") > 0;
-  direct.usable = tty.utf8 && out_fd >= 0 && cells_explicit_colours() && cap("csr") && cap("cup") && cap("cuf") && cap("ind") && cap("ri");
+  direct.usable = tty.utf8 && out_fd >= 0 && cells_explicit_colours() && cap("csr") && cap("cup") &&
+                  cap("cuf") && cap("ind") && cap("ri");
   if (direct.usable) {
     direct.null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
     direct.usable = direct.null_fd >= 0;
   }
 }
 
-bool direct_send(const std::vector<ScrollOp>& ops, const std::vector<CellRow>& want, const DirectView& v) {
-  if (!direct.usable || ops.empty() || want.size() != v.shown->size() || want.size() != v.term_row.size())
+bool direct_send(const std::vector<ScrollOp>& ops, const std::vector<CellRow>& want,
+                 const DirectView& v) {
+  if (!direct.usable || ops.empty() || want.size() != v.shown->size() ||
+      want.size() != v.term_row.size())
     return false;
   // The cells as the terminal will hold them, worked out before anything is sent.
   static std::vector<CellRow> shown;
@@ -130,16 +134,19 @@ bool direct_send(const std::vector<ScrollOp>& ops, const std::vector<CellRow>& w
     if (direct.erase_in_colour) pen.look(op.attr);
     const int n = op.lines > 0 ? op.lines : -op.lines;
     pen.move(op.lines > 0 ? b : t, 0);
-    for (int i = 0; i < n; ++i) terminfo_append(pen.out, cap(op.lines > 0 ? "ind" : "ri"));
+    for (int i = 0; i < n; ++i)
+      terminfo_append(pen.out, cap(op.lines > 0 ? "ind" : "ri"));
     pen.row = op.lines > 0 ? b : t;  // a line feed may also return the carriage: column 0 still
     pen.col = 0;
     const Cell blank = direct.erase_in_colour ? Cell{U' ', op.attr} : Cell{kUnknownGlyph, 0};
     if (op.lines > 0) {
       for (int r = op.top; r <= op.bottom; ++r)
-        for (int c = 0; c < kScreenCols; ++c) shown[r][c] = r + n <= op.bottom ? shown[r + n][c] : blank;
+        for (int c = 0; c < kScreenCols; ++c)
+          shown[r][c] = r + n <= op.bottom ? shown[r + n][c] : blank;
     } else {
       for (int r = op.bottom; r >= op.top; --r)
-        for (int c = 0; c < kScreenCols; ++c) shown[r][c] = r - n >= op.top ? shown[r - n][c] : blank;
+        for (int c = 0; c < kScreenCols; ++c)
+          shown[r][c] = r - n >= op.top ? shown[r - n][c] : blank;
     }
   }
   for (int r = 0; r < rows; ++r) {
@@ -153,7 +160,8 @@ bool direct_send(const std::vector<ScrollOp>& ops, const std::vector<CellRow>& w
         if (w == h) continue;
         return false;
       }
-      const bool blank_w = w.glyph == 0 || w.glyph == U' ', blank_h = h.glyph == 0 || h.glyph == U' ';
+      const bool blank_w = w.glyph == 0 || w.glyph == U' ',
+                 blank_h = h.glyph == 0 || h.glyph == U' ';
       if (w.attr == h.attr && (w.glyph == h.glyph || (blank_w && blank_h))) continue;
       if (!one_column(w.glyph)) return false;
       // A short stretch of unchanged cells in the same colours costs less written again than
@@ -161,8 +169,10 @@ bool direct_send(const std::vector<ScrollOp>& ops, const std::vector<CellRow>& w
       if (pen.row == tr && pen.col >= 0 && c > pen.col && c - pen.col <= kRewriteGap) {
         bool same = true;
         for (int k = pen.col; k < c && same; ++k)
-          same = shown[r][k].attr == pen.attr && shown[r][k].glyph < 0x7F && plain_cell(shown[r][k]);
-        for (int k = pen.col; same && k < c; ++k) pen.out += shown[r][k].glyph < 0x20 ? ' ' : static_cast<char>(shown[r][k].glyph);
+          same =
+              shown[r][k].attr == pen.attr && shown[r][k].glyph < 0x7F && plain_cell(shown[r][k]);
+        for (int k = pen.col; same && k < c; ++k)
+          pen.out += shown[r][k].glyph < 0x20 ? ' ' : static_cast<char>(shown[r][k].glyph);
         if (same) pen.col = c;
       }
       pen.move(tr, c);

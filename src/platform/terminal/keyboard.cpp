@@ -1,5 +1,7 @@
 // The terminal keyboard: the terminal's bytes read in blocks and decoded into BIOS words, and
 // the waits on the terminal that keep an idle program from using the processor.
+#include "platform/keyboard.h"
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -10,7 +12,6 @@
 
 #include "platform/clock.h"
 #include "platform/key_decoder.h"
-#include "platform/keyboard.h"
 #include "platform/presenter.h"
 #include "platform/terminal/tty.h"
 
@@ -35,7 +36,8 @@ const TerminfoKey* listed_key_at(const unsigned char* s, ssize_t n) {
     listed_keys_known = tty.active;
   }
   for (const TerminfoKey& k : listed_keys)
-    if (static_cast<size_t>(n) >= k.bytes.size() && std::equal(k.bytes.begin(), k.bytes.end(), s)) return &k;
+    if (static_cast<size_t>(n) >= k.bytes.size() && std::equal(k.bytes.begin(), k.bytes.end(), s))
+      return &k;
   return nullptr;
 }
 
@@ -60,7 +62,8 @@ bool read_block() {
     for (ssize_t i = 0; i < n; ++i) {
       // A sequence the terminfo entry lists is that key, whatever form it has; the decoder
       // knows the common forms of the others.
-      const TerminfoKey* k = block[i] == 0x1B && decoder.held_count == 0 ? listed_key_at(block + i, n - i) : nullptr;
+      const TerminfoKey* k =
+          block[i] == 0x1B && decoder.held_count == 0 ? listed_key_at(block + i, n - i) : nullptr;
       if (k) {
         decoder_feed(decoder, term_key_input(k->key), at);
         i += static_cast<ssize_t>(k->bytes.size()) - 1;

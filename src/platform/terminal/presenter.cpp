@@ -2,6 +2,8 @@
 // sending only the cells that changed since the last flush and replaying the buffer's
 // scrolls as terminal scrolls.
 #define NCURSES_WIDECHAR 1
+#include "platform/presenter.h"
+
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -17,7 +19,6 @@
 #include <vector>
 
 #include "platform/key_decoder.h"
-#include "platform/presenter.h"
 #include "platform/terminal/direct.h"
 #include "platform/terminal/tty.h"
 #include "platform/video.h"
@@ -164,8 +165,8 @@ void show_notice() {
   if (pres.notice_up) return;
   char text[96];
   std::snprintf(text, sizeof text,
-                "Quillscroll needs a terminal of at least %d x %d (this one is %d x %d)",
-                kMinCols, kMinRows, pres.cols, pres.rows);
+                "Quillscroll needs a terminal of at least %d x %d (this one is %d x %d)", kMinCols,
+                kMinRows, pres.cols, pres.rows);
   werase(stdscr);
   wattrset(stdscr, A_NORMAL);
   // Broken at blanks to the terminal's width.
@@ -182,7 +183,8 @@ void show_notice() {
     }
     mvwaddnstr(stdscr, row++, 0, words.c_str() + at, static_cast<int>(end - at));
     at = end;
-    while (at < words.size() && words[at] == ' ') ++at;
+    while (at < words.size() && words[at] == ' ')
+      ++at;
   }
   wmove(stdscr, 0, 0);
   if (pres.shape != CursorShape::Hidden) queue_shape(pres.shape = CursorShape::Hidden);
@@ -353,9 +355,14 @@ bool present_flush() {
   bool changed = false, sent = false;
   if (pres.shown.size() != static_cast<size_t>(video.rows)) pres.redraw_all = true;
   if (!pres.redraw_all && !video.scrolls.empty()) {
-    DirectView v{&pres.shown, std::vector<int>(static_cast<size_t>(video.rows)), row, col,
-                 pres.cursor_row, pres.cursor_col};
-    for (int r = 0; r < video.rows; ++r) v.term_row[static_cast<size_t>(r)] = term_row(r);
+    DirectView v{&pres.shown,
+                 std::vector<int>(static_cast<size_t>(video.rows)),
+                 row,
+                 col,
+                 pres.cursor_row,
+                 pres.cursor_col};
+    for (int r = 0; r < video.rows; ++r)
+      v.term_row[static_cast<size_t>(r)] = term_row(r);
     sent = direct_send(video.scrolls, video.cells, v);
   }
   // What was sent behind ncurses' back is made known to it before anything of this frame goes
@@ -375,7 +382,8 @@ bool present_flush() {
     changed = true;
   } else {
     if (!video.scrolls.empty()) to_ncurses();
-    for (const ScrollOp& op : video.scrolls) changed |= replay_scroll(op);
+    for (const ScrollOp& op : video.scrolls)
+      changed |= replay_scroll(op);
   }
   video.scrolls.clear();
 
@@ -400,7 +408,8 @@ bool present_flush() {
       }
       c += cells_draw(tr, c, want);
     }
-    for (int c = 0; c < kScreenCols; ++c) have[c] = want[c];
+    for (int c = 0; c < kScreenCols; ++c)
+      have[c] = want[c];
     changed = true;
   }
 

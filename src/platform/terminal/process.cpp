@@ -1,5 +1,7 @@
 // Processes on the terminal platform: a child run on the program's own screen, and the
 // program replaced by another (overlay execution).
+#include "platform/process.h"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,13 +10,13 @@
 #include <csignal>
 
 #include "platform/presenter.h"
-#include "platform/process.h"
 #include "platform/terminal/tty.h"
 
 namespace {
 std::vector<char*> argv_of(const std::vector<std::string>& args) {
   std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : args)
+    argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   return argv;
 }
@@ -37,7 +39,8 @@ int run_child(const std::string& program, const std::vector<std::string>& args) 
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return -1;
   // As system() does: the keyboard's quit signal reaches the child, not the waiting program.
-  struct sigaction ignore {}, old_quit {};
+  struct sigaction ignore {
+  }, old_quit{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGQUIT, &ignore, &old_quit);
@@ -92,7 +95,8 @@ int process_run(const std::string& program, const std::vector<std::string>& args
 void process_exec(const std::string& program, const std::vector<std::string>& args) {
   std::vector<char*> argv = argv_of(args);
   present_close();
-  struct sigaction old_int {}, old_pipe {};
+  struct sigaction old_int {
+  }, old_pipe{};
   sigaction(SIGINT, nullptr, &old_int);
   sigaction(SIGPIPE, nullptr, &old_pipe);
   signal(SIGINT, SIG_DFL);

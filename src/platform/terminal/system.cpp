@@ -1,5 +1,7 @@
 // The process's own ends on the terminal platform: standard output, the exit, and the signal
 // handlers (ending signals, crashes, window size) with the emergency restore of the terminal.
+#include "platform/system.h"
+
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/syscall.h>
@@ -15,7 +17,6 @@
 #include "platform/files.h"
 #include "platform/mapping.h"
 #include "platform/presenter.h"
-#include "platform/system.h"
 #include "platform/terminal/tty.h"
 
 volatile sig_atomic_t resize_pending = 0;
@@ -140,7 +141,8 @@ int hold_memory(void*) {
   syscall(SYS_close_range, 0u, ~0u, 0u);
   __atomic_store_n(&holder_ready, 1, __ATOMIC_RELEASE);
   const timespec pause{0, 1'000'000};
-  while (syscall(SYS_getppid) == holder_parent) syscall(SYS_nanosleep, &pause, nullptr);
+  while (syscall(SYS_getppid) == holder_parent)
+    syscall(SYS_nanosleep, &pause, nullptr);
   syscall(SYS_exit, 0);
   return 0;
 }
@@ -154,7 +156,8 @@ void leave_memory_behind() {
   // The helper must have closed its copies of the descriptors before the program ends, or a
   // reader of the program's output would wait for them; it does so within microseconds.
   const timespec pause{0, 100'000};
-  for (int i = 0; i < 1000 && !__atomic_load_n(&holder_ready, __ATOMIC_ACQUIRE); ++i) nanosleep(&pause, nullptr);
+  for (int i = 0; i < 1000 && !__atomic_load_n(&holder_ready, __ATOMIC_ACQUIRE); ++i)
+    nanosleep(&pause, nullptr);
 }
 
 void handle(int sig, void (*handler)(int), int flags) {
@@ -162,7 +165,8 @@ void handle(int sig, void (*handler)(int), int flags) {
   sa.sa_handler = handler;
   sa.sa_flags = flags;
   sigemptyset(&sa.sa_mask);
-  for (int s : kEndingSignals) sigaddset(&sa.sa_mask, s);
+  for (int s : kEndingSignals)
+    sigaddset(&sa.sa_mask, s);
   sigaction(sig, &sa, nullptr);
 }
 }  // namespace
@@ -256,7 +260,8 @@ void platform_install_signals() {
     stdin_found = isatty(STDIN_FILENO) ? StdinKind::kTerminal : StdinKind::kOther;
   if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
     wake_pipe[0] = wake_pipe[1] = -1;
-  for (int s : kEndingSignals) handle(s, on_ending, SA_RESTART);
+  for (int s : kEndingSignals)
+    handle(s, on_ending, SA_RESTART);
   handle(SIGALRM, on_alarm, SA_RESTART);
   handle(SIGWINCH, on_winch, SA_RESTART);
   handle(SIGCONT, on_continue, SA_RESTART);
@@ -268,7 +273,8 @@ void platform_install_signals() {
   st.ss_sp = crash_stack;
   st.ss_size = sizeof crash_stack;
   sigaltstack(&st, nullptr);
-  for (int s : kCrashSignals) handle(s, on_crash, SA_RESETHAND | SA_ONSTACK);
+  for (int s : kCrashSignals)
+    handle(s, on_crash, SA_RESETHAND | SA_ONSTACK);
   mapping_keep_handler();  // a browsed file already mapped keeps its handler for lost pages
   // A reader of standard output that went away must not end the program with the terminal
   // still taken; the write fails instead.

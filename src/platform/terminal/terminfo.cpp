@@ -72,24 +72,28 @@ std::vector<TerminfoKey> terminfo_keys() {
     const char* cap;
     TermKey key;
   } kCaps[] = {
-      {"kf1", TermKey::F1},   {"kf2", TermKey::F2},     {"kf3", TermKey::F3},    {"kf4", TermKey::F4},
-      {"kf5", TermKey::F5},   {"kf6", TermKey::F6},     {"kf7", TermKey::F7},    {"kf8", TermKey::F8},
-      {"kf9", TermKey::F9},   {"kf10", TermKey::F10},   {"kf11", TermKey::F11},  {"kf12", TermKey::F12},
-      {"khome", TermKey::Home}, {"kcuu1", TermKey::Up}, {"kpp", TermKey::PgUp},  {"kcub1", TermKey::Left},
-      {"kcuf1", TermKey::Right}, {"kend", TermKey::End}, {"kcud1", TermKey::Down}, {"knp", TermKey::PgDn},
-      {"kich1", TermKey::Ins}, {"kdch1", TermKey::Del}, {"kcbt", TermKey::BackTab},
+      {"kf1", TermKey::F1},     {"kf2", TermKey::F2},       {"kf3", TermKey::F3},
+      {"kf4", TermKey::F4},     {"kf5", TermKey::F5},       {"kf6", TermKey::F6},
+      {"kf7", TermKey::F7},     {"kf8", TermKey::F8},       {"kf9", TermKey::F9},
+      {"kf10", TermKey::F10},   {"kf11", TermKey::F11},     {"kf12", TermKey::F12},
+      {"khome", TermKey::Home}, {"kcuu1", TermKey::Up},     {"kpp", TermKey::PgUp},
+      {"kcub1", TermKey::Left}, {"kcuf1", TermKey::Right},  {"kend", TermKey::End},
+      {"kcud1", TermKey::Down}, {"knp", TermKey::PgDn},     {"kich1", TermKey::Ins},
+      {"kdch1", TermKey::Del},  {"kcbt", TermKey::BackTab},
   };
   std::vector<TerminfoKey> keys;
   if (!cur_term) return keys;
   for (const auto& c : kCaps) {
     const char* s = tigetstr(c.cap);
     // Only escape sequences: a single byte (Backspace as DEL, say) is read as that byte.
-    if (s == nullptr || s == reinterpret_cast<char*>(-1) || s[0] != '\033' || s[1] == '\0') continue;
+    if (s == nullptr || s == reinterpret_cast<char*>(-1) || s[0] != '\033' || s[1] == '\0')
+      continue;
     keys.push_back(TerminfoKey{s, c.key});
   }
   // The longest first, so that a sequence is never taken for a shorter one it begins with.
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const TerminfoKey& a, const TerminfoKey& b) { return a.bytes.size() > b.bytes.size(); });
+  std::stable_sort(keys.begin(), keys.end(), [](const TerminfoKey& a, const TerminfoKey& b) {
+    return a.bytes.size() > b.bytes.size();
+  });
   return keys;
 }
 

@@ -12,11 +12,11 @@
 
 // The controlling terminal as the presenter holds it. Written by presenter.cpp.
 struct TtyState {
-  int fd = -1;             // /dev/tty, open for reading and writing (-1 before it is opened)
-  bool active = false;     // the program holds the terminal: raw mode on the alternate screen
-  bool suspended = false;  // handed to a child in cooked mode, alternate screen kept
-  bool utf8 = false;       // the locale's characters are UTF-8 (keys are read as such)
-  bool signal_keys = true; // until the browse loop starts, Ctrl-C raises SIGINT (cbreak mode)
+  int fd = -1;              // /dev/tty, open for reading and writing (-1 before it is opened)
+  bool active = false;      // the program holds the terminal: raw mode on the alternate screen
+  bool suspended = false;   // handed to a child in cooked mode, alternate screen kept
+  bool utf8 = false;        // the locale's characters are UTF-8 (keys are read as such)
+  bool signal_keys = true;  // until the browse loop starts, Ctrl-C raises SIGINT (cbreak mode)
 };
 extern TtyState tty;
 

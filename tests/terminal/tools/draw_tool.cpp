@@ -22,7 +22,8 @@ namespace {
 constexpr int kFnCursorType = 0x01, kFnSetCursor = 0x02, kFnWriteCharAttr = 0x09;
 
 void put_text(int row, int col, const char* text, uint8_t attr) {
-  for (int i = 0; text[i]; ++i) video_put(row, col + i, static_cast<uint8_t>(text[i]), attr);
+  for (int i = 0; text[i]; ++i)
+    video_put(row, col + i, static_cast<uint8_t>(text[i]), attr);
 }
 
 // Writes count copies of ch at (row, col) with the BIOS write-character-and-attribute service.
@@ -104,7 +105,8 @@ int main(int argc, char** argv) {
       case 'a': std::abort();
       case 'l': {
         volatile unsigned long spin = 0;
-        for (;;) spin = spin + 1;
+        for (;;)
+          spin = spin + 1;
       }
       case 'q': platform_exit(0);
       default: break;

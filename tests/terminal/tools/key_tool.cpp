@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
   if (!present_available()) return 2;
   video_reset();
   const char* text = "key tool ready";
-  for (int i = 0; text[i]; ++i) video_put(0, i, static_cast<uint8_t>(text[i]), 0x07);
+  for (int i = 0; text[i]; ++i)
+    video_put(0, i, static_cast<uint8_t>(text[i]), 0x07);
   present_flush();
   tool_write_pid(argc, argv);
   platform_ignore_interrupt();

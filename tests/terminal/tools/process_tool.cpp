@@ -23,10 +23,12 @@ void put_text(int row, int col, const std::string& text, uint8_t attr) {
 }
 
 void draw(const std::string& status) {
-  for (int c = 0; c < kScreenCols; ++c) video_put(0, c, ' ', 0x1F);
+  for (int c = 0; c < kScreenCols; ++c)
+    video_put(0, c, ' ', 0x1F);
   put_text(0, 0, "process tool ready", 0x1F);
   put_text(2, 0, "before the child", 0x07);
-  for (int c = 0; c < kScreenCols; ++c) video_put(4, c, ' ', 0x07);
+  for (int c = 0; c < kScreenCols; ++c)
+    video_put(4, c, ' ', 0x07);
   put_text(4, 0, status, 0x07);
   video_set_cursor(3, 0);
   video_set_cursor_shape(0xFF, 0xFF);

@@ -26,9 +26,7 @@ void put_line(int row, int number) {
 }
 
 // A marker no drawing produces: a private escape sequence that terminals ignore.
-void mark(const char* step) {
-  stdout_write(std::string("\x1bP") + step + "\x1b\\");
-}
+void mark(const char* step) { stdout_write(std::string("\x1bP") + step + "\x1b\\"); }
 }  // namespace
 
 int main() {
@@ -36,7 +34,8 @@ int main() {
   if (!present_available()) return 2;
   video_reset();
   video_set_cursor_shape(0xFF, 0xFF);
-  for (int r = kTop; r <= kBottom; ++r) put_line(r, r);
+  for (int r = kTop; r <= kBottom; ++r)
+    put_line(r, r);
   present_flush();
   mark("drawn");
   bios_read_key();
