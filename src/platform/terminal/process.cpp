@@ -101,6 +101,7 @@ void process_exec(const std::string& program, const std::vector<std::string>& ar
   sigaction(SIGPIPE, nullptr, &old_pipe);
   signal(SIGINT, SIG_DFL);
   signal(SIGPIPE, SIG_DFL);
+  leave_memory_behind();
   execv(program.c_str(), argv.data());
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGPIPE, &old_pipe, nullptr);

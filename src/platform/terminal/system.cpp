@@ -133,33 +133,48 @@ void on_crash(int sig) {
 // then happens after the program's end has been reported.
 alignas(16) char holder_stack[16 * 1024];
 pid_t holder_parent = 0;
+int holder_pipe[2] = {-1, -1};  // the program keeps the write end (closed at exec and at exit)
 volatile int holder_ready = 0;
 
 int hold_memory(void*) {
   // Only system calls: the helper shares the program's memory but not its threads' state.
   syscall(SYS_setsid);
-  syscall(SYS_close_range, 0u, ~0u, 0u);
+  const int keep = holder_pipe[0];
+  if (keep > 0) syscall(SYS_close_range, 0u, static_cast<unsigned>(keep - 1), 0u);
+  syscall(SYS_close_range, static_cast<unsigned>(keep + 1), ~0u, 0u);
   __atomic_store_n(&holder_ready, 1, __ATOMIC_RELEASE);
-  const timespec pause{0, 1'000'000};
-  while (syscall(SYS_getppid) == holder_parent)
-    syscall(SYS_nanosleep, &pause, nullptr);
+  if (keep >= 0) {
+    // The program's end of the pipe closes when it ends or becomes another program (exec).
+    char c;
+    while (syscall(SYS_read, keep, &c, 1) != 0 && syscall(SYS_getppid) == holder_parent) {
+    }
+  } else {
+    const timespec pause{0, 1'000'000};
+    while (syscall(SYS_getppid) == holder_parent)
+      syscall(SYS_nanosleep, &pause, nullptr);
+  }
   syscall(SYS_exit, 0);
   return 0;
 }
+}  // namespace
 
 void leave_memory_behind() {
   static bool done = false;
   if (done) return;
   done = true;
   holder_parent = getpid();
+  if (pipe2(holder_pipe, O_CLOEXEC) != 0) holder_pipe[0] = holder_pipe[1] = -1;
+  // No exit signal: the helper is no child that a later wait() could take for another.
   if (clone(hold_memory, holder_stack + sizeof holder_stack, CLONE_VM, nullptr) < 0) return;
   // The helper must have closed its copies of the descriptors before the program ends, or a
   // reader of the program's output would wait for them; it does so within microseconds.
   const timespec pause{0, 100'000};
   for (int i = 0; i < 1000 && !__atomic_load_n(&holder_ready, __ATOMIC_ACQUIRE); ++i)
     nanosleep(&pause, nullptr);
+  if (holder_pipe[0] >= 0) close(holder_pipe[0]);
 }
 
+namespace {
 void handle(int sig, void (*handler)(int), int flags) {
   struct sigaction sa {};
   sa.sa_handler = handler;

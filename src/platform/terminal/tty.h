@@ -39,6 +39,9 @@ void child_started(pid_t pid);
 void child_ended();
 // Ends the program when an ending signal came: restores the terminal, exits 128 + signal.
 void check_ending_signal();
+// Hands the program's memory to a helper process that gives it back after the program has
+// ended or become another program, so neither waits for the teardown of a big buffer.
+void leave_memory_behind();
 // Ends the program as the signal does: terminal restored, status 128 + sig.
 [[noreturn]] void end_by_signal(int sig);
 
