@@ -386,8 +386,8 @@ RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, c
     // Pieces of UTF-8 text are taken by characters; a piece with a byte of bit 7 in it that
     // is not plain goes to the line rules (the plain run would stop at once).
     if (opt.utf8 && p + kWindow < kMaxViewOffset && high_byte_ahead(feed, p)) {
-      p = take_utf8_pieces(feed, p, std::min({to, next_report, kMaxViewOffset - kWindow}), st,
-                           list);
+      p = take_utf8_blocks(feed, p, std::min({to, next_report, kMaxViewOffset - kWindow}), st,
+                           list, opt.expand_tabs);
       if (p >= to) continue;
       if (p >= next_report) {
         report(hooks, p, next_report);

@@ -27,6 +27,11 @@ size_t take_utf8_piece(Feed& feed, size_t p, State& st, List* list);
 // Takes such pieces, and plain ASCII ones, from p while they start before limit: the position
 // of the first piece it leaves (p when it takes none).
 size_t take_utf8_pieces(Feed& feed, size_t p, size_t limit, State& st, List* list);
+// The same a block at a time, for runs of many such pieces (tabs are kept when !expand_tabs):
+// the position of the first piece it leaves, after which the line rules (when the next piece
+// is not for them, the plain path) go on.
+size_t take_utf8_blocks(Feed& feed, size_t p, size_t limit, State& st, List* list,
+                        bool expand_tabs);
 // The whole valid characters at the start of s[0, rest) while they fit in 79 columns, taken 64
 // bytes at a time as far as a control byte, a byte that is not part of one, or the last 68
 // bytes: how many bytes, with cols their columns and bmp the widths of the BMP.

@@ -140,6 +140,18 @@ bool cpu_has_avx2() {
 #endif
 }
 
+bool cpu_has_popcnt() {
+#if defined(__x86_64__)
+  static const bool have = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt") != 0;
+  }();
+  return have;
+#else
+  return false;
+#endif
+}
+
 int usable_cpus() {
   static const int n = cpus_within(affinity_cpus(), cgroup_quota());
   return n;

@@ -9,6 +9,8 @@ int usable_cpus();
 
 // True when the processor runs AVX2 instructions (the vector loops pick their twin by it).
 bool cpu_has_avx2();
+// True when the processor has the POPCNT instruction (bit counts are one instruction).
+bool cpu_has_popcnt();
 
 // The quota a cgroup v2 cpu.max file holds ("QUOTA PERIOD" or "max PERIOD"), in processors;
 // 0 when there is none or the text is not understood.

@@ -1,0 +1,235 @@
+// Classifies a block of UTF-8 text into the bitmaps of loader_utf8_map.h, 64 bytes at a time
+// (AVX2 where the processor has it, else SSE2, else byte by byte).
+#include "loader/loader_utf8_map.h"
+
+#include <bit>
+
+#include "loader/loader_internal.h"
+#include "platform/cpus.h"
+#include "text/utf8.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace loader {
+
+namespace {
+
+Utf8Facts check_facts() {
+  const uint8_t* bmp = text::bmp_widths();
+  Utf8Facts f;
+  for (unsigned b = 0x80; b < 0x100; ++b) {
+    const text::LeadRule r = text::kLeadRules[b];
+    const bool narrow = b == 0xC2 || b == 0xE0 || b == 0xED || b == 0xF0 || b == 0xF4;
+    const bool expected_length = r.length == (b < 0xC2   ? 0
+                                              : b < 0xE0 ? 2
+                                              : b < 0xF0 ? 3
+                                              : b < 0xF5 ? 4
+                                                         : 0);
+    if (!expected_length || (r.length > 0 && !narrow && (r.low != 0x80 || r.high != 0xBF)))
+      f.narrow_leads_known = false;
+  }
+  for (unsigned b = 0xC2; b < 0xD2; ++b) {
+    if (b == 0xCC || b == 0xCD) continue;
+    for (unsigned t = text::kLeadRules[b].low; t <= text::kLeadRules[b].high; ++t)
+      if (bmp[(b & 0x1F) << 6 | (t & 0x3F)] != 1) f.two_byte_plain = false;
+  }
+  return f;
+}
+
+// The comparisons of 64 bytes, one bit a byte; the ge_ ones are of bytes 0x80 and up only.
+struct Raw {
+  uint64_t high, cont, special, narrow;
+  uint64_t ge_c2, ge_cc, ge_ce, ge_d2, ge_e0, ge_f0, ge_f5;
+};
+
+// The leads of the last word, whose continuation bytes may be in the next one.
+struct Carry {
+  uint64_t two = 0, three = 0, four = 0;  // leads of at least 2, 3, 4 bytes
+};
+
+[[gnu::always_inline]] inline void finish(const Raw& r, const unsigned char* s, bool two_byte_plain, Carry& c,
+                   MapWord& w) {
+  const uint64_t from_c2 = r.ge_c2 & ~r.ge_f5, from_e0 = r.ge_e0 & ~r.ge_f5,
+                 from_f0 = r.ge_f0 & ~r.ge_f5;
+  const uint64_t expected = from_c2 << 1 | from_e0 << 2 | from_f0 << 3 | c.two >> 63 |
+                            c.three >> 62 | c.four >> 61;
+  uint64_t bad = (r.cont ^ expected) | (r.high & ~r.cont & ~r.ge_c2) | r.ge_f5;
+  for (uint64_t m = r.narrow; m; m &= m - 1) {
+    const int j = std::countr_zero(m);
+    const text::LeadRule rule = text::kLeadRules[s[j]];
+    if (s[j + 1] < rule.low || s[j + 1] > rule.high) bad |= uint64_t{1} << j;
+  }
+  c = {from_c2, from_e0, from_f0};
+  w.special = r.special & ~r.high;
+  w.cont = r.cont;
+  w.bad = bad;
+  w.look = two_byte_plain ? (r.ge_cc & ~r.ge_ce) | (r.ge_d2 & ~r.ge_e0) | from_e0 : from_c2;
+}
+
+// A word with no byte of bit 7: only the characters of the last word may end early in it.
+inline void finish_ascii(uint64_t special, Carry& c, MapWord& w) {
+  w = {special, 0, 0, c.two >> 63 | c.three >> 62 | c.four >> 61};
+  c = {};
+}
+
+#if defined(__x86_64__)
+[[gnu::always_inline]] inline uint64_t bits16(__m128i m, int at) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(m))) << at;
+}
+[[gnu::always_inline]] inline __m128i set16(int b) { return _mm_set1_epi8(static_cast<char>(b)); }
+
+void map_sse2(const unsigned char* s, size_t words, bool expand_tabs, bool two_byte_plain,
+              MapWord* map) {
+  Carry c;
+  for (size_t k = 0; k < words; ++k, s += 64) {
+    Raw r{};
+    __m128i v[4];
+    for (int g = 0; g < 4; ++g) {
+      v[g] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * g));
+      // As signed bytes, 0x80-0xFF are below 0x20 too (high clears them).
+      __m128i sp = _mm_or_si128(_mm_cmpgt_epi8(set16(0x20), v[g]), _mm_cmpeq_epi8(v[g], set16(0x7F)));
+      if (!expand_tabs) sp = _mm_andnot_si128(_mm_cmpeq_epi8(v[g], set16(kTab)), sp);
+      r.special |= bits16(sp, 16 * g);
+      r.high |= bits16(v[g], 16 * g);
+    }
+    if (r.high == 0) {
+      finish_ascii(r.special, c, map[k]);
+      continue;
+    }
+    for (int g = 0; g < 4; ++g) {
+      const __m128i x = v[g];
+      const int at = 16 * g;
+      // As signed bytes 0x80-0xFF are below ASCII and in order among themselves.
+      const auto ge = [&](int b) { return bits16(_mm_cmpgt_epi8(x, set16(b - 1)), at); };
+      const auto is = [&](int b) { return _mm_cmpeq_epi8(x, set16(b)); };
+      r.cont |= bits16(_mm_cmplt_epi8(x, set16(0xC0)), at);
+      r.ge_c2 |= ge(0xC2);
+      r.ge_cc |= ge(0xCC);
+      r.ge_ce |= ge(0xCE);
+      r.ge_d2 |= ge(0xD2);
+      r.ge_e0 |= ge(0xE0);
+      r.ge_f0 |= ge(0xF0);
+      r.ge_f5 |= ge(0xF5);
+      r.narrow |= bits16(_mm_or_si128(_mm_or_si128(is(0xC2), is(0xE0)),
+                                      _mm_or_si128(is(0xED), _mm_or_si128(is(0xF0), is(0xF4)))),
+                         at);
+    }
+    const uint64_t h = r.high;
+    r.ge_c2 &= h, r.ge_cc &= h, r.ge_ce &= h, r.ge_d2 &= h, r.ge_e0 &= h, r.ge_f0 &= h;
+    r.ge_f5 &= h;
+    finish(r, s, two_byte_plain, c, map[k]);
+  }
+}
+
+[[gnu::always_inline]] inline uint64_t bits32(__m256i m, int at) __attribute__((target("avx2")));
+inline uint64_t bits32(__m256i m, int at) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(m))) << at;
+}
+[[gnu::always_inline]] inline __m256i set32(int b) __attribute__((target("avx2")));
+inline __m256i set32(int b) { return _mm256_set1_epi8(static_cast<char>(b)); }
+
+__attribute__((target("avx2,popcnt"))) void map_avx2(const unsigned char* s, size_t words,
+                                                     bool expand_tabs, bool two_byte_plain,
+                                                     MapWord* map) {
+  Carry c;
+  for (size_t k = 0; k < words; ++k, s += 64) {
+    Raw r{};
+    __m256i v[2];
+    for (int g = 0; g < 2; ++g) {
+      v[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32 * g));
+      __m256i sp =
+          _mm256_or_si256(_mm256_cmpgt_epi8(set32(0x20), v[g]), _mm256_cmpeq_epi8(v[g], set32(0x7F)));
+      if (!expand_tabs) sp = _mm256_andnot_si256(_mm256_cmpeq_epi8(v[g], set32(kTab)), sp);
+      r.special |= bits32(sp, 32 * g);
+      r.high |= bits32(v[g], 32 * g);
+    }
+    if (r.high == 0) {
+      finish_ascii(r.special, c, map[k]);
+      continue;
+    }
+    for (int g = 0; g < 2; ++g) {
+      const __m256i x = v[g];
+      const int at = 32 * g;
+      const auto ge = [&](int b) __attribute__((target("avx2"))) {
+        return bits32(_mm256_cmpgt_epi8(x, set32(b - 1)), at);
+      };
+      const auto is = [&](int b) __attribute__((target("avx2"))) {
+        return _mm256_cmpeq_epi8(x, set32(b));
+      };
+      r.cont |= bits32(_mm256_cmpgt_epi8(set32(0xC0), x), at);
+      r.ge_c2 |= ge(0xC2);
+      r.ge_cc |= ge(0xCC);
+      r.ge_ce |= ge(0xCE);
+      r.ge_d2 |= ge(0xD2);
+      r.ge_e0 |= ge(0xE0);
+      r.ge_f0 |= ge(0xF0);
+      r.ge_f5 |= ge(0xF5);
+      r.narrow |=
+          bits32(_mm256_or_si256(_mm256_or_si256(is(0xC2), is(0xE0)),
+                                 _mm256_or_si256(is(0xED), _mm256_or_si256(is(0xF0), is(0xF4)))),
+                 at);
+    }
+    const uint64_t h = r.high;
+    r.ge_c2 &= h, r.ge_cc &= h, r.ge_ce &= h, r.ge_d2 &= h, r.ge_e0 &= h, r.ge_f0 &= h;
+    r.ge_f5 &= h;
+    finish(r, s, two_byte_plain, c, map[k]);
+  }
+}
+#endif
+
+}  // namespace
+
+void map_utf8_bytes(const unsigned char* s, size_t words, bool expand_tabs,
+                                bool two_byte_plain, MapWord* map) {
+  Carry c;
+  for (size_t k = 0; k < words; ++k, s += 64) {
+    Raw r{};
+    for (int i = 0; i < 64; ++i) {
+      const unsigned b = s[i];
+      const uint64_t bit = uint64_t{1} << i;
+      if (b < 0x80) {
+        if ((b < 0x20 && (expand_tabs || b != kTab)) || b == kDel) r.special |= bit;
+        continue;
+      }
+      r.high |= bit;
+      if (b < 0xC0) r.cont |= bit;
+      if (b >= 0xC2) r.ge_c2 |= bit;
+      if (b >= 0xCC) r.ge_cc |= bit;
+      if (b >= 0xCE) r.ge_ce |= bit;
+      if (b >= 0xD2) r.ge_d2 |= bit;
+      if (b >= 0xE0) r.ge_e0 |= bit;
+      if (b >= 0xF0) r.ge_f0 |= bit;
+      if (b >= 0xF5) r.ge_f5 |= bit;
+      if (b == 0xC2 || b == 0xE0 || b == 0xED || b == 0xF0 || b == 0xF4) r.narrow |= bit;
+    }
+    if (r.high == 0)
+      finish_ascii(r.special, c, map[k]);
+    else
+      finish(r, s, two_byte_plain, c, map[k]);
+  }
+}
+
+const Utf8Facts& utf8_facts() {
+  static const Utf8Facts facts = check_facts();
+  return facts;
+}
+
+bool map_utf8(const unsigned char* s, size_t words, bool expand_tabs, bool two_byte_plain,
+              MapWord* map) {
+#if defined(__x86_64__)
+  if (cpu_has_avx2() && !avx2_off)
+    map_avx2(s, words, expand_tabs, two_byte_plain, map);
+  else
+    map_sse2(s, words, expand_tabs, two_byte_plain, map);
+#else
+  map_utf8_bytes(s, words, expand_tabs, two_byte_plain, map);
+#endif
+  uint64_t any = 0;
+  for (size_t k = 0; k < words; ++k)
+    any |= map[k].cont | map[k].look | map[k].bad;
+  return any != 0;
+}
+
+}  // namespace loader
