@@ -1,4 +1,4 @@
-// gen_log SIZE FILE [--crlf] [--marker=WORD] [--seed=N] [--utf8=PERCENT]: writes a log-like test
+// gen_log SIZE FILE [--crlf] [--marker=WORD] [--seed=N] [--utf8=PERCENT] [--text]: writes a log-like test
 // file of exactly SIZE bytes (suffixes K, M, G), the same bytes for the same arguments.
 #include "gen_log.h"
 
@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr,
-                 "usage: gen_log SIZE FILE [--crlf] [--marker=WORD] [--seed=N] [--utf8=PERCENT]\n");
+                 "usage: gen_log SIZE FILE [--crlf] [--marker=WORD] [--seed=N] [--utf8=PERCENT] [--text]\n");
     return 2;
   }
   GenLogOptions o;
@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
       o.marker = argv[i] + 9;
     else if (std::strncmp(argv[i], "--seed=", 7) == 0)
       o.seed = std::strtoull(argv[i] + 7, nullptr, 10);
+    else if (std::strcmp(argv[i], "--text") == 0)
+      o.text = true;
     else if (std::strncmp(argv[i], "--utf8=", 7) == 0)
       o.utf8_words = static_cast<unsigned>(std::atoi(argv[i] + 7));
     else {

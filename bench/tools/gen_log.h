@@ -1,6 +1,7 @@
 // Log-like test data: a deterministic stream of ASCII log lines of varied lengths (about 38% of
 // them longer than 79 columns, about 3% with tabs), LF or CR LF ends, optionally a marker word
-// in one line of a hundred, optionally words in other scripts (UTF-8).
+// in one line of a hundred, optionally words in other scripts (UTF-8); or (text) lines of prose
+// in several scripts.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,9 @@ struct GenLogOptions {
   std::string marker;  // when set, one line in a hundred holds it
   uint64_t seed = 1;
   unsigned utf8_words = 0;  // percent of the words taken from non-ASCII scripts (UTF-8)
+  // Lines of 40-100 bytes of UTF-8 text in place of log lines: Latin with accents, Cyrillic,
+  // Greek, some CJK, box-drawn table rows, a few tabs; about 30% of the characters non-ASCII.
+  bool text = false;
 };
 
 class LogGenerator {
@@ -21,6 +25,10 @@ class LogGenerator {
 
   // Appends the next line (with its line end) to out.
   void line(std::string& out) {
+    if (opt_.text) {
+      text_line(out);
+      return;
+    }
     static const char* const kLevels[] = {"INFO ", "INFO ", "INFO ", "DEBUG", "WARN ", "ERROR"};
     static const char* const kWords[] = {
         "request",  "handled", "in",      "ms",     "user",    "session", "opened", "closed",
@@ -102,6 +110,59 @@ class LogGenerator {
   }
 
  private:
+  // A line of prose (or a row of a box-drawn table) of 40-100 bytes.
+  void text_line(std::string& out) {
+    // The words are UTF-8 (this file is).
+    static const char* const kLatin[] = {
+        "the",   "file",     "was",    "opened",   "and",     "read",      "by",      "Jean-Luc",
+        "Rémy",  "café",     "déjà",   "été",      "naïve",   "façade",    "Größe",   "über",
+        "Straße", "Zürich",  "mañana", "São",      "Kraków",  "crème",     "Ångström", "François",
+        "Łódź",  "Škoda",    "und",    "le",       "des",     "für",       "présenté", "système",
+        "données", "of",     "in"};
+    static const char* const kCyrillic[] = {"Москва", "ошибка", "файл", "строка", "данные",
+                                            "и",      "в",      "система", "2024", "OK"};
+    static const char* const kGreek[] = {"Ελλάδα", "αρχείο", "και"};
+    static const char* const kCjk[] = {"中文", "文件", "東京", "データ", "OK", "v2.1", "(日本)"};
+    const size_t start = out.size();
+    const size_t target = 40 + next() % 61;
+    const uint64_t kind = next() % 100;
+    const auto words = [&](const char* const* w, size_t n, const char* sep) {
+      while (out.size() - start < target) {
+        out += w[next() % n];
+        out += next() % 12 == 0 ? "," : "";
+        out += sep;
+      }
+    };
+    if (kind < 6) {  // a row of a table, or its rule
+      if (next() % 3 == 0) {
+        out += "├";
+        while (out.size() - start + 6 < target)
+          out += next() % 9 == 0 ? "┼" : "─";
+        out += "┤";
+      } else {
+        out += "│ ";
+        while (out.size() - start + 8 < target) {
+          out += kLatin[next() % (sizeof kLatin / sizeof *kLatin)];
+          out += " │ ";
+        }
+      }
+    } else {
+      if (kind < 9) out += "key\t";  // a few lines with tabs
+      if (kind < 62)
+        words(kLatin, sizeof kLatin / sizeof *kLatin, " ");
+      else if (kind < 88)
+        words(kCyrillic, sizeof kCyrillic / sizeof *kCyrillic, " ");
+      else if (kind < 94)
+        words(kGreek, sizeof kGreek / sizeof *kGreek, " ");
+      else
+        words(kCjk, sizeof kCjk / sizeof *kCjk, "");
+      while (out.back() == ' ' || out.back() == ',')
+        out.pop_back();
+      out += '.';
+    }
+    out += opt_.crlf ? "\r\n" : "\n";
+  }
+
   uint64_t next() {  // splitmix64
     uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;

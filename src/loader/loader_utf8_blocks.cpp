@@ -35,11 +35,19 @@ constexpr int kMaxView = 255;
   return {f(a.special, b.special), f(a.cont, b.cont), f(a.look, b.look), f(a.bad, b.bad)};
 }
 
-// Columns of the valid multi-byte character at q.
-[[gnu::always_inline]] inline int width_at(const unsigned char* q, const uint8_t* bmp) {
+// Columns of the valid multi-byte character at q, from the widths of its group of 64 where
+// they are all the same.
+struct Widths {
+  const uint8_t* bmp = text::bmp_widths();
+  const uint8_t* groups = bmp_group_widths();
+};
+[[gnu::always_inline]] inline int width_at(const unsigned char* q, const Widths& wd) {
   const unsigned b0 = q[0], b1 = q[1] & 0x3F;
   if (b0 >= 0xF0) return text::char_width(text::decode(q, 4));
-  return bmp[b0 >= 0xE0 ? (b0 & 0x0F) << 12 | b1 << 6 | (q[2] & 0x3F) : (b0 & 0x1F) << 6 | b1];
+  if (b0 < 0xE0) return wd.bmp[(b0 & 0x1F) << 6 | b1];
+  const unsigned group = (b0 & 0x0F) << 6 | b1;
+  const unsigned w = wd.groups[group];
+  return w != kMixedWidths ? static_cast<int>(w) : wd.bmp[group << 6 | (q[2] & 0x3F)];
 }
 
 // The place of the set bit of x with n set bits before it; 64 when there is none.
@@ -158,7 +166,7 @@ template <bool kExpand>
 template <bool kExpand>
 [[gnu::always_inline]] inline size_t take_mapped(Out& out, const unsigned char* base, size_t p,
                                                  const MapWord* map, size_t a,
-                                                 const uint8_t* bmp) {
+                                                 const Widths& bmp) {
   const unsigned char* s = base + p;
   int cols = 0;
   Expanded* x = nullptr;
@@ -238,7 +246,7 @@ template <bool kExpand>
 [[gnu::always_inline]] inline size_t take_block(Feed& feed, size_t p, size_t starts_end,
                                                 const MapWord* map, State& st, Out& out,
                                                 bool& blocked) {
-  const uint8_t* bmp = text::bmp_widths();
+  const Widths bmp;
   const size_t from = p;
   while (p < starts_end) {
     size_t q = take_mapped<kExpand>(out, feed.base, p, map, p - from, bmp);

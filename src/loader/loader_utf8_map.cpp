@@ -2,6 +2,7 @@
 // (AVX2 where the processor has it, else SSE2, else byte by byte).
 #include "loader/loader_utf8_map.h"
 
+#include <array>
 #include <bit>
 
 #include "loader/loader_internal.h"
@@ -209,6 +210,20 @@ void map_utf8_bytes(const unsigned char* s, size_t words, bool expand_tabs,
     else
       finish(r, s, two_byte_plain, c, map[k]);
   }
+}
+
+const uint8_t* bmp_group_widths() {
+  static const auto groups = [] {
+    const uint8_t* bmp = text::bmp_widths();
+    std::array<uint8_t, 1024> g{};
+    for (unsigned k = 0; k < 1024; ++k) {
+      g[k] = bmp[k << 6];
+      for (unsigned cp = k << 6; cp < (k + 1) << 6; ++cp)
+        if (bmp[cp] != g[k]) g[k] = kMixedWidths;
+    }
+    return g;
+  }();
+  return groups.data();
 }
 
 const Utf8Facts& utf8_facts() {

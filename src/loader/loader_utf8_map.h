@@ -24,6 +24,11 @@ struct Utf8Facts {
 };
 const Utf8Facts& utf8_facts();
 
+// The width of the 64 code points U+0000-U+FFFF from k * 64 on, at k, when they all have the
+// same (a small table the loops look at first), else kMixedWidths.
+constexpr uint8_t kMixedWidths = 0xFF;
+const uint8_t* bmp_group_widths();
+
 // Classifies s[0, 64 * words) into map (words entries); s[64 * words] must be there too. A
 // byte of bad is set wherever a sequence is not a whole valid character, counted from s (bytes
 // before s are taken as ASCII). expand_tabs: tabs are special. False when the bytes are all
