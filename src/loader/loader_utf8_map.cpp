@@ -42,7 +42,8 @@ Utf8Facts check_facts() {
 // The comparisons of 64 bytes, one bit a byte; the ge_ ones are of bytes 0x80 and up only.
 struct Raw {
   uint64_t high, cont, special, narrow;
-  uint64_t ge_c2, ge_cc, ge_ce, ge_d2, ge_e0, ge_f0, ge_f5;
+  uint64_t ge_c2, ge_e0, ge_f0, ge_f5;
+  uint64_t marks2;  // bytes CC-CD and D2 and up: leads of two bytes whose widths are looked up
 };
 
 // The leads of the last word, whose continuation bytes may be in the next one.
@@ -66,7 +67,7 @@ struct Carry {
   w.special = r.special & ~r.high;
   w.cont = r.cont;
   w.bad = bad;
-  w.look = two_byte_plain ? (r.ge_cc & ~r.ge_ce) | (r.ge_d2 & ~r.ge_e0) | from_e0 : from_c2;
+  w.look = two_byte_plain ? (r.marks2 & r.high & ~r.ge_f5) : from_c2;
 }
 
 // A word with no byte of bit 7: only the characters of the last word may end early in it.
@@ -107,19 +108,18 @@ void map_sse2(const unsigned char* s, size_t words, bool expand_tabs, bool two_b
       const auto is = [&](int b) { return _mm_cmpeq_epi8(x, set16(b)); };
       r.cont |= bits16(_mm_cmplt_epi8(x, set16(0xC0)), at);
       r.ge_c2 |= ge(0xC2);
-      r.ge_cc |= ge(0xCC);
-      r.ge_ce |= ge(0xCE);
-      r.ge_d2 |= ge(0xD2);
       r.ge_e0 |= ge(0xE0);
       r.ge_f0 |= ge(0xF0);
       r.ge_f5 |= ge(0xF5);
+      const __m128i cc_cd =
+          _mm_and_si128(_mm_cmpgt_epi8(x, set16(0xCB)), _mm_cmplt_epi8(x, set16(0xCE)));
+      r.marks2 |= bits16(_mm_or_si128(cc_cd, _mm_cmpgt_epi8(x, set16(0xD1))), at);
       r.narrow |= bits16(_mm_or_si128(_mm_or_si128(is(0xC2), is(0xE0)),
                                       _mm_or_si128(is(0xED), _mm_or_si128(is(0xF0), is(0xF4)))),
                          at);
     }
     const uint64_t h = r.high;
-    r.ge_c2 &= h, r.ge_cc &= h, r.ge_ce &= h, r.ge_d2 &= h, r.ge_e0 &= h, r.ge_f0 &= h;
-    r.ge_f5 &= h;
+    r.ge_c2 &= h, r.ge_e0 &= h, r.ge_f0 &= h, r.ge_f5 &= h;
     finish(r, s, two_byte_plain, c, map[k]);
   }
 }
@@ -161,20 +161,19 @@ __attribute__((target("avx2,popcnt"))) void map_avx2(const unsigned char* s, siz
       };
       r.cont |= bits32(_mm256_cmpgt_epi8(set32(0xC0), x), at);
       r.ge_c2 |= ge(0xC2);
-      r.ge_cc |= ge(0xCC);
-      r.ge_ce |= ge(0xCE);
-      r.ge_d2 |= ge(0xD2);
       r.ge_e0 |= ge(0xE0);
       r.ge_f0 |= ge(0xF0);
       r.ge_f5 |= ge(0xF5);
+      const __m256i cc_cd =
+          _mm256_and_si256(_mm256_cmpgt_epi8(x, set32(0xCB)), _mm256_cmpgt_epi8(set32(0xCE), x));
+      r.marks2 |= bits32(_mm256_or_si256(cc_cd, _mm256_cmpgt_epi8(x, set32(0xD1))), at);
       r.narrow |=
           bits32(_mm256_or_si256(_mm256_or_si256(is(0xC2), is(0xE0)),
                                  _mm256_or_si256(is(0xED), _mm256_or_si256(is(0xF0), is(0xF4)))),
                  at);
     }
     const uint64_t h = r.high;
-    r.ge_c2 &= h, r.ge_cc &= h, r.ge_ce &= h, r.ge_d2 &= h, r.ge_e0 &= h, r.ge_f0 &= h;
-    r.ge_f5 &= h;
+    r.ge_c2 &= h, r.ge_e0 &= h, r.ge_f0 &= h, r.ge_f5 &= h;
     finish(r, s, two_byte_plain, c, map[k]);
   }
 }
@@ -197,9 +196,7 @@ void map_utf8_bytes(const unsigned char* s, size_t words, bool expand_tabs,
       r.high |= bit;
       if (b < 0xC0) r.cont |= bit;
       if (b >= 0xC2) r.ge_c2 |= bit;
-      if (b >= 0xCC) r.ge_cc |= bit;
-      if (b >= 0xCE) r.ge_ce |= bit;
-      if (b >= 0xD2) r.ge_d2 |= bit;
+      if (b == 0xCC || b == 0xCD || b >= 0xD2) r.marks2 |= bit;
       if (b >= 0xE0) r.ge_e0 |= bit;
       if (b >= 0xF0) r.ge_f0 |= bit;
       if (b >= 0xF5) r.ge_f5 |= bit;
