@@ -33,29 +33,30 @@ constexpr int kCutColumns = kColumnBudget - 1;
 constexpr size_t kMaxViewOffset = size_t{1} << 40;
 
 // A byte the plain path does not take: a control character, DEL, or any byte with bit 7 set
-// (bit 7 cleared, a character of several bytes: the line rules decide); a tab is taken when
-// tabs are kept.
-template <bool kExpand>
+// (bit 7 cleared, a character of several bytes: the line rules decide) unless every byte is a
+// glyph (kGlyphs: neither); a tab is taken when tabs are kept.
+template <bool kExpand, bool kGlyphs>
 inline bool is_special(unsigned c) {
   if (!kExpand && c == kTab) return false;
+  if (kGlyphs && c >= kBit7) return false;
   return c < 0x20 || c >= kDel;
 }
 
 // Marks the special bytes of s[0, n) in bits (bit i of word i / 64); the words after them are
 // cleared, so that a look ahead of up to two words finds nothing there. The bulk goes 64
 // bytes at a time, with AVX2 where the processor has it.
-template <bool kExpand>
+template <bool kExpand, bool kGlyphs>
 void mark_tail(const unsigned char* s, size_t n, size_t full, uint64_t* bits) {
   uint64_t last = 0;
   for (size_t i = full * 64; i < n; ++i)
-    if (is_special<kExpand>(s[i])) last |= uint64_t{1} << (i & 63);
+    if (is_special<kExpand, kGlyphs>(s[i])) last |= uint64_t{1} << (i & 63);
   bits[full] = last;
   bits[full + 1] = bits[full + 2] = 0;
 }
 
 #if defined(__x86_64__)
 // As signed bytes, the special ones are those below 0x20 (0x80-0xFF are negative) and DEL.
-template <bool kExpand>
+template <bool kExpand, bool kGlyphs>
 void mark_specials_sse2(const unsigned char* s, size_t n, uint64_t* bits) {
   const __m128i below = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F), tab = _mm_set1_epi8(9);
   const size_t full = n / 64;
@@ -65,14 +66,16 @@ void mark_specials_sse2(const unsigned char* s, size_t n, uint64_t* bits) {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 64 * w + i));
       __m128i special = _mm_or_si128(_mm_cmpgt_epi8(below, v), _mm_cmpeq_epi8(v, del));
       if constexpr (!kExpand) special = _mm_andnot_si128(_mm_cmpeq_epi8(v, tab), special);
-      word |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(special))) << i;
+      uint32_t m = static_cast<uint32_t>(_mm_movemask_epi8(special));
+      if constexpr (kGlyphs) m &= ~static_cast<uint32_t>(_mm_movemask_epi8(v));
+      word |= static_cast<uint64_t>(m) << i;
     }
     bits[w] = word;
   }
-  mark_tail<kExpand>(s, n, full, bits);
+  mark_tail<kExpand, kGlyphs>(s, n, full, bits);
 }
 
-template <bool kExpand>
+template <bool kExpand, bool kGlyphs>
 __attribute__((target("avx2"))) void mark_specials_avx2(const unsigned char* s, size_t n,
                                                         uint64_t* bits) {
   const __m256i below = _mm256_set1_epi8(0x20), del = _mm256_set1_epi8(0x7F),
@@ -87,30 +90,34 @@ __attribute__((target("avx2"))) void mark_specials_avx2(const unsigned char* s, 
       sa = _mm256_andnot_si256(_mm256_cmpeq_epi8(a, tab), sa);
       sb = _mm256_andnot_si256(_mm256_cmpeq_epi8(b, tab), sb);
     }
-    bits[w] = static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(sa))) |
-              static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(sb))) << 32;
+    uint64_t word = static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(sa))) |
+                    static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(sb))) << 32;
+    if constexpr (kGlyphs)
+      word &= ~(static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(a))) |
+                static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(b))) << 32);
+    bits[w] = word;
   }
-  mark_tail<kExpand>(s, n, full, bits);
+  mark_tail<kExpand, kGlyphs>(s, n, full, bits);
 }
 
 #endif
 
-template <bool kExpand>
+template <bool kExpand, bool kGlyphs>
 void mark_specials(const unsigned char* s, size_t n, uint64_t* bits) {
 #if defined(__x86_64__)
   if (cpu_has_avx2() && !avx2_off)
-    mark_specials_avx2<kExpand>(s, n, bits);
+    mark_specials_avx2<kExpand, kGlyphs>(s, n, bits);
   else
-    mark_specials_sse2<kExpand>(s, n, bits);
+    mark_specials_sse2<kExpand, kGlyphs>(s, n, bits);
 #else
   const size_t full = n / 64;
   for (size_t w = 0; w < full; ++w) {
     uint64_t word = 0;
     for (int i = 0; i < 64; ++i)
-      if (is_special<kExpand>(s[64 * w + i])) word |= uint64_t{1} << i;
+      if (is_special<kExpand, kGlyphs>(s[64 * w + i])) word |= uint64_t{1} << i;
     bits[w] = word;
   }
-  mark_tail<kExpand>(s, n, full, bits);
+  mark_tail<kExpand, kGlyphs>(s, n, full, bits);
 #endif
 }
 
@@ -137,7 +144,7 @@ inline int strip(const unsigned char* s, int n) {
 // (len bytes, without the line end) and the bytes it used. False when it meets anything else,
 // or needs bytes beyond rest: the line rules take that piece. next(i) is the distance from s[i]
 // to the next special byte (at least rest - i when there is none before rest).
-template <class NextSpecial>
+template <bool kGlyphs, class NextSpecial>
 bool expand_piece(const unsigned char* s, int rest, NextSpecial next, unsigned char* out, int& len,
                   int& used, bool& by_cut) {
   len = 0;
@@ -146,7 +153,8 @@ bool expand_piece(const unsigned char* s, int rest, NextSpecial next, unsigned c
     // The plain run up to the next special byte, as far as the column limit lets it go.
     const int run = std::min(next(i), rest - i);
     // A byte with bit 7 right after the cut may be a mark that stays with the line: the rules.
-    if (run == kCutColumns - len && i + run < rest && s[i + run] >= kBit7) return false;
+    if (!kGlyphs && run == kCutColumns - len && i + run < rest && s[i + run] >= kBit7)
+      return false;
     if (run >= kCutColumns - len) {
       std::memcpy(out + len, s + i, static_cast<size_t>(kCutColumns - len));
       i += kCutColumns - len;
@@ -174,7 +182,7 @@ bool expand_piece(const unsigned char* s, int rest, NextSpecial next, unsigned c
     for (int k = (len - 1) % 8; k < 7 && len < kColumnBudget; ++k)
       out[len++] = static_cast<unsigned char>(kBlank);
     if (len >= kCutColumns) {
-      if (i < rest && s[i] >= kBit7) return false;
+      if (!kGlyphs && i < rest && s[i] >= kBit7) return false;
       by_cut = true;
       break;
     }
@@ -209,14 +217,14 @@ struct Taker {
 // the piece), with rest bytes there to look at. Returns the position after it, or 0 when the
 // piece is for the line rules. The rules are those of read_line, for pieces of plain bytes (and
 // tabs to expand) that end at a line end or the column limit.
-template <bool kExpand, class NextSpecial>
+template <bool kExpand, bool kGlyphs, class NextSpecial>
 inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, int rest,
                          NextSpecial next_of) {
   const unsigned char* s = base + p;
   const int was_cut = tk.rebuilding ? 1 : tk.cut;
   if (n >= kCutColumns) {
     // A byte with bit 7 right after the cut may be a mark that stays with the line: the rules.
-    if (n == kCutColumns && n < rest && s[n] >= kBit7) return 0;
+    if (!kGlyphs && n == kCutColumns && n < rest && s[n] >= kBit7) return 0;
     const int m = strip<kExpand>(s, kCutColumns);
     if (m == 0 && was_cut) {  // a blank remainder of a cut line is dropped
       tk.cut = 0;
@@ -252,7 +260,7 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
   if (kExpand && t == kTab) {
     int len, used;
     bool by_cut;
-    if (!expand_piece(s, rest, next_of, tk.expanded, len, used, by_cut)) return 0;
+    if (!expand_piece<kGlyphs>(s, rest, next_of, tk.expanded, len, used, by_cut)) return 0;
     int m = len;
     while (m > 0 && tk.expanded[m - 1] == kBlank)
       --m;
@@ -277,7 +285,7 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
 // Takes plain pieces from p while p is before limit and the bytes they need are there (all of
 // them when the input is complete). Stops at a piece it cannot take (blocked), at the limit, or
 // where more bytes are needed.
-template <bool kExpand>
+template <bool kExpand, bool kGlyphs>
 size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avail, bool complete,
                   State& st, List* list, bool& blocked) {
   constexpr size_t kBlock = size_t{32} << 10;  // piece starts marked at a time
@@ -293,11 +301,11 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
       const size_t starts_end = std::min({p + block, avail - kWindow + 1, limit});
       block = std::min(block * 2, kBlock);
       const size_t from = p;
-      mark_specials<kExpand>(base + from, starts_end - 1 + kWindow - from, bits);
+      mark_specials<kExpand, kGlyphs>(base + from, starts_end - 1 + kWindow - from, bits);
       while (p < starts_end) {
         const size_t at = p - from;
         auto next_in_piece = [&](int i) { return next_special(bits, at + static_cast<size_t>(i)); };
-        size_t next = take_piece<kExpand>(tk, base, p, next_in_piece(0), static_cast<int>(kWindow),
+        size_t next = take_piece<kExpand, kGlyphs>(tk, base, p, next_in_piece(0), static_cast<int>(kWindow),
                                           next_in_piece);
         if (next == 0) {
           blocked = true;
@@ -310,15 +318,15 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
       if (!complete || p >= avail) break;
       const int rest = static_cast<int>(avail - p);
       int n = 0;
-      while (n < rest && !is_special<kExpand>(base[p + n]))
+      while (n < rest && !is_special<kExpand, kGlyphs>(base[p + n]))
         ++n;
       auto next_in_piece = [&](int i) {
         int j = i;
-        while (j < rest && !is_special<kExpand>(base[p + j]))
+        while (j < rest && !is_special<kExpand, kGlyphs>(base[p + j]))
           ++j;
         return j - i;
       };
-      size_t next = n < rest ? take_piece<kExpand>(tk, base, p, n, rest, next_in_piece) : 0;
+      size_t next = n < rest ? take_piece<kExpand, kGlyphs>(tk, base, p, n, rest, next_in_piece) : 0;
       if (next == 0) {
         blocked = true;
         break;
@@ -336,9 +344,11 @@ using TakePlain = size_t (*)(const unsigned char*, size_t, size_t, size_t, bool,
                              bool&);
 
 // Bytes with bit 7 set leave the plain run for the line rules when bit 7 is cleared or UTF-8
-// is read.
+// is read; else each is a glyph the plain run takes.
 TakePlain take_plain_for(const Options& opt) {
-  return opt.expand_tabs ? take_plain<true> : take_plain<false>;
+  if (!opt.utf8 && !opt.seven_bit)
+    return opt.expand_tabs ? take_plain<true, true> : take_plain<false, true>;
+  return opt.expand_tabs ? take_plain<true, false> : take_plain<false, false>;
 }
 
 // A byte with bit 7 set among the next piece's bytes.
