@@ -27,11 +27,13 @@ gen() {  # gen NAME SIZE [options]: the file is made once and kept
 gen 1g-lf.log 1G --marker=$MARKER
 gen 1g-crlf.log 1G --crlf --marker=$MARKER
 gen 100m-lf.log 100M
-gen 100m-utf8.log 100M --utf8=100   # about 30% of its characters outside ASCII
+gen 100m-utf8.log 100M --utf8=100   # log lines, about 30% of their characters outside ASCII
+gen 100m-text.log 100M --text       # lines of prose in several scripts, 31% outside ASCII
 LF1G=$DATA/1g-lf.log
 CRLF1G=$DATA/1g-crlf.log
 LF100M=$DATA/100m-lf.log
 UTF100M=$DATA/100m-utf8.log
+TEXT100M=$DATA/100m-text.log
 
 now() { date +%s%N; }
 # Seconds one run of the command takes. Its output goes to a file, not /dev/null: GNU grep
@@ -54,9 +56,13 @@ load_s() {
   $PIN "$BUILD/load_file_tool" "$f" "$@" >/dev/null
   i=0; while [ $i -lt "$RUNS" ]; do
     [ -n "${COLD:-}" ] && evict "$f"
-    $PIN "$BUILD/load_file_tool" "$f" "$@" | awk '{ for (i = 1; i < NF; ++i) if ($i == "load_s") l = $(i + 1); else if ($i == "first_page_s") p = $(i + 1); printf "%.4f\n", l + p }'
+    load_once "$f" "$@"
     i=$((i + 1))
   done | median
+}
+# One run of the same: load_once FILE [options]
+load_once() {
+  $PIN "$BUILD/load_file_tool" "$@" | awk '{ for (i = 1; i < NF; ++i) if ($i == "load_s") l = $(i + 1); else if ($i == "first_page_s") p = $(i + 1); printf "%.4f\n", l + p }'
 }
 # Drops the file's own pages from the page cache (never the whole machine's cache).
 evict() {
@@ -114,11 +120,27 @@ ours=$(load_s "$CRLF1G"); row "load 1 GiB CR LF, open to first page (s)" "$ours"
 ours=$(load_s "$LF100M"); row "load 100 MiB LF, open to first page (s)" "$ours" "wc -l $wc_100" "$(ratio "$ours" "$wc_100")"
 ascii100=$ours
 ours=$(load_s "$LF100M" -a); row "  every byte a glyph (-a) (s)" "$ours" "UTF-8 read $ascii100" "$(ratio "$ours" "$ascii100")"
-ours=$(load_s "$UTF100M"); row "load 100 MiB UTF-8, 30% non-ASCII characters (s)" "$ours" "ASCII $ascii100" "$(ratio "$ours" "$ascii100")"
-utf100=$ours
-ours=$(load_s "$UTF100M" -a); row "  the same, every byte a glyph (-a) (s)" "$ours" "UTF-8 read $utf100" "$(ratio "$ours" "$utf100")"
-ours=$(load_s "$UTF100M" -j1); ascii1=$(load_s "$LF100M" -j1)
-row "  the same on 1 thread (s)" "$ours" "ASCII $ascii1" "$(ratio "$ours" "$ascii1")"
+# UTF-8 against ASCII, all threads and one: the ASCII file and the UTF-8 one alternate, so
+# that both medians come from the same minutes of a shared machine.
+load_pair() {  # load_pair ASCII_FILE UTF8_FILE [options]: "ascii_s utf8_s"
+  a=$1; u=$2; shift 2
+  "$BUILD/load_file_tool" "$a" "$@" >/dev/null; "$BUILD/load_file_tool" "$u" "$@" >/dev/null
+  : >"$DATA/.a"; : >"$DATA/.u"
+  i=0; while [ $i -lt "$RUNS" ]; do
+    load_once "$a" "$@" >>"$DATA/.a"; load_once "$u" "$@" >>"$DATA/.u"
+    i=$((i + 1))
+  done
+  echo "$(median <"$DATA/.a") $(median <"$DATA/.u")"
+}
+set -- $(load_pair "$LF100M" "$TEXT100M")
+row "load 100 MiB UTF-8 text, 31% non-ASCII characters (s)" "$2" "ASCII $1" "$(ratio "$2" "$1")"
+set -- $(load_pair "$LF100M" "$TEXT100M" -j1)
+row "  the same on 1 thread (s)" "$2" "ASCII $1" "$(ratio "$2" "$1")"
+ours=$(load_s "$TEXT100M" -a); row "  the same, every byte a glyph (-a) (s)" "$ours" "ASCII $ascii100" "$(ratio "$ours" "$ascii100")"
+set -- $(load_pair "$LF100M" "$UTF100M")
+row "load 100 MiB UTF-8 log lines, 30% non-ASCII, 38% cut (s)" "$2" "ASCII $1" "$(ratio "$2" "$1")"
+set -- $(load_pair "$LF100M" "$UTF100M" -j1)
+row "  the same on 1 thread (s)" "$2" "ASCII $1" "$(ratio "$2" "$1")"
 
 # The same text through a pipe (nothing to map: the bytes are read and held), the whole
 # pipeline timed against cat | wc -l.
