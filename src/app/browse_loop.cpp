@@ -34,8 +34,8 @@ KeyCode read_key_quiet() {
 int64_t bottom_line() { return browse.top_line + browse.page_rows - 1; }
 
 // '+': the count, then Up or Down; other keys are swallowed while we wait. A waiting
-// Ctrl-Break ends the wait untaken, for the loop to find.
-void counted_scroll(int64_t& scroll_count) {
+// Ctrl-Break ends the wait untaken, for the loop to find. The whole screen is repainted after.
+After counted_scroll(int64_t& scroll_count) {
   scroll_count = ask_scroll_count();
   if (scroll_count > 0) {
     for (;;) {
@@ -50,6 +50,7 @@ void counted_scroll(int64_t& scroll_count) {
     }
   }
   scroll_count = 1;
+  return kRepaint;
 }
 
 // The keys a pager user brings, in their own case: each does what a browse key does.
@@ -73,33 +74,21 @@ void dispatch(KeyCode key, int64_t& scroll_count) {
       browse.screen_drawn = 0;
       present_repaint();
       break;
-    case Key::CtrlS:
-      browse.screen_drawn = 0;
-      search_command(1);
+    case Key::CtrlS: browse_apply(then(kRepaint, search_command(1).after)); break;
+    case Key::Esc:
+      quit_command();
+      browse_apply(kDrawn);  // back from the quit menu, which put back what it covered
       break;
-    case Key::Esc: quit_command(); break;
     case Key::Star: scroll_continuous(); break;
-    case Key::Plus: counted_scroll(scroll_count); break;
-    case Key::Slash: main_menu(); break;
-    case 'D':
-      dos_shell();
-      browse.screen_drawn = 0;
-      break;
+    case Key::Plus: browse_apply(counted_scroll(scroll_count)); break;
+    case Key::Slash: browse_apply(main_menu().after); break;
+    case 'D': browse_apply(dos_shell()); break;
     case 'E': edit_file(); break;
-    case 'F':
-      browse.screen_drawn = 0;
-      print_to_file();
-      break;
-    case 'M': mark_mode(); break;
-    case 'P':
-      browse.screen_drawn = 0;
-      print_to_printer();
-      break;
-    case 'S':
-      browse.screen_drawn = 0;
-      search_command(0);
-      break;
-    case 'U': unmark_all(); break;
+    case 'F': browse_apply(then(kRepaint, print_to_file().after)); break;
+    case 'M': browse_apply(mark_mode().after); break;
+    case 'P': browse_apply(then(kRepaint, print_to_printer().after)); break;
+    case 'S': browse_apply(then(kRepaint, search_command(0).after)); break;
+    case 'U': browse_apply(unmark_all()); break;
     case Key::F1:
       help_screen();
       position_report();
@@ -128,18 +117,27 @@ void dispatch(KeyCode key, int64_t& scroll_count) {
     case Key::PgDn:
       if (bottom_line() < n) scroll_by_key(Key::PgDn, scroll_count);
       break;
-    case Key::Ins: main_menu(); break;
+    case Key::Ins: browse_apply(main_menu().after); break;
     default: break;  // not a browse key: ignored without a sound
   }
 }
 }  // namespace
+
+void browse_apply(const After& after) {
+  if (after.screen == After::Screen::Repaint) browse.screen_drawn = 0;
+  if (after.screen == After::Screen::Drawn) browse.screen_drawn = 1;
+  if (after.top_line) browse.top_line = *after.top_line;
+}
 
 void browse_loop() {
   int64_t scroll_count = 1;
   bool notice_shown = false;  // the message row tells of lost lines until the next key
   hide_cursor();
   for (;;) {
-    if (video_take_height_change()) fit_screen_height();
+    if (video_take_height_change()) {
+      fit_screen_height();
+      browse.screen_drawn = 0;
+    }
     if (browse.screen_drawn == 0) {
       browse.report_left = false;
       draw_screen_frame();
@@ -159,7 +157,7 @@ void browse_loop() {
       position_report();
     }
     if (browse.report_left) {
-      restore_header();
+      browse_apply(restore_header());
       browse.report_left = false;
     }
     switch (key) {

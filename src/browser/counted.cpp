@@ -71,7 +71,6 @@ int64_t ask_scroll_count() {
     con_write(kDirectionHint);
   else
     beep();
-  browse.screen_drawn = 0;
   return n;
 }
 

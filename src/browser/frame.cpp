@@ -33,7 +33,6 @@ void fit_screen_height() {
   layout_fit_height();
   browse.page_rows = text_window->rect->bottom - text_window->rect->top + 1;
   settings.short_file = main_buffer && main_buffer->count < browse.page_rows + 1 ? 1 : 0;
-  browse.screen_drawn = 0;
 }
 
 void position_report() {
@@ -44,11 +43,10 @@ void position_report() {
 
 void write_header(std::string_view text) { write_row(header_window, text); }
 
-int restore_header() {
-  browse.screen_drawn = 1;
+After restore_header() {
   write_header(shared.hint_line);
   position_report();
-  return 1;
+  return kDrawn;
 }
 
 std::string mode_banner(std::string_view start) {

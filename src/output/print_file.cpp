@@ -128,7 +128,6 @@ bool finish_output(Output& out) {
 }  // namespace
 
 std::string& prompt_file_name() {
-  browse.screen_drawn = 0;
   const LinePrompt name_prompt = {kPromptText,
                                   kMaxName,
                                   0x21,
@@ -141,15 +140,15 @@ std::string& prompt_file_name() {
   return last_file_name;
 }
 
-int print_to_file() {
+Done print_to_file() {
   if (main_buffer->count == 0) {
     beep();
-    return 0;
+    return {0, kKeep};
   }
   Output out;
   for (;;) {
     const std::string name = prompt_file_name();
-    if (name.empty()) return 1;
+    if (name.empty()) return {1, kRepaint};
     OpenMode mode = choose_mode(name);
     if (mode == OpenMode::None) continue;  // back to the prompt, where Ctrl-R offers the name
     if (prepare_output(out, name, mode)) break;
@@ -167,13 +166,13 @@ int print_to_file() {
   }
   if (block_stack->count == 0) {  // nothing chosen: the file stays as it was
     abandon_output(out);
-    return 1;
+    return {1, kRepaint};
   }
   if (!finish_output(out)) {
     show_output_box(kWriteErrorText);
     wait_output_key();
   }
-  return 1;
+  return {1, kRepaint};
 }
 
 void print_file_reset() { last_file_name.clear(); }

@@ -74,12 +74,11 @@ void erase_temp_file(TempFile& t) {
 }
 }  // namespace
 
-int print_to_printer() {
+Done print_to_printer() {
   if (main_buffer->count == 0) {
     beep();
-    return 0;
+    return {0, kKeep};
   }
-  browse.screen_drawn = 0;
 
   TempFile temp;
   if (!create_temp_file(temp)) fatal_error(kOpenErrorText);
@@ -102,7 +101,7 @@ int print_to_printer() {
     erase_temp_file(temp);
     show_output_box(kWriteErrorText);
     wait_output_key();
-    return 1;
+    return {1, kRepaint};
   }
 
   if (lines > 0) {
@@ -115,5 +114,5 @@ int print_to_printer() {
     run_command(command);
   }
   erase_temp_file(temp);
-  return 1;
+  return {1, kRepaint};
 }

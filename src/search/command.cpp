@@ -104,17 +104,17 @@ void highlight_found_line() {
 }
 }  // namespace
 
-int search_command(int mark) {
+Done search_command(int mark) {
   if (settings.short_file) {
     beep();
-    return 0;
+    return {0, kKeep};
   }
   write_header(mode_banner(kBannerStart));
 
   BlockList blocks;
   for (;;) {
     blocks = prompt_pattern();
-    if (blocks.blocks.empty()) return 1;
+    if (blocks.blocks.empty()) return {1, kRepaint};  // the prompt overwrote the screen
     last_pattern = joined_blocks(blocks);
     con_printf("\nHmm - the pattern appears to be:\n\"");
     con_write_text(last_pattern);
@@ -164,8 +164,7 @@ int search_command(int mark) {
 
   window_clear(header_window);
   con_write(shared.hint_line);
-  browse.screen_drawn = 1;
-  return 1;
+  return {1, kDrawn};  // the command has drawn what it changed
 }
 
 SearchAgain search_again(bool forward) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "browser/state.h"
 #include "search/pattern.h"
 
 // Set by search_lines, read and put back to 0 and 1 by mark_hit.
@@ -13,8 +14,9 @@ struct SearchState {
 };
 extern SearchState search_state;
 
-// The S (mark 0) and Ctrl-S (mark 1) command. Gives 0 when it refuses (short file), else 1.
-int search_command(int mark);
+// The S (mark 0) and Ctrl-S (mark 1) command. Gives 0 when it refuses (short file), else 1
+// with a repaint asked for when the user gave up at the pattern prompt.
+Done search_command(int mark);
 
 enum class SearchAgain {
   Refused,   // no pattern remembered (or a short file): the bell rang

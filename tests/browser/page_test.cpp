@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/browse_loop.h"
 #include "browser/fixture.h"
 #include "browser/frame.h"
 #include "screen/layout.h"
@@ -238,7 +239,7 @@ TEST(BrowseFrame, RestoreHeaderLeavesTheTextRowsAlone) {
   write_header("MENU BAR");
   window_clear(message_window);
   browse.screen_drawn = 0;
-  EXPECT_EQ(restore_header(), 1);
+  browse_apply(restore_header());
   EXPECT_EQ(browse.screen_drawn, 1);
   EXPECT_EQ(screen_difference(before, snapshot()), "");
 }

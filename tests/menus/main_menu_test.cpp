@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/browse_loop.h"
 #include "menus/fixture.h"
 #include "screen/console.h"
 #include "screen/layout.h"
@@ -41,8 +42,9 @@ MenuRun run_main_menu(const char* script, int lines = 30) {
   menu_setup(1, lines);
   Screenshot before = screen_now();
   keys(script);
-  int result = main_menu();
-  return MenuRun{result, before};
+  const Done done = main_menu();
+  browse_apply(done.after);  // as the browse loop does
+  return MenuRun{done.result, before};
 }
 
 TEST(MainMenu, OpensOnHelpWithTheBarAcrossTheHeaderRow) {
@@ -146,7 +148,7 @@ TEST(MainMenu, HelpPagesShowOverTheTextRowsAndTheMenuStays) {
     menu_setup();
     Screenshot before = screen_now();
     keys(c.script);
-    EXPECT_EQ(main_menu(), 1);
+    EXPECT_EQ(main_menu().result, 1);
     const int help_shot = static_cast<int>(headless.screens.size()) - 2;
     if (neighbours.help_page) {
       const std::string text = std::string("Help on ") + kWords[c.page];

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/browse_loop.h"
 #include "browser/state.h"
 #include "containers/argument.h"
 #include "containers/list.h"
@@ -48,7 +49,11 @@ class SearchCommandTest : public ::testing::Test {
   bool run(int mark, const std::string& script, int* result = nullptr) {
     keys(script);
     int r = -1;
-    HeadlessExit e = run_until_end([&] { r = search_command(mark); });
+    HeadlessExit e = run_until_end([&] {
+      const Done done = search_command(mark);
+      browse_apply(done.after);  // as the browse loop does
+      r = done.result;
+    });
     if (result) *result = r;
     return e.script_ended;
   }
