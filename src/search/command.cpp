@@ -18,6 +18,8 @@
 #include "search/search.h"
 #include "text/utf8.h"
 
+SearchState search_state;
+
 namespace {
 constexpr std::string_view kBannerStart = "== SEARCH Mode Active ";
 constexpr char kNotFound[] = "Pattern not found";
@@ -127,7 +129,8 @@ Done search_command(int mark) {
   for (;;) {
     if (!header_ready) con_printf("\nBeginning Search ...");
     header_ready = false;
-    const int64_t found = search_lines(blocks);
+    const int64_t found = search_take(search_lines(blocks, browse.top_line));
+    if (found) browse.top_line = found;
     // Without pauses, a hit that is not the last is drawn over by the next pass before the
     // screen is next shown (no key is read in between): mark it and go on without drawing.
     // The header row would be cleared and given the same words again: it is left as it is.
@@ -167,6 +170,16 @@ Done search_command(int mark) {
   return {1, kDrawn};  // the command has drawn what it changed
 }
 
+int64_t search_take(const ScanResult& scan) {
+  if (scan.hit) {
+    search_state.hit_start = scan.hit->start;
+    search_state.hit_length = scan.hit->length;
+    return scan.hit->line;
+  }
+  if (scan.first_block_only) search_state = SearchState{};
+  return 0;
+}
+
 SearchAgain search_again(bool forward) {
   const BlockList blocks = settings.short_file ? BlockList{} : normalise_pattern(last_pattern);
   if (blocks.blocks.empty()) {
@@ -176,20 +189,18 @@ SearchAgain search_again(bool forward) {
   const int64_t top = browse.top_line;
   const ListItem item = browse_top_item();
   int64_t found = 0;
-  if (!forward) {
-    found = search_lines_before(blocks);
-  } else if (item && top < settings.line_count) {
-    browse.top_line = top + 1;
-    found = search_lines(blocks);
-  }
+  if (!forward)
+    found = search_take(search_lines_before(blocks, top));
+  else if (item && top < settings.line_count)
+    found = search_take(search_lines(blocks, top + 1));
   if (!found) {
-    browse.top_line = top;
     search_state = SearchState{};
     beep();
     window_clear(message_window);
     con_write(kNotFound);
     return SearchAgain::NotFound;
   }
+  browse.top_line = found;
   window_clear(text_window);
   draw_page();
   highlight_found_line();

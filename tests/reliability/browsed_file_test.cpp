@@ -21,6 +21,7 @@
 #include "platform/mapping.h"
 #include "quit/quit.h"
 #include "search/pattern.h"
+#include "search/scan_from_top.h"
 #include "search/search.h"
 #include "support/env_guard.h"
 
@@ -151,11 +152,11 @@ TEST_F(BrowsedFile, CutShortByAnotherProgram) {
     browse.top_line = 1;
     BlockList far;
     far.blocks = {"row " + std::to_string(lines - 5) + " "};
-    EXPECT_EQ(search_lines(far), 0);
+    EXPECT_EQ(scan_from_top(far), 0);
     if (c.keep > 10) {
       BlockList near;
       near.blocks = {"row 10 "};
-      EXPECT_EQ(search_lines(near), 10);
+      EXPECT_EQ(scan_from_top(near), 10);
     }
 
     // qs.out: the held lines, then an empty line for each lost one.
