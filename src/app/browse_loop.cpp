@@ -37,6 +37,7 @@ int64_t bottom_line() { return browse.top_line + browse.page_rows - 1; }
 // Ctrl-Break ends the wait untaken, for the loop to find. The whole screen is repainted after.
 After counted_scroll(int64_t& scroll_count) {
   scroll_count = ask_scroll_count();
+  After after = kRepaint;
   if (scroll_count > 0) {
     for (;;) {
       KeyCode waiting = key_waiting();
@@ -44,13 +45,18 @@ After counted_scroll(int64_t& scroll_count) {
       if (waiting == Key::None) continue;
       KeyCode k = read_key_quiet();
       if (k == Key::Up || k == Key::Down) {
-        scroll_by_key(k, scroll_count);
+        after.top_line = scroll_by_key(k, scroll_count, browse.top_line);
         break;
       }
     }
   }
   scroll_count = 1;
-  return kRepaint;
+  return after;
+}
+
+// A scroll key: the page moves and is redrawn.
+void scroll(KeyCode key, int64_t count) {
+  browse.top_line = scroll_by_key(key, count, browse.top_line);
 }
 
 // The keys a pager user brings, in their own case: each does what a browse key does.
@@ -79,7 +85,7 @@ void dispatch(KeyCode key, int64_t& scroll_count) {
       quit_command();
       browse_apply(kDrawn);  // back from the quit menu, which put back what it covered
       break;
-    case Key::Star: scroll_continuous(); break;
+    case Key::Star: browse.top_line = scroll_continuous(browse.top_line); break;
     case Key::Plus: browse_apply(counted_scroll(scroll_count)); break;
     case Key::Slash: browse_apply(main_menu().after); break;
     case 'D': browse_apply(dos_shell()); break;
@@ -100,22 +106,22 @@ void dispatch(KeyCode key, int64_t& scroll_count) {
       if (toggle_text_foreground()) browse.screen_drawn = 0;
       break;
     case Key::Home:
-      if (browse.top_line > 1) scroll_by_key(Key::Home, scroll_count);
+      if (browse.top_line > 1) scroll(Key::Home, scroll_count);
       break;
-    case Key::Up: scroll_by_key(Key::Up, scroll_count); break;
+    case Key::Up: scroll(Key::Up, scroll_count); break;
     case Key::PgUp:
-      if (browse.top_line > 1) scroll_by_key(Key::PgUp, scroll_count);
+      if (browse.top_line > 1) scroll(Key::PgUp, scroll_count);
       break;
-    case Key::Left: goto_mark(0); break;
-    case Key::Right: goto_mark(1); break;
+    case Key::Left: browse.top_line = goto_mark(0, browse.top_line); break;
+    case Key::Right: browse.top_line = goto_mark(1, browse.top_line); break;
     case Key::End:
-      if (bottom_line() != n) scroll_by_key(Key::End, scroll_count);
+      if (bottom_line() != n) scroll(Key::End, scroll_count);
       break;
     case Key::Down:
-      if (bottom_line() < n) scroll_by_key(Key::Down, scroll_count);
+      if (bottom_line() < n) scroll(Key::Down, scroll_count);
       break;
     case Key::PgDn:
-      if (bottom_line() < n) scroll_by_key(Key::PgDn, scroll_count);
+      if (bottom_line() < n) scroll(Key::PgDn, scroll_count);
       break;
     case Key::Ins: browse_apply(main_menu().after); break;
     default: break;  // not a browse key: ignored without a sound
@@ -142,7 +148,7 @@ void browse_loop() {
       browse.report_left = false;
       draw_screen_frame();
       browse.screen_drawn = 1;
-      if (settings.file_loaded == 1) draw_page();
+      if (settings.file_loaded == 1) browse.top_line = draw_page(browse.top_line);
       position_report();
     }
     if (tell_lost_lines()) notice_shown = true;
@@ -162,8 +168,13 @@ void browse_loop() {
     }
     switch (key) {
       case 'q': quit_at_once(); break;
-      case 'n': browse.report_left = search_again(true) != SearchAgain::Refused; break;
-      case 'N': browse.report_left = search_again(false) != SearchAgain::Refused; break;
+      case 'n':
+      case 'N': {
+        const SearchAgainDone done = search_again(key == 'n');
+        browse_apply(done.after);
+        browse.report_left = done.outcome != SearchAgain::Refused;
+        break;
+      }
       default: dispatch(key_upper(pager_key(key)), scroll_count); break;
     }
   }

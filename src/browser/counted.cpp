@@ -37,9 +37,8 @@ void show_message(std::string_view text) {
   con_write(text);
 }
 
-bool at_end(KeyCode direction) {
-  return direction == Key::Up ? browse.top_line <= 1
-                              : browse.top_line + browse.page_rows - 1 >= main_buffer->count;
+bool at_end(KeyCode direction, int64_t top) {
+  return direction == Key::Up ? top <= 1 : top + browse.page_rows - 1 >= main_buffer->count;
 }
 }  // namespace
 
@@ -74,20 +73,20 @@ int64_t ask_scroll_count() {
   return n;
 }
 
-ListItem scroll_continuous() {
-  if (settings.short_file) return browse_top_item();
+int64_t scroll_continuous(int64_t top) {
+  if (settings.short_file) return top;
   show_message(kDirectionHint);
 
   KeyCode direction = Key::None;
   while (direction == Key::None) {
     KeyCode waiting = key_waiting();
-    if (waiting == Key::Break) return browse_top_item();  // the browse loop ends the program
+    if (waiting == Key::Break) return top;  // the browse loop ends the program
     if (waiting == Key::None) continue;
     KeyCode k = read_key_quiet();
     if (k != Key::Up && k != Key::Down) continue;
-    if (at_end(k)) {
-      position_report();
-      return browse_top_item();
+    if (at_end(k, top)) {
+      position_report(top);
+      return top;
     }
     direction = k;
   }
@@ -100,23 +99,23 @@ ListItem scroll_continuous() {
   hide_cursor();
 
   pause_passes(kStartPausePasses);
-  while (!at_end(direction)) {
+  while (!at_end(direction, top)) {
     // A waiting Ctrl-Break stays in the keyboard for the browse loop and does not stop us.
     KeyCode waiting = key_waiting();
     if (waiting != Key::None && waiting != Key::Break) {
       read_key_quiet();
       break;
     }
-    scroll_by_key(direction, 1);
+    top = scroll_by_key(direction, 1, top);
     pause_passes(factor * settings.scroll_delay);
   }
-  return browse_top_item();
+  return top;
 }
 
-ListItem goto_mark(int direction) {
+int64_t goto_mark(int direction, int64_t top) {
   if (settings.short_file) {
     beep();
-    return browse_top_item();
+    return top;
   }
   const int64_t n = main_buffer->count;
   write_header(mode_banner(kSearchBanner));
@@ -124,20 +123,20 @@ ListItem goto_mark(int direction) {
 
   bool found = false;
   if (direction == 0) {
-    ListItem cur = browse_top_item();
-    for (int64_t line = browse.top_line - 1; line >= 1 && !found; --line) {
+    ListItem cur = list_item_at(main_buffer, top);
+    for (int64_t line = top - 1; line >= 1 && !found; --line) {
       cur = item_prev(cur);
       if (item_flag(cur) != 0) {
-        browse.top_line = line;
+        top = line;
         found = true;
       }
     }
-  } else if (browse.top_line + browse.page_rows - 1 < n) {
-    const int64_t below = browse.top_line + browse.page_rows;
+  } else if (top + browse.page_rows - 1 < n) {
+    const int64_t below = top + browse.page_rows;
     ListItem cur = list_item_at(main_buffer, below);
     for (int64_t line = below; line <= n && !found; ++line, cur = item_next(cur)) {
       if (item_flag(cur) != 0) {
-        browse.top_line = line - (browse.page_rows - 1);
+        top = line - (browse.page_rows - 1);
         found = true;
       }
     }
@@ -148,13 +147,13 @@ ListItem goto_mark(int direction) {
     beep();
     read_key_quiet();
     write_header(shared.hint_line);
-    position_report();
+    position_report(top);
   } else {
     window_clear(text_window);
-    draw_page();
+    top = draw_page(top);
     write_header(shared.hint_line);
-    position_report();
+    position_report(top);
     beep();
   }
-  return browse_top_item();
+  return top;
 }

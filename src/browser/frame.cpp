@@ -35,11 +35,12 @@ void fit_screen_height() {
   settings.short_file = main_buffer && main_buffer->count < browse.page_rows + 1 ? 1 : 0;
 }
 
-void position_report() {
+void position_report(int64_t top) {
   window_clear(message_window);
-  con_printf("Top Line = %" PRId64 ", Bottom Line = %" PRId64, browse.top_line,
-             browse.top_line + browse.page_rows - 1);
+  con_printf("Top Line = %" PRId64 ", Bottom Line = %" PRId64, top, top + browse.page_rows - 1);
 }
+
+void position_report() { position_report(browse.top_line); }
 
 void write_header(std::string_view text) { write_row(header_window, text); }
 

@@ -1,5 +1,6 @@
 // The fixed lines of the browse screen, the mode banners and the position report.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,9 @@ int draw_screen_frame();
 // window's height) and short_file (fewer lines than a page and one). The caller repaints the
 // whole screen, from the same top line.
 void fit_screen_height();
-// "Top Line = %d, Bottom Line = %d" on the blanked message row.
+// "Top Line = %d, Bottom Line = %d" on the blanked message row, for the page at top.
+void position_report(int64_t top);
+// The same for the page on the screen (browse.top_line).
 void position_report();
 // The hint line back on the header row and the report on the message row; the text rows are
 // not touched. Gives kDrawn: the screen needs no repaint.

@@ -92,11 +92,11 @@ Done mark_frame() {
   const Done marked = mark_mode();
   if (marked.result == 0) {
     window_clear(text_window);
-    draw_page();
+    const int64_t top = draw_page(browse.top_line);
     screen_restore(bar.release());
     set_cursor(row, col);
     swap_text_attr(attr);
-    return marked;
+    return {0, then(marked.after, moved_to(top))};
   }
   screen_restore(bar.release());
   return marked;

@@ -157,22 +157,25 @@ Done print_to_file() {
   }
 
   draw_screen_frame();
-  if (settings.file_loaded == 1) draw_page();
-  position_report();
+  const int64_t top = settings.file_loaded == 1 ? draw_page(browse.top_line) : browse.top_line;
+  position_report(top);
 
-  if (!collect_lines()) {
+  const Done chosen = collect_lines(top);
+  // The page may have moved: where draw_page put it, then in PRINT mode.
+  const After after = then(After{After::Screen::Repaint, top}, chosen.after);
+  if (!chosen.result) {
     abandon_output(out);
     fatal_error(kStackErrorText);
   }
   if (block_stack->count == 0) {  // nothing chosen: the file stays as it was
     abandon_output(out);
-    return {1, kRepaint};
+    return {1, after};
   }
   if (!finish_output(out)) {
     show_output_box(kWriteErrorText);
     wait_output_key();
   }
-  return {1, kRepaint};
+  return {1, after};
 }
 
 void print_file_reset() { last_file_name.clear(); }

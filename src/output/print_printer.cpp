@@ -83,7 +83,9 @@ Done print_to_printer() {
   TempFile temp;
   if (!create_temp_file(temp)) fatal_error(kOpenErrorText);
 
-  if (!collect_lines()) {
+  const Done chosen = collect_lines(browse.top_line);
+  const After after = then(kRepaint, chosen.after);  // the page may have moved in PRINT mode
+  if (!chosen.result) {
     ::close(temp.fd);
     fatal_error(kStackErrorText);  // the file goes on the way out
   }
@@ -101,7 +103,7 @@ Done print_to_printer() {
     erase_temp_file(temp);
     show_output_box(kWriteErrorText);
     wait_output_key();
-    return {1, kRepaint};
+    return {1, after};
   }
 
   if (lines > 0) {
@@ -114,5 +116,5 @@ Done print_to_printer() {
     run_command(command);
   }
   erase_temp_file(temp);
-  return {1, kRepaint};
+  return {1, after};
 }

@@ -36,11 +36,16 @@ enum class SearchAgain {
   NotFound,  // the bell rang and "Pattern not found" is on the message row
   Found,     // the hit is shown as S shows it, "Pattern found at line N" on the header row
 };
+// What n or N did: how it ended, and the page moved to the hit when there was one.
+struct SearchAgainDone {
+  SearchAgain outcome;
+  After after;
+};
 // n (forward) and N (backward): the next line below the top line, or the last one above it,
 // that matches the remembered pattern, shown as S shows a hit, without S's prompt and
 // questions. The page stays where it is when nothing is found. What is left on the header
 // or message row stays until the browse loop puts it back.
-SearchAgain search_again(bool forward);
+SearchAgainDone search_again(bool forward);
 // The first line at or after line `from` that matches.
 ScanResult search_lines(const BlockList& blocks, int64_t from);
 // The last line before line `before` that matches, by the same rules.
@@ -50,8 +55,9 @@ ScanResult search_lines_before(const BlockList& blocks, int64_t before);
 int64_t search_take(const ScanResult& scan);
 // The position just past the leftmost occurrence of block in text, or nothing.
 std::optional<size_t> find_block(std::string_view text, std::string_view block);
-// Underlines the hit in the top line's text and shows that line on the first text row.
-void mark_hit();
+// Underlines the hit in item's text and shows the line on the first text row (item is the
+// page's top line).
+void mark_hit(ListItem item);
 void search_reset();
 // Span bytes scanned on the calling thread before the rest of a search is shared out among
 // threads (tests make it 0).

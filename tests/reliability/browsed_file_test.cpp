@@ -134,7 +134,7 @@ TEST_F(BrowsedFile, CutShortByAnotherProgram) {
 
     browse.top_line = lines - 21;
     window_clear(text_window);
-    draw_page();                                    // reads lost pages: no crash
+    browse.top_line = draw_page(browse.top_line);   // reads lost pages: no crash
     EXPECT_EQ(row_text(22), std::string(80, ' '));  // the last line, lost
     EXPECT_TRUE(tell_lost_lines());
     EXPECT_TRUE(mapping_lost());

@@ -69,6 +69,12 @@ std::string trimmed(int row) {
   return s.substr(0, s.find_last_not_of(' ') + 1);
 }
 
+// The row as it was when the last key was read.
+std::string trimmed_at_last_key(int row) {
+  std::string s = shot_text(-1, row);
+  return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
 // The marks module supplies de_mark and underline_range; the tests of what search-and-mark
 // writes into the buffer need them.
 bool marks_available() { return de_mark("_\ba\n") == "a\n"; }
@@ -148,10 +154,11 @@ TEST_F(SearchCommandTest, HitIsShownOnTheFirstRowAndTheTopLineIsSearched) {
 
 TEST_F(SearchCommandTest, YesContinuesFromTheNextLine) {
   buffer(40, {{5, "foo\n"}, {9, "foo\n"}});
-  // Other keys, Ctrl-Break among them, only ring the bell.
-  EXPECT_TRUE(run(0, "foo<Enter>yx<Break>y"));
+  // Other keys, Ctrl-Break among them, only ring the bell; N at the second hit stops there.
+  headless.record_screens = true;
+  EXPECT_FALSE(run(0, "foo<Enter>yx<Break>yn"));
   EXPECT_EQ(bells(), 2);
-  EXPECT_EQ(trimmed(0), "Pattern found at line 9 : Continue Searching? [y/N] -");
+  EXPECT_EQ(trimmed_at_last_key(0), "Pattern found at line 9 : Continue Searching? [y/N] -");
   EXPECT_EQ(browse.top_line, 9);
 }
 
@@ -196,8 +203,9 @@ TEST_F(SearchCommandTest, CtrlROffersTheNormalisedPattern) {
 
 TEST_F(SearchCommandTest, SearchAndMarkWithoutPauseGoesToTheEnd) {
   buffer(40, {{3, "one foo\n"}, {7, "foo two foo\n"}, {12, "three\n"}});
-  EXPECT_TRUE(run(1, "foo<Enter>yn"));
-  EXPECT_EQ(trimmed(0), "Pattern not found - Hit any key to continue");
+  headless.record_screens = true;
+  EXPECT_FALSE(run(1, "foo<Enter>ynx"));
+  EXPECT_EQ(trimmed_at_last_key(0), "Pattern not found - Hit any key to continue");
   EXPECT_EQ(browse.top_line, 8);
   if (!marks_available()) GTEST_SKIP() << "needs the marks module";
   EXPECT_EQ(text_of(3), "one _\bf_\bo_\bo\n");
