@@ -24,13 +24,6 @@
 #include "search/search.h"
 
 namespace {
-KeyCode read_key_quiet() {
-  set_echo(0);
-  KeyCode k = read_key();
-  set_echo(1);
-  return k;
-}
-
 int64_t bottom_line() { return browse.top_line + browse.page_rows - 1; }
 
 // '+': the count, then Up or Down; other keys are swallowed while we wait. A waiting
@@ -43,7 +36,7 @@ After counted_scroll(int64_t& scroll_count) {
       KeyCode waiting = key_waiting();
       if (waiting == Key::Break) break;
       if (waiting == Key::None) continue;
-      KeyCode k = read_key_quiet();
+      KeyCode k = read_key_quiet(EchoAfter::On);
       if (k == Key::Up || k == Key::Down) {
         after.top_line = scroll_by_key(k, scroll_count, browse.top_line);
         break;
@@ -157,7 +150,9 @@ void browse_loop() {
     KeyCode waiting = key_waiting();
     if (waiting == Key::Break) break_exit();
     if (waiting == Key::None) continue;
-    const KeyCode key = read_key_quiet();
+    // Taken without echo; echo is on for the command the key runs (the count and speed prompts
+    // show their digits that way), whatever it was before.
+    const KeyCode key = read_key_quiet(EchoAfter::On);
     if (notice_shown) {
       notice_shown = false;
       position_report();

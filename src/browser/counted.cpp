@@ -23,15 +23,6 @@ constexpr int64_t kStartPausePasses = 4 * 10000;
 
 bool is_digit(KeyCode k) { return k >= '0' && k <= '9'; }
 
-// Takes a key without echoing it.
-KeyCode read_key_quiet() {
-  const int echo = get_echo();
-  set_echo(0);
-  KeyCode k = read_key();
-  set_echo(echo);
-  return k;
-}
-
 void show_message(std::string_view text) {
   window_clear(message_window);
   con_write(text);
@@ -54,7 +45,7 @@ int64_t read_number(std::string_view prompt) {
     }
     if (k == Key::Enter || is_digit(k)) return value;
     beep();
-    if (key_waiting() != Key::None) read_key_quiet();
+    if (key_waiting() != Key::None) read_key_quiet(EchoAfter::Restored);
     show_message(prompt);
   }
 }
@@ -82,7 +73,7 @@ int64_t scroll_continuous(int64_t top) {
     KeyCode waiting = key_waiting();
     if (waiting == Key::Break) return top;  // the browse loop ends the program
     if (waiting == Key::None) continue;
-    KeyCode k = read_key_quiet();
+    KeyCode k = read_key_quiet(EchoAfter::Restored);
     if (k != Key::Up && k != Key::Down) continue;
     if (at_end(k, top)) {
       position_report(top);
@@ -103,7 +94,7 @@ int64_t scroll_continuous(int64_t top) {
     // A waiting Ctrl-Break stays in the keyboard for the browse loop and does not stop us.
     KeyCode waiting = key_waiting();
     if (waiting != Key::None && waiting != Key::Break) {
-      read_key_quiet();
+      read_key_quiet(EchoAfter::Restored);
       break;
     }
     top = scroll_by_key(direction, 1, top);
@@ -145,7 +136,7 @@ int64_t goto_mark(int direction, int64_t top) {
   if (!found) {
     write_header(kNoMark);
     beep();
-    read_key_quiet();
+    read_key_quiet(EchoAfter::Restored);
     write_header(shared.hint_line);
     position_report(top);
   } else {

@@ -85,17 +85,14 @@ void help_frame(int page) {
 Done mark_frame() {
   set_cursor(kHeaderRow, kColumns[kMark]);
   swap_text_attr(header_attr());
-  const int attr = get_text_attr();
-  int row, col;
-  get_cursor(row, col);
+  // Put back after the bar; after a mark the browse loop repaints over them at once.
+  const ConsoleGuard console_kept;
   std::unique_ptr<SavedArea> bar(screen_save(kHeaderRow, 0, kLastCol, kHeaderRow));
   const Done marked = mark_mode();
   if (marked.result == 0) {
     window_clear(text_window);
     const int64_t top = draw_page(browse.top_line);
     screen_restore(bar.release());
-    set_cursor(row, col);
-    swap_text_attr(attr);
     return {0, then(marked.after, moved_to(top))};
   }
   screen_restore(bar.release());

@@ -39,23 +39,10 @@ enum class Answer { Yes, No };
 // The confirmation of the pattern: Enter or Y accepts, N rejects, other keys ring the bell.
 Answer confirm_pattern() { return ask_yes_no(true, break_exit) ? Answer::Yes : Answer::No; }
 
-// The pause question of search-and-mark, asked once; a wrong key keeps the pause.
+// The pause question of search-and-mark, one key only; a wrong key keeps the pause.
 bool ask_pause() {
   con_printf("\nPause between Hits? [Y/n] -");
-  set_echo(0);
-  KeyCode k = read_key();
-  if (k == Key::Break) break_exit();
-  set_echo(1);
-  KeyCode u = key_upper(k);
-  if (k == Key::Enter) {
-    put_char('Y');
-  } else if (u == 'Y' || u == 'N') {
-    put_char(k);
-    return u == 'Y';
-  } else {
-    beep();
-  }
-  return true;
+  return ask_yes_no_key(true, break_exit).value_or(true);
 }
 
 // "Continue Searching? [y/N]": Enter and N stop, Y goes on, every other key (Ctrl-Break too)

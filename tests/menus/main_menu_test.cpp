@@ -196,6 +196,30 @@ TEST(MainMenu, MenusThatLeadBackToBrowsing) {
   }
 }
 
+TEST(MainMenu, TheLastCommandRunFromTheMenuSaysWhetherTheLoopRepaints) {
+  struct Case {
+    const char* script;
+    int lines;
+    int drawn;    // screen_drawn afterwards
+    int64_t top;  // top_line afterwards
+  };
+  const Case table[] = {
+      {"S<Enter><Enter>", 30, 0, 1},                             // the pattern given up
+      {"<Right><Right><Right><Enter><Enter><Enter>", 30, 0, 1},  // the same by Enter
+      {"S<Enter>line 9<Enter><Enter><Enter>", 30, 1, 9},         // the search drew its hit
+      {"S<Enter><Esc>", 10, 1, 1},  // a short file: refused, the menu stays; Esc closes it
+      {"P<Esc><Esc>", 30, 1, 1},    // the print menu left with Esc, then the main menu
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.script);
+    MenuRun r = run_main_menu(c.script, c.lines);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(browse.screen_drawn, c.drawn);
+    EXPECT_EQ(browse.top_line, c.top);
+    EXPECT_TRUE(headless.keys.empty());
+  }
+}
+
 TEST(MainMenu, EditMenuBackToBrowsingRestoresTheHeader) {
   MenuRun r = run_main_menu("E<Esc>");
   EXPECT_EQ(shot_text(1, 1, 53, 13), "[ EDIT MENU ]");
