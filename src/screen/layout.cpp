@@ -29,9 +29,9 @@ struct WindowSpec {
 };
 
 const WindowSpec kWindows[] = {
-    {&header_window, 0, 0, &Palette::header},   {&text_window, 1, 22, &Palette::text},
-    {&status_window, 23, 23, &Palette::status}, {&message_window, 24, 24, &Palette::message},
-    {&dialog_window, 1, 10, &Palette::dialog},  {&page_window, 1, 21, &Palette::page},
+    {&header_window, 0, 0, &Palette::header},         {&text_window, 1, 22, &Palette::text},
+    {&status_window, 23, 23, &Palette::status},       {&message_window, 24, 24, &Palette::message},
+    {&dialog_window, 1, 10, &Palette::dialog},        {&page_window, 1, 21, &Palette::page},
     {&page_rule_window, 22, 22, &Palette::page_rule},
 };
 int byte_of(const Attributes& a) { return attr_byte(&a); }
