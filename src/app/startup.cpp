@@ -3,8 +3,6 @@
 // file and hands over to the browse loop.
 #include "app/startup.h"
 
-#include <unistd.h>
-
 #include <climits>
 #include <cstdio>
 #include <string>

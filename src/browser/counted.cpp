@@ -23,23 +23,13 @@ constexpr int64_t kStartPausePasses = 4 * 10000;
 
 bool is_digit(KeyCode k) { return k >= '0' && k <= '9'; }
 
-// Takes a key without echoing it.
-KeyCode read_key_quiet() {
-  const int echo = get_echo();
-  set_echo(0);
-  KeyCode k = read_key();
-  set_echo(echo);
-  return k;
-}
-
 void show_message(std::string_view text) {
   window_clear(message_window);
   con_write(text);
 }
 
-bool at_end(KeyCode direction) {
-  return direction == Key::Up ? browse.top_line <= 1
-                              : browse.top_line + browse.page_rows - 1 >= main_buffer->count;
+bool at_end(KeyCode direction, int64_t top) {
+  return direction == Key::Up ? top <= 1 : top + browse.page_rows - 1 >= main_buffer->count;
 }
 }  // namespace
 
@@ -55,7 +45,7 @@ int64_t read_number(std::string_view prompt) {
     }
     if (k == Key::Enter || is_digit(k)) return value;
     beep();
-    if (key_waiting() != Key::None) read_key_quiet();
+    if (key_waiting() != Key::None) read_key_quiet(EchoAfter::Restored);
     show_message(prompt);
   }
 }
@@ -71,24 +61,23 @@ int64_t ask_scroll_count() {
     con_write(kDirectionHint);
   else
     beep();
-  browse.screen_drawn = 0;
   return n;
 }
 
-ListItem scroll_continuous() {
-  if (settings.short_file) return browse_top_item();
+int64_t scroll_continuous(int64_t top) {
+  if (settings.short_file) return top;
   show_message(kDirectionHint);
 
   KeyCode direction = Key::None;
   while (direction == Key::None) {
     KeyCode waiting = key_waiting();
-    if (waiting == Key::Break) return browse_top_item();  // the browse loop ends the program
+    if (waiting == Key::Break) return top;  // the browse loop ends the program
     if (waiting == Key::None) continue;
-    KeyCode k = read_key_quiet();
+    KeyCode k = read_key_quiet(EchoAfter::Restored);
     if (k != Key::Up && k != Key::Down) continue;
-    if (at_end(k)) {
-      position_report();
-      return browse_top_item();
+    if (at_end(k, top)) {
+      position_report(top);
+      return top;
     }
     direction = k;
   }
@@ -101,23 +90,23 @@ ListItem scroll_continuous() {
   hide_cursor();
 
   pause_passes(kStartPausePasses);
-  while (!at_end(direction)) {
+  while (!at_end(direction, top)) {
     // A waiting Ctrl-Break stays in the keyboard for the browse loop and does not stop us.
     KeyCode waiting = key_waiting();
     if (waiting != Key::None && waiting != Key::Break) {
-      read_key_quiet();
+      read_key_quiet(EchoAfter::Restored);
       break;
     }
-    scroll_by_key(direction, 1);
+    top = scroll_by_key(direction, 1, top);
     pause_passes(factor * settings.scroll_delay);
   }
-  return browse_top_item();
+  return top;
 }
 
-ListItem goto_mark(int direction) {
+int64_t goto_mark(int direction, int64_t top) {
   if (settings.short_file) {
     beep();
-    return browse_top_item();
+    return top;
   }
   const int64_t n = main_buffer->count;
   write_header(mode_banner(kSearchBanner));
@@ -125,20 +114,20 @@ ListItem goto_mark(int direction) {
 
   bool found = false;
   if (direction == 0) {
-    ListItem cur = browse_top_item();
-    for (int64_t line = browse.top_line - 1; line >= 1 && !found; --line) {
+    ListItem cur = list_item_at(main_buffer, top);
+    for (int64_t line = top - 1; line >= 1 && !found; --line) {
       cur = item_prev(cur);
       if (item_flag(cur) != 0) {
-        browse.top_line = line;
+        top = line;
         found = true;
       }
     }
-  } else if (browse.top_line + browse.page_rows - 1 < n) {
-    const int64_t below = browse.top_line + browse.page_rows;
+  } else if (top + browse.page_rows - 1 < n) {
+    const int64_t below = top + browse.page_rows;
     ListItem cur = list_item_at(main_buffer, below);
     for (int64_t line = below; line <= n && !found; ++line, cur = item_next(cur)) {
       if (item_flag(cur) != 0) {
-        browse.top_line = line - (browse.page_rows - 1);
+        top = line - (browse.page_rows - 1);
         found = true;
       }
     }
@@ -147,15 +136,15 @@ ListItem goto_mark(int direction) {
   if (!found) {
     write_header(kNoMark);
     beep();
-    read_key_quiet();
+    read_key_quiet(EchoAfter::Restored);
     write_header(shared.hint_line);
-    position_report();
+    position_report(top);
   } else {
     window_clear(text_window);
-    draw_page();
+    top = draw_page(top);
     write_header(shared.hint_line);
-    position_report();
+    position_report(top);
     beep();
   }
-  return browse_top_item();
+  return top;
 }

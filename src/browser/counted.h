@@ -3,17 +3,16 @@
 #include <cstdint>
 #include <string_view>
 
-#include "containers/list.h"
-
 // Reads up to five digits typed after prompt (already on the message row) and returns their
 // value, 0 for Enter alone. The entry ends at Enter or at the key after the fifth digit; any
 // other key rings the bell and the prompt is shown again for a new entry.
 int64_t read_number(std::string_view prompt);
-// The count for '+': prompts, reads it, leaves the direction hint (or rings for a count of 0)
-// and clears screen_drawn.
+// The count for '+': prompts, reads it and leaves the direction hint (or rings for a count of
+// 0); the caller repaints the whole screen afterwards.
 int64_t ask_scroll_count();
-// '*': scrolls a line at a time in the direction and at the speed typed, until a key, or the
-// end of the buffer. Returns the item at the top of the page.
-ListItem scroll_continuous();
-// direction 0 backward (Left), 1 forward (Right). Returns the item at the top of the page.
-ListItem goto_mark(int direction);
+// '*': scrolls the page at top a line at a time in the direction and at the speed typed, until
+// a key, or the end of the buffer. Gives the new top line.
+int64_t scroll_continuous(int64_t top);
+// The page at top to the marked line nearest before it (direction 0, Left) or after it (1,
+// Right). Gives the new top line.
+int64_t goto_mark(int direction, int64_t top);

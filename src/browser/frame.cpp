@@ -33,22 +33,21 @@ void fit_screen_height() {
   layout_fit_height();
   browse.page_rows = text_window->rect->bottom - text_window->rect->top + 1;
   settings.short_file = main_buffer && main_buffer->count < browse.page_rows + 1 ? 1 : 0;
-  browse.screen_drawn = 0;
 }
 
-void position_report() {
+void position_report(int64_t top) {
   window_clear(message_window);
-  con_printf("Top Line = %" PRId64 ", Bottom Line = %" PRId64, browse.top_line,
-             browse.top_line + browse.page_rows - 1);
+  con_printf("Top Line = %" PRId64 ", Bottom Line = %" PRId64, top, top + browse.page_rows - 1);
 }
+
+void position_report() { position_report(browse.top_line); }
 
 void write_header(std::string_view text) { write_row(header_window, text); }
 
-int restore_header() {
-  browse.screen_drawn = 1;
+After restore_header() {
   write_header(shared.hint_line);
   position_report();
-  return 1;
+  return kDrawn;
 }
 
 std::string mode_banner(std::string_view start) {

@@ -36,10 +36,10 @@ void show_lines(ListItem first) {
     show_line(item, shown == rows - 1);
 }
 
-void redraw_page(ListItem first) {
+void redraw_page(int64_t top) {
   window_clear(text_window);
-  show_lines(first);
-  position_report();
+  show_lines(list_item_at(main_buffer, top));
+  position_report(top);
 }
 
 // One row up (up true) or down; the cursor goes to the opened row.
@@ -54,11 +54,17 @@ void scroll_text_window(bool up) {
 }
 }  // namespace
 
-void draw_page() {
-  const int64_t n = main_buffer->count;
-  if (n == 0) return;
-  if (settings.short_file || browse.top_line <= 1 || !browse_top_item()) browse.top_line = 1;
-  show_lines(browse_top_item());
+int64_t shown_top(int64_t top) {
+  if (main_buffer->count == 0) return top;
+  if (settings.short_file || top <= 1 || !list_item_at(main_buffer, top)) return 1;
+  return top;
+}
+
+int64_t draw_page(int64_t top) {
+  if (main_buffer->count == 0) return top;
+  top = shown_top(top);
+  show_lines(list_item_at(main_buffer, top));
+  return top;
 }
 
 int64_t page_target(KeyCode key, int64_t top_line, int64_t count, int64_t line_count,
@@ -82,16 +88,15 @@ int64_t page_target(KeyCode key, int64_t top_line, int64_t count, int64_t line_c
   }
 }
 
-ListItem scroll_by_key(KeyCode key, int64_t count) {
+int64_t scroll_by_key(KeyCode key, int64_t count, int64_t top) {
   const int64_t n = main_buffer->count;
-  if (settings.short_file || n == 0) return browse_top_item();
+  if (settings.short_file || n == 0) return top;
   const bool line_key = key == Key::Up || key == Key::Down;
   const bool page_key = key == Key::PgUp || key == Key::PgDn || key == Key::Home || key == Key::End;
-  if (!line_key && !page_key) return browse_top_item();
+  if (!line_key && !page_key) return top;
 
-  const int64_t target = page_target(key, browse.top_line, count, n, browse.page_rows);
-  if (line_key && target == browse.top_line) return browse_top_item();
-  browse.top_line = target;
+  const int64_t target = page_target(key, top, count, n, browse.page_rows);
+  if (line_key && target == top) return top;
 
   if (line_key && count == 1) {
     // One step: the other rows move with the window; only the new line is drawn.
@@ -100,13 +105,13 @@ ListItem scroll_by_key(KeyCode key, int64_t count) {
       show_line(list_item_at(main_buffer, target + page_step()), true);
     } else {
       scroll_window_down(count);
-      show_line(browse_top_item(), true);
+      show_line(list_item_at(main_buffer, target), true);
     }
-    position_report();
+    position_report(target);
   } else {
-    redraw_page(browse_top_item());
+    redraw_page(target);
   }
-  return browse_top_item();
+  return target;
 }
 
 void scroll_window_up(int64_t count) {

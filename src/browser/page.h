@@ -7,13 +7,16 @@
 #include "containers/list.h"
 #include "screen/keys.h"
 
-// Shows the page that starts at top_line (at the first line when top_line is 1 or the file is
-// short) in the text window, from the window's cursor on; callers blank the window first.
-void draw_page();
-// Moves the page for Up, Down (by count lines), PgUp, PgDn, Home or End, redraws what changed
-// and writes the position report. Returns the item now at the top (browse_top_item());
-// any other key, or a short file, changes nothing.
-ListItem scroll_by_key(KeyCode key, int64_t count);
+// The line a page drawn from top starts at: top, or the first line when top is 1 or less, the
+// file is short or the buffer has no line top (an empty buffer keeps top).
+int64_t shown_top(int64_t top);
+// Shows the page that starts at shown_top(top) in the text window, from the window's cursor on;
+// callers blank the window first. Gives that top line.
+int64_t draw_page(int64_t top);
+// Moves the page at top for Up, Down (by count lines), PgUp, PgDn, Home or End, redraws what
+// changed and writes the position report. Gives the new top line; any other key, or a short
+// file, changes nothing.
+int64_t scroll_by_key(KeyCode key, int64_t count, int64_t top);
 // The top line the key moves a page of page_rows lines at top_line to, in a buffer of
 // line_count lines of at least a page; top_line itself when the key cannot move it.
 int64_t page_target(KeyCode key, int64_t top_line, int64_t count, int64_t line_count,

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "browser/state.h"
 #include "core/settings.h"
 #include "screen/console.h"
 #include "screen/keys.h"
@@ -188,7 +187,6 @@ int run_popup(const PopupSpec& menu) {
   const int label_attr = attr_byte(&colours.label);
 
   const ConsoleGuard console_kept;  // put back after the covered area
-  browse.screen_drawn = 1;          // the menu puts back what it covers
   std::unique_ptr<SavedArea> covered(
       screen_save(menu.save_top, menu.save_left, menu.save_right, menu.save_bottom));
   std::unique_ptr<Window, decltype(&window_free)> inner(

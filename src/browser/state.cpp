@@ -7,4 +7,13 @@ BrowseState browse;
 
 ListItem browse_top_item() { return list_item_at(main_buffer, browse.top_line); }
 
+After then(const After& first, const After& next) {
+  After a = first;
+  if (next.screen != After::Screen::Keep) a.screen = next.screen;
+  if (next.top_line) a.top_line = next.top_line;
+  return a;
+}
+
+After moved_to(int64_t top) { return After{After::Screen::Keep, top}; }
+
 void browse_state_reset() { browse = BrowseState{}; }

@@ -1,16 +1,11 @@
 // The environment variables as the program reads them.
 #include "core/env.h"
 
-#include <cstdlib>
+#include "platform/environment.h"
 
 int copy_env(std::string& value, const char* name) {
-  const char* v = std::getenv(name);
+  const char* v = env_value(name);
   if (!v) return 0;
   value = v;
   return 1;
-}
-
-const char* env_nonempty(const char* name) {
-  const char* v = std::getenv(name);
-  return (v && *v) ? v : nullptr;
 }

@@ -1,8 +1,6 @@
-// The environment variables as the program reads them.
+// The environment variables as the program reads them (an empty value counts as unset).
 #pragma once
 #include <string>
 
-// 0 when the variable is not set; otherwise value gets it (empty or not) and the result is 1.
+// 0 when the variable is unset or empty; otherwise value gets it and the result is 1.
 int copy_env(std::string& value, const char* name);
-// The variable's value, or nullptr when it is unset or empty (an empty name names no program).
-const char* env_nonempty(const char* name);

@@ -3,10 +3,6 @@
 // starts the browser again on the same file.
 #include "external/editor.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +15,7 @@
 #include "help/shared_strings.h"
 #include "paths/find_on_path.h"
 #include "paths/path.h"
+#include "platform/file_io.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "screen/console.h"
@@ -72,19 +69,13 @@ void write_batch(const std::string& path, const std::string& text) {
   int fd = create_new_file(path, 0700);
   if (fd < 0) fatal_error("Cannot Open Batch File");
   temp_track(path, false);
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  const bool closed = ::close(fd) == 0;
+  const bool written = write_all(fd, text);
+  const bool closed = close_descriptor(fd);
   // A cut-off script would run only part of its lines.
-  if (done < text.size() || !closed) fatal_error("FATAL: Unknown File IO Error");
+  if (!written || !closed) fatal_error("FATAL: Unknown File IO Error");
 }
 
-bool executable(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
+bool executable(const std::string& path) { return may_run(path); }
 
 // The launcher beside the running program, else along PATH; the browser is expected beside the
 // launcher. False when there is no launcher: the current directory is not looked in.

@@ -16,8 +16,8 @@ constexpr const char* kFallbackShell = "/bin/sh";
 // COMSPEC as it is now (the user may have changed it in a shell started from here), else the
 // host's SHELL, else the POSIX shell.
 std::string current_interpreter() {
-  if (const char* v = env_nonempty("COMSPEC")) return v;
-  if (const char* v = env_nonempty("SHELL")) return v;
+  std::string value;
+  if (copy_env(value, "COMSPEC") || copy_env(value, "SHELL")) return value;
   return kFallbackShell;
 }
 }  // namespace

@@ -1,7 +1,6 @@
 // The shell command: the command interpreter as a child on the program's own screen.
 #include "external/shell.h"
 
-#include "browser/state.h"
 #include "external/interpreter.h"
 #include "help/shared_strings.h"
 #include "screen/console.h"
@@ -11,7 +10,7 @@ namespace {
 constexpr int kHalfCursorStart = 2, kHalfCursorEnd = 5;
 }
 
-void dos_shell() {
+After dos_shell() {
   set_cursor_shape(kHalfCursorStart, kHalfCursorEnd);
   window_clear(screen_window);
   con_printf("Going to DOS\nType \"EXIT\" to return to Quillscroll\n");
@@ -22,5 +21,5 @@ void dos_shell() {
   read_key();
   window_clear(screen_window);
   hide_cursor();
-  browse.screen_drawn = 0;
+  return kRepaint;
 }

@@ -1,4 +1,7 @@
 // The shell command.
 #pragma once
 
-void dos_shell();
+#include "browser/state.h"
+
+// Runs the command interpreter on a blanked screen; asks for a repaint.
+After dos_shell();

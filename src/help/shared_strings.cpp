@@ -2,16 +2,12 @@
 // Ctrl-Break ending.
 #include "help/shared_strings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstdlib>
 
 #include "core/fatal.h"
 #include "core/settings.h"
+#include "platform/file_io.h"
 #include "platform/presenter.h"
 #include "platform/system.h"
 #include "platform/video.h"
@@ -97,26 +93,22 @@ struct HelpReader {
 }  // namespace
 
 int load_help() {
-  int fd = ::open(settings.help_file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return 0;
-  }
+  FileHandle file = open_for_reading(settings.help_file, OpenWait::kBlock);
+  if (!file.is_open()) return 0;
+  FileInfo info;
+  if (!file_info(file.fd(), info) || info.kind == FileKind::kDirectory) return 0;
   HelpReader reader;
   char buf[4096];
   while (!reader.done()) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
+    const int64_t n = read_some(file.fd(), buf, sizeof buf);
     if (n <= 0) {
       reader.end_file();
       break;
     }
-    for (ssize_t i = 0; i < n && !reader.done(); ++i)
+    for (int64_t i = 0; i < n && !reader.done(); ++i)
       reader.byte(buf[i]);
   }
-  ::close(fd);
+  file.close();
   std::vector<std::string>& pages = reader.file_pages;
   pages.resize(kHelpFilePages, kEmptyPage);
   pages.erase(pages.begin() + kUnusedFilePage);

@@ -7,10 +7,6 @@
 // its own, stream_feed.cpp).
 #include "loader/loader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -24,6 +20,7 @@
 #include "loader/stream_feed.h"
 #include "platform/clock.h"
 #include "platform/cpus.h"
+#include "platform/file_io.h"
 #include "platform/mapping.h"
 #include "platform/pages.h"
 #include "platform/stream.h"
@@ -167,26 +164,19 @@ int load_file(LoadProgress progress) {
   if (main_buffer->count != 0 || block_stack->count != 0)
     fatal_error("FATAL: Main Buffer has unexpected contents");
   // Standard input is read through a descriptor of its own, so that closing it leaves the
-  // program's standard input alone.
-  int fd;
-  if (settings.read_stdin) {
-    fd = fcntl(loader::stdin_fd, F_DUPFD_CLOEXEC, 0);
-  } else {
-    // Not blocking in open: a FIFO without a writer then reads as empty instead of waiting.
-    fd = ::open(settings.file_name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  }
-  if (fd < 0) return 0;
-  struct stat sb;
-  if (fstat(fd, &sb) != 0 || S_ISDIR(sb.st_mode)) {
-    ::close(fd);
-    return 0;
-  }
+  // program's standard input alone. A named file is opened without waiting: a FIFO without a
+  // writer then reads as empty instead of holding the program.
+  FileHandle file = settings.read_stdin
+                        ? duplicate_descriptor(loader::stdin_fd)
+                        : open_for_reading(settings.file_name, OpenWait::kNoWait);
+  if (!file.is_open()) return 0;
+  const int fd = file.fd();
+  FileInfo info;
+  if (!file_info(fd, info) || info.kind == FileKind::kDirectory) return 0;
+  const bool fifo = info.kind == FileKind::kFifo, regular = info.kind == FileKind::kRegular;
   // A FIFO stays non-blocking: it is waited on with a limit, and one that never had a writer
   // reads as empty.
-  if (!settings.read_stdin && !S_ISFIFO(sb.st_mode)) {
-    int fl = fcntl(fd, F_GETFL);
-    if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-  }
+  if (!settings.read_stdin && !fifo) set_blocking(fd);
   stream_prepare(fd);
 
   loader::Options opt;
@@ -196,19 +186,19 @@ int load_file(LoadProgress progress) {
   Progress pr;
   pr.show = progress;
   pr.start = loader::progress_clock();
-  if (S_ISREG(sb.st_mode)) pr.total = static_cast<size_t>(sb.st_size);
+  if (regular) pr.total = static_cast<size_t>(info.size);
 
   int ok = 0;
   bool mapped = false;
   // Standard input already read in part (by a shell's read before) goes on from where it is.
-  const bool at_start = !settings.read_stdin || lseek(fd, 0, SEEK_CUR) == 0;
-  if (S_ISREG(sb.st_mode) && sb.st_size > 0 && at_start)
+  const bool from_start = !settings.read_stdin || at_start(fd);
+  if (regular && info.size > 0 && from_start)
     ok = load_mapped(fd, pr.total, opt, pr, mapped);
   if (!mapped) {
     pr.map = nullptr;
-    ok = load_read(fd, S_ISFIFO(sb.st_mode), opt, pr);
+    ok = load_read(fd, fifo, opt, pr);
   }
-  ::close(fd);
+  file.close();
   if (ok && pr.shown) report(pr, pr.total);
   settings.line_count = main_buffer->count;
   return ok;

@@ -1,14 +1,12 @@
 // The byte-by-byte loader: the line rules over a buffered reader, every line an owned string.
 // The fast loader must give exactly the same lines and flags.
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "containers/list.h"
 #include "core/fatal.h"
 #include "loader/loader_bytes.h"
 #include "loader/loader_internal.h"
+#include "platform/file_io.h"
 
 namespace loader {
 
@@ -41,10 +39,7 @@ class FdReader {
     std::memmove(buf_, buf_ + pos_, len_ - pos_);
     len_ -= pos_;
     pos_ = 0;
-    ssize_t n;
-    do
-      n = ::read(fd_, buf_ + len_, sizeof buf_ - len_);
-    while (n < 0 && errno == EINTR);
+    const int64_t n = read_some(fd_, buf_ + len_, sizeof buf_ - len_);
     if (n <= 0) {
       failed = n < 0;
       done_ = true;
@@ -55,10 +50,7 @@ class FdReader {
   }
   bool more() {
     if (done_) return false;
-    ssize_t n;
-    do
-      n = ::read(fd_, buf_, sizeof buf_);
-    while (n < 0 && errno == EINTR);
+    const int64_t n = read_some(fd_, buf_, sizeof buf_);
     if (n <= 0) {
       failed = n < 0;
       done_ = true;

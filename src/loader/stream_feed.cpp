@@ -4,8 +4,6 @@
 // them meanwhile. Memory is taken as the bytes arrive, in large pages where the system has them.
 #include "loader/stream_feed.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 

@@ -241,13 +241,12 @@ bool choose_end(MarkCursor& m) {
 }
 }  // namespace
 
-int mark_mode() {
+Done mark_mode() {
   if (main_buffer->count == 0) {
     beep();
-    return 0;
+    return {0, kKeep};
   }
   write_header(mode_banner(kMarkBanner));
-  browse.screen_drawn = 0;
 
   MarkCursor m;
   m.line = browse.top_line;
@@ -265,20 +264,19 @@ int mark_mode() {
   if (item_flag(m.item) == 1) {
     unmark(m.item);
     hide_cursor();
-    return 0;
+    return {0, kRepaint};
   }
   if (!chosen) {
     hide_cursor();
-    return 0;
+    return {0, kRepaint};
   }
   const bool marked = choose_end(m);
   hide_cursor();
-  return marked ? 1 : 0;
+  return {marked ? 1 : 0, kRepaint};
 }
 
-int unmark_all() {
-  browse.screen_drawn = 0;
+After unmark_all() {
   for (ListItem item = list_head(main_buffer); item; item = item_next(item))
     if (item_flag(item) == 1) unmark(item);
-  return 1;
+  return kRepaint;
 }

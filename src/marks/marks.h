@@ -5,13 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "browser/state.h"
 #include "containers/list.h"
 
-// MARK mode. Returns 1 when a line was marked, 0 otherwise (nothing to mark, aborted, or a
-// marked line unmarked).
-int mark_mode();
-// Removes every mark and asks for a repaint. Returns 1.
-int unmark_all();
+// MARK mode. Gives 1 when a line was marked, 0 otherwise (nothing to mark, aborted, or a
+// marked line unmarked), with a repaint asked for unless there was nothing to mark.
+Done mark_mode();
+// Removes every mark and asks for a repaint.
+After unmark_all();
 // The text without underline sequences: "_" BS X becomes X, and a lone BS is dropped.
 std::string de_mark(std::string_view text);
 // Turns the characters at text indexes start .. start + width - 1 into underline sequences

@@ -31,10 +31,18 @@ constexpr char kLetters[kEntryCount] = {'H', 'P', 'B', 'S', 'M', 'D', 'E', 'Q', 
 constexpr int kHeaderRow = 0;
 constexpr int kTextTop = 1, kTextBottom = 22, kLastCol = 79;
 
-// The menu while it is open: the highlighted entry and the result that closes it (0: open).
+// The menu while it is open: the highlighted entry, the result that closes it (0: open) and
+// what the commands run from it did, one after the other.
 struct MainMenu {
   int selected = kHelp;
   int result = 0;
+  After after;
+  void did(const After& a) { after = then(after, a); }
+  // A command's result closes the menu unless it is 0.
+  void ran(const Done& d) {
+    did(d.after);
+    result = d.result;
+  }
 };
 
 int header_attr() { return header_window->attr; }
@@ -74,29 +82,28 @@ void help_frame(int page) {
 
 // MARK mode started from the menu: when nothing was marked the page is shown afresh and the
 // menu stays open; otherwise the menu closes and the browse loop repaints.
-int mark_frame() {
+Done mark_frame() {
   set_cursor(kHeaderRow, kColumns[kMark]);
   swap_text_attr(header_attr());
-  const int attr = get_text_attr();
-  int row, col;
-  get_cursor(row, col);
+  // Put back after the bar; after a mark the browse loop repaints over them at once.
+  const ConsoleGuard console_kept;
   std::unique_ptr<SavedArea> bar(screen_save(kHeaderRow, 0, kLastCol, kHeaderRow));
-  const int marked = mark_mode();
-  if (marked == 0) {
+  const Done marked = mark_mode();
+  if (marked.result == 0) {
     window_clear(text_window);
-    draw_page();
+    const int64_t top = draw_page(browse.top_line);
     screen_restore(bar.release());
-    set_cursor(row, col);
-    swap_text_attr(attr);
-    return 0;
+    return {0, then(marked.after, moved_to(top))};
   }
   screen_restore(bar.release());
   return marked;
 }
 
 // Carries out an entry; by_letter is false for Enter, which leaves the highlight where it is and
-// the repaint flag of PRINT and SEARCH as their pop-up left it.
+// the repaint flag of PRINT and SEARCH as their pop-up left it. Every pop-up puts back what it
+// covered (kDrawn).
 void run_entry(MainMenu& menu, int entry, bool by_letter) {
+  const After letter = by_letter ? kRepaint : kKeep;
   switch (entry) {
     case kHelp:
       if (by_letter) select(menu, kHelp);
@@ -105,62 +112,60 @@ void run_entry(MainMenu& menu, int entry, bool by_letter) {
     case kPrint: {
       if (by_letter) select(menu, kPrint);
       const int r = print_menu();
-      if (by_letter) browse.screen_drawn = 0;
+      menu.did(then(kDrawn, letter));
       if (r == -1)
         menu.result = 0;
       else if (r == 0)
-        menu.result = print_to_printer();
+        menu.ran(print_to_printer());
       else if (r == 1)
-        menu.result = print_to_file();
+        menu.ran(print_to_file());
       else
         menu.result = 1;
       draw_highlight(kPrint);
       break;
     }
-    case kBrowse: menu.result = restore_header(); break;
+    case kBrowse: menu.ran({1, restore_header()}); break;
     case kSearch: {
       if (by_letter) select(menu, kSearch);
       const int r = search_menu();
-      if (by_letter) browse.screen_drawn = 0;
-      menu.result = r == -1 ? 0 : search_command(r);
+      menu.did(then(kDrawn, letter));
+      if (r == -1)
+        menu.result = 0;
+      else
+        menu.ran(search_command(r));
       break;
     }
     case kMark: {
       if (by_letter) select(menu, kMark);
       const int r = mark_menu();
+      menu.did(kDrawn);
       if (r == 0)
-        menu.result = unmark_all();
+        menu.ran({1, unmark_all()});
       else if (r == -1)
         menu.result = 0;
       else
-        menu.result = mark_frame();
+        menu.ran(mark_frame());
       break;
     }
-    case kDos:
-      dos_shell();
-      menu.result = 1;
-      browse.screen_drawn = 0;
-      break;
+    case kDos: menu.ran({1, dos_shell()}); break;
     case kEdit:
       if (by_letter) select(menu, kEdit);
       if (edit_menu() == -1) {
-        menu.result = restore_header();
+        menu.ran({1, then(kDrawn, restore_header())});
       } else {
         edit_file();  // replaces the program; it comes back only on the way to a fatal error
-        browse.screen_drawn = 0;
-        menu.result = 1;
+        menu.ran({1, kRepaint});
       }
       break;
     case kQuit:
       if (by_letter) select(menu, kQuit);
       quit_command();  // back only when the user left the quit menu with Esc
-      menu.result = 0;
+      menu.ran({0, kDrawn});
       break;
     case kInfo:
-      browse.screen_drawn = 0;
       info_screen();
       hide_cursor();
-      menu.result = 1;
+      menu.ran({1, kRepaint});
       break;
   }
 }
@@ -173,7 +178,7 @@ void dispatch(MainMenu& menu, KeyCode key) {
   } else if (key == Key::Enter) {
     run_entry(menu, menu.selected, false);
   } else if (key == Key::Esc) {
-    menu.result = restore_header();
+    menu.ran({1, restore_header()});
   } else if (key == Key::F1) {
     help_frame(menu.selected);
   } else {
@@ -183,7 +188,7 @@ void dispatch(MainMenu& menu, KeyCode key) {
 }
 }  // namespace
 
-int main_menu() {
+Done main_menu() {
   MainMenu menu;
   window_clear(header_window);
   con_write(shared.menu_bar);
@@ -193,5 +198,5 @@ int main_menu() {
     dispatch(menu, key_upper(read_key()));
   } while (menu.result == 0);
   set_echo(1);
-  return menu.result;
+  return {menu.result, menu.after};
 }

@@ -1,4 +1,8 @@
 // The main menu bar.
 #pragma once
 
-int main_menu();
+#include "browser/state.h"
+
+// Runs the menu until a command closes it; gives that command's result (1) and what the commands
+// run from it did, one after the other.
+Done main_menu();

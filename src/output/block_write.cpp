@@ -1,14 +1,11 @@
 // Writing the chosen block and the output commands' message box.
 #include "output/block_write.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "containers/argument.h"
 #include "containers/stack.h"
 #include "core/settings.h"
 #include "help/shared_strings.h"
+#include "platform/file_io.h"
 #include "screen/console.h"
 #include "screen/palette.h"
 #include "screen/window.h"
@@ -17,19 +14,6 @@ namespace {
 constexpr int kBoxTop = 4, kBoxLeft = 11, kBoxWidth = 29, kBoxHeight = 5;
 constexpr int kBoxTextRow = 6, kBoxTextCol = 11;
 }  // namespace
-
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return false;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
 
 bool write_block(int fd) {
   bool ok = true;

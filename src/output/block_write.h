@@ -1,15 +1,11 @@
 // What the two printing commands share: writing the chosen block to an open file with every
 // write checked, and the red message box with its key.
 #pragma once
-#include <string_view>
 
 constexpr const char* kIllegalFileText = "     ILLEGAL FILE NAME !";
 constexpr const char* kWriteErrorText = "     CANNOT WRITE FILE !";
 constexpr const char* kStackErrorText = "FATAL: Stack Error While Reading Buffer";
 
-// Writes all of text to fd, going on after short writes and interruptions. Returns false on
-// the first failed write.
-bool write_all(int fd, std::string_view text);
 // Pops every line of block_stack (the first chosen line first) and writes it to fd as it is.
 // After a failed write the remaining lines are popped and freed unwritten; returns false then.
 bool write_block(int fd);

@@ -49,6 +49,7 @@ struct Choice {
   int normal_attr;
   int64_t lines;   // in the main buffer
   int scroll_row;  // the last chosen line stays on this row while the page scrolls under it
+  int64_t top;     // the page's top line
   int64_t count = 0;
   int row = kFirstRow;
   ListItem item{};
@@ -74,7 +75,7 @@ void Choice::up() {
     done = true;
   } else if (row == kFirstRow) {
     // The block reaches above the page: the page moves back one line.
-    scroll_by_key(Key::Up, 1);
+    top = scroll_by_key(Key::Up, 1, top);
     item = item_prev(item);
     message(kArrowText);
     show_line(kFirstRow, text_of(item, buf), highlight_attr);
@@ -108,8 +109,8 @@ void Choice::down() {
     std::string_view text = text_of(item, buf);
     stack_push_str(text, scratch_stack);
     ++count;
-    if (browse.top_line + browse.page_rows - 1 < lines) {
-      scroll_by_key(Key::Down, 1);
+    if (top + browse.page_rows - 1 < lines) {
+      top = scroll_by_key(Key::Down, 1, top);
       message(kArrowText);
       show_line(scroll_row, text_of(item, buf), highlight_attr);
     } else {
@@ -119,19 +120,18 @@ void Choice::down() {
 }
 }  // namespace
 
-int collect_lines(void (*before_break)()) {
-  if (block_stack->count != 0) return 0;
+Done collect_lines(int64_t top, void (*before_break)()) {
+  if (block_stack->count != 0) return {0, kKeep};
   Choice c{.normal_attr = text_window->attr,
            .lines = main_buffer->count,
-           .scroll_row = browse.page_rows - 1};
+           .scroll_row = browse.page_rows - 1,
+           .top = list_item_at(main_buffer, top) ? top : 1};
 
   window_clear(header_window);
   con_write(kBanner);
   message(kArrowText);
 
-  if (!browse_top_item()) browse.top_line = 1;
-
-  c.item = browse_top_item();
+  c.item = list_item_at(main_buffer, c.top);
   c.done = !c.item;  // an empty buffer has nothing to choose
   if (c.item) {
     std::string_view text = text_of(c.item, c.buf);
@@ -143,7 +143,7 @@ int collect_lines(void (*before_break)()) {
 
   while (!c.done) {
     // The last chosen line is the last line of the file.
-    if (browse.top_line + c.row - 1 >= c.lines) break;
+    if (c.top + c.row - 1 >= c.lines) break;
 
     set_echo(0);
     KeyCode key = key_waiting();
@@ -173,8 +173,8 @@ int collect_lines(void (*before_break)()) {
   present_flush();  // shown before a long write begins
 
   for (int64_t i = 0; i < c.count; ++i) {
-    if (scratch_stack->count <= 0) return 0;
+    if (scratch_stack->count <= 0) return {0, moved_to(c.top)};
     stack_push_str(stack_pop_str(scratch_stack), block_stack);
   }
-  return block_stack->count == c.count ? 1 : 0;
+  return {block_stack->count == c.count ? 1 : 0, moved_to(c.top)};
 }

@@ -3,10 +3,6 @@
 // file changes only once the block is there.
 #include "output/print_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "browser/frame.h"
 #include "browser/page.h"
 #include "browser/state.h"
@@ -17,6 +13,7 @@
 #include "help/shared_strings.h"
 #include "output/block_write.h"
 #include "output/collect.h"
+#include "platform/file_io.h"
 #include "platform/files.h"
 #include "platform/mapping.h"
 #include "screen/ask.h"
@@ -43,8 +40,7 @@ OpenMode ask_overwrite() {
 
 // A file (or directory, or device) of that name exists: append, overwrite or neither.
 OpenMode choose_mode(const std::string& name) {
-  struct stat st;
-  if (::stat(name.c_str(), &st) != 0) return OpenMode::Write;
+  if (!name_exists(name)) return OpenMode::Write;
   con_write(kExistsText);
   for (;;) {
     switch (key_upper(read_key())) {  // every other key, Ctrl-Break too, is ignored
@@ -71,40 +67,35 @@ struct Output {
 
 // Opens in place without changing anything yet. A FIFO without a reader counts as a file that
 // cannot be opened rather than holding the program until one comes.
-int open_in_place(const std::string& name, OpenMode mode) {
-  int flags = O_WRONLY | O_CLOEXEC | O_NONBLOCK | (mode == OpenMode::Append ? O_APPEND : 0);
-  int fd = ::open(name.c_str(), flags);
-  if (fd < 0) return -1;
-  int fl = ::fcntl(fd, F_GETFL);
-  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-  return fd;
+int open_output(const std::string& name, OpenMode mode) {
+  return open_in_place(name, mode == OpenMode::Append);
 }
 
 // False when the name cannot be written.
 bool prepare_output(Output& out, const std::string& name, OpenMode mode) {
   out = Output{};
-  struct stat st;
-  const bool exists = ::stat(name.c_str(), &st) == 0;
-  if (mode == OpenMode::Append || (exists && !S_ISREG(st.st_mode))) {
-    out.fd = open_in_place(name, mode);
+  FileInfo st;
+  const bool exists = name_info(name, st);
+  if (mode == OpenMode::Append || (exists && st.kind != FileKind::kRegular)) {
+    out.fd = open_output(name, mode);
     return out.fd >= 0;
   }
-  if (exists && ::access(name.c_str(), W_OK) != 0) return false;  // a read-only file
+  if (exists && !may_write(name)) return false;  // a read-only file
   // A file with other names keeps them all (it is overwritten in place), unless it is the
   // browsed file, whose bytes the page shows.
   const bool browsed = exists && mapping_is_file(name);
-  const bool linked = exists && st.st_nlink > 1 && !browsed;
+  const bool linked = exists && st.links > 1 && !browsed;
   if (!linked && replace_open(out.replacement, name, /*follow_links=*/true)) return true;
   // A directory that takes no new file: a writable file in it is overwritten in place, but
   // never the browsed file.
   if (!exists || browsed) return false;
-  out.fd = open_in_place(name, mode);
+  out.fd = open_output(name, mode);
   out.truncate = true;
   return out.fd >= 0;
 }
 
 void abandon_output(Output& out) {
-  if (out.fd >= 0) ::close(out.fd);
+  if (out.fd >= 0) close_descriptor(out.fd);
   out.fd = -1;
   replace_abandon(out.replacement);
 }
@@ -112,10 +103,10 @@ void abandon_output(Output& out) {
 // Writes the block and puts the file in place; false when any of it failed (a replaced file
 // is then left as it was).
 bool finish_output(Output& out) {
-  bool ok = !out.truncate || ::ftruncate(out.fd, 0) == 0;
+  bool ok = !out.truncate || truncate_file(out.fd);
   if (ok) ok = write_block(out.write_fd());
   if (out.fd >= 0) {
-    if (::close(out.fd) != 0) ok = false;
+    if (!close_descriptor(out.fd)) ok = false;
     out.fd = -1;
     return ok;
   }
@@ -128,7 +119,6 @@ bool finish_output(Output& out) {
 }  // namespace
 
 std::string& prompt_file_name() {
-  browse.screen_drawn = 0;
   const LinePrompt name_prompt = {kPromptText,
                                   kMaxName,
                                   0x21,
@@ -141,15 +131,15 @@ std::string& prompt_file_name() {
   return last_file_name;
 }
 
-int print_to_file() {
+Done print_to_file() {
   if (main_buffer->count == 0) {
     beep();
-    return 0;
+    return {0, kKeep};
   }
   Output out;
   for (;;) {
     const std::string name = prompt_file_name();
-    if (name.empty()) return 1;
+    if (name.empty()) return {1, kRepaint};
     OpenMode mode = choose_mode(name);
     if (mode == OpenMode::None) continue;  // back to the prompt, where Ctrl-R offers the name
     if (prepare_output(out, name, mode)) break;
@@ -158,22 +148,25 @@ int print_to_file() {
   }
 
   draw_screen_frame();
-  if (settings.file_loaded == 1) draw_page();
-  position_report();
+  const int64_t top = settings.file_loaded == 1 ? draw_page(browse.top_line) : browse.top_line;
+  position_report(top);
 
-  if (!collect_lines()) {
+  const Done chosen = collect_lines(top);
+  // The page may have moved: where draw_page put it, then in PRINT mode.
+  const After after = then(After{After::Screen::Repaint, top}, chosen.after);
+  if (!chosen.result) {
     abandon_output(out);
     fatal_error(kStackErrorText);
   }
   if (block_stack->count == 0) {  // nothing chosen: the file stays as it was
     abandon_output(out);
-    return 1;
+    return {1, after};
   }
   if (!finish_output(out)) {
     show_output_box(kWriteErrorText);
     wait_output_key();
   }
-  return 1;
+  return {1, after};
 }
 
 void print_file_reset() { last_file_name.clear(); }

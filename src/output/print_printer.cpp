@@ -4,10 +4,6 @@
 // deleted on every way out of the command and of the program.
 #include "output/print_printer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <new>
 #include <string>
@@ -20,6 +16,7 @@
 #include "external/interpreter.h"
 #include "output/block_write.h"
 #include "output/collect.h"
+#include "platform/file_io.h"
 #include "platform/files.h"
 #include "platform/presenter.h"
 #include "screen/console.h"
@@ -31,7 +28,7 @@ constexpr const char* kCommandErrorText = "FATAL: print_export error";
 constexpr const char* kEraseErrorText = "FATAL: Cannot erase temporary file";
 constexpr const char* kWaitText = "Please Wait - Processing Command";
 constexpr const char* kPrintCommand = "lp -- ";
-constexpr mode_t kPrivateMode = 0600;
+constexpr int kPrivateMode = 0600;
 
 constexpr int kMoreNames = 999;  // qst001.t ... qst999.t when qst000.t is taken
 
@@ -68,24 +65,25 @@ bool create_temp_file(TempFile& t) {
 }
 
 void erase_temp_file(TempFile& t) {
-  const bool erased = ::unlink(t.path.c_str()) == 0;
+  const bool erased = remove_name(t.path);
   temp_untrack(t.entry);
   if (!erased) fatal_error(kEraseErrorText);
 }
 }  // namespace
 
-int print_to_printer() {
+Done print_to_printer() {
   if (main_buffer->count == 0) {
     beep();
-    return 0;
+    return {0, kKeep};
   }
-  browse.screen_drawn = 0;
 
   TempFile temp;
   if (!create_temp_file(temp)) fatal_error(kOpenErrorText);
 
-  if (!collect_lines()) {
-    ::close(temp.fd);
+  const Done chosen = collect_lines(browse.top_line);
+  const After after = then(kRepaint, chosen.after);  // the page may have moved in PRINT mode
+  if (!chosen.result) {
+    close_descriptor(temp.fd);
     fatal_error(kStackErrorText);  // the file goes on the way out
   }
 
@@ -96,13 +94,13 @@ int print_to_printer() {
   const int64_t lines = block_stack->count;
   bool written = write_block(temp.fd);
   if (written) written = write_all(temp.fd, "\f");
-  if (::close(temp.fd) != 0) written = false;
+  if (!close_descriptor(temp.fd)) written = false;
   if (!written) {
     // Nothing is printed from a file that may be cut short.
     erase_temp_file(temp);
     show_output_box(kWriteErrorText);
     wait_output_key();
-    return 1;
+    return {1, after};
   }
 
   if (lines > 0) {
@@ -115,5 +113,5 @@ int print_to_printer() {
     run_command(command);
   }
   erase_temp_file(temp);
-  return 1;
+  return {1, after};
 }

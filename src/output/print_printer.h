@@ -2,5 +2,7 @@
 // print command "lp" gets through the command interpreter; the file is deleted afterwards.
 #pragma once
 
-// Returns 0 (after the bell) when the main buffer is empty, else 1.
-int print_to_printer();
+#include "browser/state.h"
+
+// Gives 0 (after the bell) when the main buffer is empty, else 1 with a repaint asked for.
+Done print_to_printer();

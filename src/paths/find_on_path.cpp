@@ -1,22 +1,14 @@
 // The search along PATH for the companion files (help.qs, qse, zu).
 #include "paths/find_on_path.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
-#include <cstdlib>
-
 #include "core/env.h"
+#include "platform/file_io.h"
 
 namespace {
 constexpr char kListSeparator = ':';
 }  // namespace
 
-bool file_exists(const std::string& name) {
-  struct stat st;
-  return ::stat(name.c_str(), &st) == 0;
-}
+bool file_exists(const std::string& name) { return name_exists(name); }
 
 namespace {
 int search_path(std::string& dir_out, std::string_view name, std::string_view path_value,
@@ -64,11 +56,8 @@ int find_program_on_path(std::string& dir_out, std::string_view name) {
 }
 
 std::string program_directory() {
-  std::string buf(PATH_MAX, '\0');
-  ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
-  if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return "";
-  buf.resize(static_cast<size_t>(n));
-  size_t slash = buf.rfind('/');
+  const std::string buf = program_file();
+  const size_t slash = buf.rfind('/');
   if (slash == std::string::npos) return "";
   return slash == 0 ? "/" : buf.substr(0, slash);
 }

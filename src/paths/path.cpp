@@ -2,12 +2,11 @@
 // ordinary character, and the last part of a name is kept whole as typed.
 #include "paths/path.h"
 
-#include <filesystem>
 #include <new>
-#include <system_error>
 #include <vector>
 
 #include "core/fatal.h"
+#include "platform/file_io.h"
 
 Path* fil_path = nullptr;
 Path* cur_dir_path = nullptr;
@@ -47,12 +46,7 @@ std::string full_file_name(std::string_view typed, std::string_view cwd) {
   return lexically_normal(joined);
 }
 
-std::string current_directory() {
-  std::error_code ec;
-  std::filesystem::path p = std::filesystem::current_path(ec);
-  if (ec) return "";
-  return p.string();
-}
+std::string current_directory() { return working_directory(); }
 
 Path* path_parse_in(std::string_view typed, std::string_view cwd) {
   std::string dir;

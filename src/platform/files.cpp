@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/environment.h"
+
 namespace {
 // A few at a time at most: qs.out's replacement, a printed-to file, the printer's file, and the
 // editor's script with its directory.
@@ -80,7 +82,7 @@ int create_new_file(const std::string& path, int mode) {
 }
 
 std::string make_private_dir(const std::string& prefix) {
-  const char* tmp = std::getenv("TMPDIR");
+  const char* tmp = env_value("TMPDIR");
   std::string base = tmp && tmp[0] == '/' ? tmp : "/tmp";
   if (base.size() > 1 && base.back() == '/') base.pop_back();
   std::string tmpl = base + "/" + prefix + "XXXXXX";

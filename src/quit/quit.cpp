@@ -2,11 +2,6 @@
 // hand-over to zu).
 #include "quit/quit.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -17,6 +12,7 @@
 #include "core/fatal.h"
 #include "core/settings.h"
 #include "paths/find_on_path.h"
+#include "platform/file_io.h"
 #include "platform/files.h"
 #include "platform/presenter.h"
 #include "platform/process.h"
@@ -50,9 +46,9 @@ class OutputFile {
   // Creates the new file; false when it cannot, or when an existing qs.out may not be written.
   // The new file takes over the old one's permissions.
   bool open() {
-    struct stat old {};
-    const bool had_old = ::lstat(kOutputName, &old) == 0 && S_ISREG(old.st_mode);
-    if (had_old && ::access(kOutputName, W_OK) != 0) return false;
+    FileInfo old;
+    const bool had_old = link_info(kOutputName, old) && old.kind == FileKind::kRegular;
+    if (had_old && !may_write(kOutputName)) return false;
     return replace_open(file_, kOutputName, /*follow_links=*/false);
   }
 
@@ -75,13 +71,7 @@ class OutputFile {
 
  private:
   void flush() {
-    size_t done = 0;
-    while (done < pending_.size()) {
-      ssize_t n = ::write(file_.fd, pending_.data() + done, pending_.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) fail(kIoError);
-      done += static_cast<size_t>(n);
-    }
+    if (!write_all(file_.fd, pending_)) fail(kIoError);
     pending_.clear();
   }
 

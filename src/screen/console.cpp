@@ -155,6 +155,14 @@ KeyCode read_key() {
   return k;
 }
 
+KeyCode read_key_quiet(EchoAfter after) {
+  const int echo = after == EchoAfter::On ? 1 : get_echo();
+  set_echo(0);
+  const KeyCode k = read_key();
+  set_echo(echo);
+  return k;
+}
+
 KeyCode key_waiting() {
   int word = bios_key_waiting();
   return word < 0 ? Key::None : map_bios_key(word);

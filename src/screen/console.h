@@ -52,6 +52,13 @@ int get_echo();
 void beep();
 // Waits for a key; echoes KeyCodes 0-127 when the echo flag is on.
 KeyCode read_key();
+// What read_key_quiet leaves the echo flag at.
+enum class EchoAfter {
+  On,        // on, whatever it was: the browse loop's commands read their keys with echo
+  Restored,  // as it was before
+};
+// Waits for a key without echoing it.
+KeyCode read_key_quiet(EchoAfter after);
 // The waiting key's KeyCode (left waiting), or -1.
 KeyCode key_waiting();
 KeyCode map_bios_key(int word);

@@ -12,7 +12,6 @@
 
 namespace {
 constexpr int kTop = 2, kBottom = 19, kLeft = 2, kRight = 77;
-constexpr int kBlankAttr = 0x00, kTitleAttr = 0x0F;
 constexpr int kInnerWidth = kRight - kLeft - 1;  // 74 cells between the sides
 
 constexpr char kDoubleV = '\xBA', kDoubleH = '\xCD';
@@ -65,12 +64,12 @@ const CommandRow kCommands[] = {
 };
 
 struct Colours {
-  int frame, key, text;
+  int frame, key, text, title;
 };
 
 Colours help_colours() {
   const Palette& p = palette();
-  return {p.help_frame, p.help_key, p.help_text};
+  return {p.help_frame, p.help_key, p.help_text, p.help_title};
 }
 
 // Writes each text at its place, changing the attribute only when it differs from the last.
@@ -93,7 +92,7 @@ class BoxWriter {
       case Role::Frame: return colours_.frame;
       case Role::Key: return colours_.key;
       case Role::Text: return colours_.text;
-      case Role::Title: return kTitleAttr;
+      case Role::Title: return colours_.title;
     }
     return colours_.frame;
   }
@@ -126,7 +125,7 @@ void draw_box(BoxWriter& w) {
 }
 }  // namespace
 
-void help_area_blank() { scroll_area(true, 0, kBlankAttr, kTop, kLeft, kBottom, kRight); }
+void help_area_blank() { scroll_area(true, 0, palette().help_blank, kTop, kLeft, kBottom, kRight); }
 
 int help_screen() {
   BoxWriter writer(help_colours());

@@ -1,7 +1,6 @@
-// The screen layout and its two colour sets.
+// The screen layout: its windows in the palette's colours, and the colour toggles.
 #include "screen/layout.h"
 
-#include "core/settings.h"
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/palette.h"
@@ -14,26 +13,28 @@ Window* message_window = nullptr;
 Window* dialog_window = nullptr;
 Window* page_window = nullptr;
 Window* page_rule_window = nullptr;
-int highlight_attr = 0x70;
-int menu_highlight_attr = 0x8F;
+
+namespace {
+// The highlights before the layout is made.
+constexpr int kResetHighlight = 0x70, kResetMenuHighlight = 0x8F;
+}  // namespace
+int highlight_attr = kResetHighlight;
+int menu_highlight_attr = kResetMenuHighlight;
 
 namespace {
 struct WindowSpec {
   Window** window;
   int top, bottom;
-  Attributes colour, mono;
+  Attributes Palette::*colours;
 };
 
 const WindowSpec kWindows[] = {
-    {&header_window, 0, 0, {4, 6, 1, 0}, {7, 0, 0, 0}},
-    {&text_window, 1, 22, {1, 7, 0, 0}, {0, 7, 0, 0}},
-    {&status_window, 23, 23, {7, 0, 0, 0}, {7, 0, 0, 0}},
-    {&message_window, 24, 24, {0, 7, 0, 0}, {0, 7, 0, 0}},
-    {&dialog_window, 1, 10, {6, 0, 0, 0}, {7, 0, 0, 0}},
-    {&page_window, 1, 21, {7, 4, 0, 0}, {7, 0, 0, 0}},
-    {&page_rule_window, 22, 22, {4, 6, 1, 0}, {7, 0, 0, 0}},
+    {&header_window, 0, 0, &Palette::header},         {&text_window, 1, 22, &Palette::text},
+    {&status_window, 23, 23, &Palette::status},       {&message_window, 24, 24, &Palette::message},
+    {&dialog_window, 1, 10, &Palette::dialog},        {&page_window, 1, 21, &Palette::page},
+    {&page_rule_window, 22, 22, &Palette::page_rule},
 };
-constexpr int kMonoHighlight = 0x70;
+int byte_of(const Attributes& a) { return attr_byte(&a); }
 }  // namespace
 
 void layout_reset() {
@@ -43,31 +44,20 @@ void layout_reset() {
     window_free(*entry.window);
     *entry.window = nullptr;
   }
-  highlight_attr = kMonoHighlight;
-  menu_highlight_attr = 0x8F;
+  highlight_attr = kResetHighlight;
+  menu_highlight_attr = kResetMenuHighlight;
 }
 
 void layout_init() {
   layout_reset();
-  const bool colour = settings.colour_mode == 1;
-  screen_window = window_open(0, 0, 80, 25, 0, 6, 1, 0);
+  const Palette& p = palette();
+  const Attributes& s = p.screen;
+  screen_window = window_open(0, 0, 80, 25, s.background, s.foreground, s.bright, s.blink);
   for (const WindowSpec& entry : kWindows) {
-    const Attributes& a = colour ? entry.colour : entry.mono;
-    Attributes* attrs = attr_new(a.background, a.foreground, a.bright, a.blink);
-    *entry.window = window_new(rect_new(entry.top, 0, 79, entry.bottom), attrs);
-    attr_free(attrs);
+    *entry.window = window_new(rect_new(entry.top, 0, 79, entry.bottom), &(p.*entry.colours));
   }
-  const Attributes& m = palette().menu_highlight;
-  Attributes* menu = attr_new(m.background, m.foreground, m.bright, m.blink);
-  menu_highlight_attr = attr_byte(menu);
-  attr_free(menu);
-  if (colour) {
-    Attributes* high = attr_new(7, 1, 0, 0);
-    highlight_attr = attr_byte(high);
-    attr_free(high);
-  } else {
-    highlight_attr = kMonoHighlight;
-  }
+  menu_highlight_attr = byte_of(p.menu_highlight);
+  highlight_attr = byte_of(p.highlight);
   layout_fit_height();
 }
 
@@ -85,7 +75,7 @@ void layout_fit_height() {
 
 namespace {
 int toggle_text(bool background) {
-  if (settings.colour_mode != 1) {
+  if (!palette().text_toggles) {
     beep();
     return 0;
   }

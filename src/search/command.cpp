@@ -18,6 +18,8 @@
 #include "search/search.h"
 #include "text/utf8.h"
 
+SearchState search_state;
+
 namespace {
 constexpr std::string_view kBannerStart = "== SEARCH Mode Active ";
 constexpr char kNotFound[] = "Pattern not found";
@@ -37,23 +39,10 @@ enum class Answer { Yes, No };
 // The confirmation of the pattern: Enter or Y accepts, N rejects, other keys ring the bell.
 Answer confirm_pattern() { return ask_yes_no(true, break_exit) ? Answer::Yes : Answer::No; }
 
-// The pause question of search-and-mark, asked once; a wrong key keeps the pause.
+// The pause question of search-and-mark, one key only; a wrong key keeps the pause.
 bool ask_pause() {
   con_printf("\nPause between Hits? [Y/n] -");
-  set_echo(0);
-  KeyCode k = read_key();
-  if (k == Key::Break) break_exit();
-  set_echo(1);
-  KeyCode u = key_upper(k);
-  if (k == Key::Enter) {
-    put_char('Y');
-  } else if (u == 'Y' || u == 'N') {
-    put_char(k);
-    return u == 'Y';
-  } else {
-    beep();
-  }
-  return true;
+  return ask_yes_no_key(true, break_exit).value_or(true);
 }
 
 // "Continue Searching? [y/N]": Enter and N stop, Y goes on, every other key (Ctrl-Break too)
@@ -68,8 +57,7 @@ bool ask_continue(int64_t found) {
 // hit was found in the line without any "_" and backspace; the unmarked text can still hold
 // underscores of its own, so the hit is carried over to it by skipping those, rather than
 // searched again (a second search could miss this line and land on a later one).
-void unmark_found_line() {
-  ListItem item = browse_top_item();
+void unmark_found_line(ListItem item) {
   LineBuffer buf;
   std::string text = de_mark(item_text(item, buf));
   item_set_text(item, text);
@@ -96,25 +84,25 @@ void unmark_found_line() {
 }
 
 // The found line again, in the highlight colours, on the first text row.
-void highlight_found_line() {
+void highlight_found_line(ListItem item) {
   swap_text_attr(highlight_attr);
   set_cursor(kFirstTextRow, 0);
   LineBuffer buf;
-  con_write_text(item_text(browse_top_item(), buf));
+  con_write_text(item_text(item, buf));
 }
 }  // namespace
 
-int search_command(int mark) {
+Done search_command(int mark) {
   if (settings.short_file) {
     beep();
-    return 0;
+    return {0, kKeep};
   }
   write_header(mode_banner(kBannerStart));
 
   BlockList blocks;
   for (;;) {
     blocks = prompt_pattern();
-    if (blocks.blocks.empty()) return 1;
+    if (blocks.blocks.empty()) return {1, kRepaint};  // the prompt overwrote the screen
     last_pattern = joined_blocks(blocks);
     con_printf("\nHmm - the pattern appears to be:\n\"");
     con_write_text(last_pattern);
@@ -123,33 +111,37 @@ int search_command(int mark) {
   }
   const bool pause = mark ? ask_pause() : true;
 
-  bool header_ready = false;  // the header row already shows "Beginning Search ..."
+  int64_t top = browse.top_line;  // the page's top line as the passes move it
+  bool header_ready = false;      // the header row already shows "Beginning Search ..."
   for (;;) {
     if (!header_ready) con_printf("\nBeginning Search ...");
     header_ready = false;
-    const int64_t found = search_lines(blocks);
+    const int64_t found = search_take(search_lines(blocks, top));
+    if (found) top = found;
     // Without pauses, a hit that is not the last is drawn over by the next pass before the
     // screen is next shown (no key is read in between): mark it and go on without drawing.
     // The header row would be cleared and given the same words again: it is left as it is.
-    if (mark && !pause && found && browse.top_line < settings.line_count) {
-      if (item_flag(browse_top_item())) unmark_found_line();
-      underline_range(browse_top_item(), search_state.hit_start, search_state.hit_length);
+    if (mark && !pause && found && top < settings.line_count) {
+      const ListItem item = list_item_at(main_buffer, top);
+      if (item_flag(item)) unmark_found_line(item);
+      underline_range(item, search_state.hit_start, search_state.hit_length);
       search_state = SearchState{};
-      ++browse.top_line;
+      ++top;
       header_ready = true;
       continue;
     }
     window_clear(text_window);
-    draw_page();
+    top = draw_page(top);
     if (found) {
+      const ListItem item = list_item_at(main_buffer, top);
       if (mark) {
-        if (item_flag(browse_top_item())) unmark_found_line();
-        mark_hit();
+        if (item_flag(item)) unmark_found_line(item);
+        mark_hit(item);
       } else {
-        highlight_found_line();
+        highlight_found_line(item);
       }
     }
-    position_report();
+    position_report(top);
     window_clear(header_window);
     if (!found) {
       con_printf("Pattern not found - Hit any key to continue");
@@ -157,61 +149,67 @@ int search_command(int mark) {
       break;
     }
     if (pause && !ask_continue(found)) break;
-    if (browse.top_line >= settings.line_count) break;
-    ++browse.top_line;
+    if (top >= settings.line_count) break;
+    ++top;
     window_clear(header_window);
   }
 
   window_clear(header_window);
   con_write(shared.hint_line);
-  browse.screen_drawn = 1;
-  return 1;
+  return {1, After{After::Screen::Drawn, top}};  // the command has drawn what it changed
 }
 
-SearchAgain search_again(bool forward) {
+int64_t search_take(const ScanResult& scan) {
+  if (scan.hit) {
+    search_state.hit_start = scan.hit->start;
+    search_state.hit_length = scan.hit->length;
+    return scan.hit->line;
+  }
+  if (scan.first_block_only) search_state = SearchState{};
+  return 0;
+}
+
+SearchAgainDone search_again(bool forward) {
   const BlockList blocks = settings.short_file ? BlockList{} : normalise_pattern(last_pattern);
   if (blocks.blocks.empty()) {
     beep();
-    return SearchAgain::Refused;
+    return {SearchAgain::Refused, kKeep};
   }
   const int64_t top = browse.top_line;
-  const ListItem item = browse_top_item();
+  const ListItem item = list_item_at(main_buffer, top);
   int64_t found = 0;
-  if (!forward) {
-    found = search_lines_before(blocks);
-  } else if (item && top < settings.line_count) {
-    browse.top_line = top + 1;
-    found = search_lines(blocks);
-  }
+  if (!forward)
+    found = search_take(search_lines_before(blocks, top));
+  else if (item && top < settings.line_count)
+    found = search_take(search_lines(blocks, top + 1));
   if (!found) {
-    browse.top_line = top;
     search_state = SearchState{};
     beep();
     window_clear(message_window);
     con_write(kNotFound);
-    return SearchAgain::NotFound;
+    return {SearchAgain::NotFound, kKeep};
   }
   window_clear(text_window);
-  draw_page();
-  highlight_found_line();
-  position_report();
+  const int64_t shown = draw_page(found);
+  highlight_found_line(list_item_at(main_buffer, shown));
+  position_report(shown);
   window_clear(header_window);
   con_printf("Pattern found at line %lld", static_cast<long long>(found));
   search_state = SearchState{};
-  return SearchAgain::Found;
+  return {SearchAgain::Found, moved_to(shown)};
 }
 
-void mark_hit() {
+void mark_hit(ListItem item) {
   const ConsoleGuard console_kept;
   set_cursor(kFirstTextRow, 0);
   swap_text_attr(text_window->attr);
-  if (browse_top_item()) {
-    underline_range(browse_top_item(), search_state.hit_start, search_state.hit_length);
+  if (item) {
+    underline_range(item, search_state.hit_start, search_state.hit_length);
     const int window_col = text_window->cursor_col, window_row = text_window->cursor_row;
     text_window->cursor_col = 0;
     text_window->cursor_row = 0;
     LineBuffer buf;
-    window_show_line(text_window, item_text(browse_top_item(), buf));
+    window_show_line(text_window, item_text(item, buf));
     text_window->cursor_col = window_col;
     text_window->cursor_row = window_row;
   }

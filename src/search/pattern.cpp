@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "browser/state.h"
 #include "core/settings.h"
 #include "help/shared_strings.h"
 #include "screen/console.h"
@@ -96,7 +95,6 @@ const LinePrompt kPatternPrompt = {"Enter a search pattern (^R to repeat last pa
 }  // namespace
 
 BlockList prompt_pattern() {
-  browse.screen_drawn = 0;
   std::optional<std::string> entry = line_prompt(kPatternPrompt, last_pattern);
   if (!entry) return BlockList{};
   con_printf("\nAnalysing Input .");

@@ -21,7 +21,8 @@ struct BlockList {
 extern std::string last_pattern;
 
 // Asks for a pattern in the dialog rows and gives its blocks; an empty BlockList when the user
-// gave up (Enter on an empty entry) or the entry held no usable word. Leaves screen_drawn at 0.
+// gave up (Enter on an empty entry) or the entry held no usable word. The caller repaints the
+// whole screen afterwards.
 BlockList prompt_pattern();
 // Told once for each step of an analysis (the prompt shows a dot for each); null tells nobody.
 using PatternStep = void (*)();

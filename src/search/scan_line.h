@@ -9,6 +9,7 @@
 
 #include "containers/list.h"
 #include "search/matcher.h"
+#include "search/search.h"
 
 // Lines gathered into one span of bytes. The first span of a search is short, so that a hit
 // close to the top line (search-and-mark goes from hit to hit) costs little; each later span is
@@ -42,9 +43,9 @@ bool prepare_scan(const BlockList& blocks, PreparedPattern& pattern, SpanNeedle&
 // are working space.
 LineMatch match_searched_copy(const PreparedPattern& pattern, ListItem item, size_t first_at,
                               LineBuffer& buf, std::string& copy);
-// Matches line number `line` (held by item) by the method; on a full match the hit is reported
-// (hit_start, hit_length, top_line) and true given. A line that has the first block
-// but fails puts hit_start and hit_length back to 0 and 1. first_at is where the first block's
-// leftmost occurrence begins, when the caller knows it; buf and copy are working space.
+// Matches line number `line` (held by item) by the method; on a full match the hit goes into
+// result and true is given. A line that has the first block but fails sets first_block_only.
+// first_at is where the first block's leftmost occurrence begins, when the caller knows it; buf
+// and copy are working space.
 bool match_item(const PreparedPattern& pattern, ListItem item, int64_t line, size_t first_at,
-                LineBuffer& buf, std::string& copy);
+                LineBuffer& buf, std::string& copy, ScanResult& result);

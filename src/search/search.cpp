@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "browser/state.h"
 #include "containers/list.h"
 #include "core/settings.h"
 #include "platform/cpus.h"
@@ -31,7 +30,6 @@
 // top (search-and-mark goes from hit to hit) costs no threads.
 constexpr int64_t kSearchAloneBytes = int64_t{8} << 20;
 
-SearchState search_state;
 int64_t search_alone_bytes = kSearchAloneBytes;
 
 bool prepare_scan(const BlockList& blocks, PreparedPattern& pattern, SpanNeedle& needle,
@@ -68,17 +66,14 @@ LineMatch match_searched_copy(const PreparedPattern& pattern, ListItem item, siz
 }
 
 bool match_item(const PreparedPattern& pattern, ListItem item, int64_t line, size_t first_at,
-                LineBuffer& buf, std::string& copy) {
+                LineBuffer& buf, std::string& copy, ScanResult& result) {
   LineMatch r = match_searched_copy(pattern, item, first_at, buf, copy);
   if (!r.first_found) return false;
   if (!r.matched) {
-    search_state.hit_start = 0;
-    search_state.hit_length = 1;
+    result.first_block_only = true;
     return false;
   }
-  search_state.hit_start = r.start;
-  search_state.hit_length = r.length;
-  browse.top_line = line;
+  result.hit = SearchHit{line, r.start, r.length};
   return true;
 }
 
@@ -359,13 +354,13 @@ Verdict scan_items(const Plan& plan, int64_t from, int64_t last) {
 }
 }  // namespace
 
-int64_t search_lines(const BlockList& blocks) {
-  if (blocks.blocks.empty() || !main_buffer) return 0;
+ScanResult search_lines(const BlockList& blocks, int64_t from_line) {
+  if (blocks.blocks.empty() || !main_buffer) return {};
   const int64_t last = std::min(settings.line_count, main_buffer->count);
-  ListItem item = browse_top_item();
-  if (!item || browse.top_line > last) return 0;
-  // Line numbers and item numbers differ by a constant (both count from the top line).
-  const int64_t from = item_number(item), shift = from - browse.top_line;
+  ListItem item = list_item_at(main_buffer, from_line);
+  if (!item || from_line > last) return {};
+  // Line numbers and item numbers differ by a constant (both count from the first line).
+  const int64_t from = item_number(item), shift = from - from_line;
   // Search-and-mark searches again after every hit: the plan is made once for its blocks.
   if (!plan_cache.ready || plan_cache.blocks != blocks.blocks ||
       plan_cache.plan.source != main_buffer->source) {
@@ -376,18 +371,8 @@ int64_t search_lines(const BlockList& blocks) {
   }
   const Plan& plan = plan_cache.plan;
   Verdict v = scan_items(plan, from, last + shift);
-  if (v.found) {
-    search_state.hit_start = v.start;
-    search_state.hit_length = v.length;
-    browse.top_line = v.number - shift;
-    return browse.top_line;
-  }
-  // Without a match, a line that matched the first block only puts the hit back.
-  if (v.partial) {
-    search_state.hit_start = 0;
-    search_state.hit_length = 1;
-  }
-  return 0;
+  if (v.found) return {SearchHit{v.number - shift, v.start, v.length}, false};
+  return {std::nullopt, v.partial};
 }
 
 std::optional<size_t> find_block(std::string_view text, std::string_view block) {

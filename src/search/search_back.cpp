@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "browser/state.h"
 #include "containers/list.h"
 #include "core/settings.h"
 #include "search/matcher.h"
@@ -25,11 +24,11 @@ class BackwardScan {
     copy_.reserve(sizeof(LineBuffer));
   }
 
-  // The number of the last matching line from line i (held by item) down to line 1, or 0.
-  int64_t run(int64_t i, ListItem item) {
+  // The last matching line from line i (held by item) down to line 1.
+  ScanResult run(int64_t i, ListItem item) {
     while (i >= 1 && item) {
       if (!spans_ || !is_plain_view(item)) {
-        if (match_item(pattern_, item, i, kNoPosition, buf_, copy_)) return i;
+        if (match_item(pattern_, item, i, kNoPosition, buf_, copy_, result_)) return result_;
         --i;
         item = item_prev(item);
         continue;
@@ -57,25 +56,25 @@ class BackwardScan {
       // In file order: entry e is line i - k + 1 + e.
       std::reverse(offset_.begin(), offset_.begin() + k);
       std::reverse(end_.begin(), end_.begin() + k);
-      const int64_t found = scan_run(k, i - k + 1, top_number - k + 1);
+      const bool found = scan_run(k, i - k + 1, top_number - k + 1);
       scan_passed(source_ + offset_[0], source_ + end_[k - 1]);
-      if (found) return found;
+      if (found) return result_;
       i -= k;
     }
-    return 0;
+    return result_;
   }
 
  private:
   // The last line of a run of k lines (the first is line `first`, item number first_number)
-  // that matches, or 0. The run's bytes are scanned forward as the forward scan does, at the
-  // same cost per byte; each matching line replaces the one before it.
-  int64_t scan_run(int64_t k, int64_t first, int64_t first_number) {
+  // that matches, into result_; true when there is one. The run's bytes are scanned forward as
+  // the forward scan does, at the same cost per byte; each matching line replaces the one
+  // before it.
+  bool scan_run(int64_t k, int64_t first, int64_t first_number) {
     const size_t m = needle_.block.size();
     const size_t span_end = static_cast<size_t>(end_[k - 1]);
     size_t pos = static_cast<size_t>(offset_[0]);
     int64_t j = 0;  // the entry that holds pos; occurrences come in increasing order
-    int64_t found = 0;
-    SearchState found_state;
+    bool found = false;
     for (;;) {
       const size_t h = span_find(needle_, source_, span_end, pos);
       if (h == kNoPosition) break;
@@ -85,16 +84,10 @@ class BackwardScan {
       // means every later one in the line does too.
       if (at + static_cast<int64_t>(m) <= end_[j] &&
           match_item(pattern_, list_item_at(main_buffer, first_number + j), first + j,
-                     static_cast<size_t>(at - offset_[j]), buf_, copy_)) {
-        found = first + j;
-        found_state = search_state;
-      }
+                     static_cast<size_t>(at - offset_[j]), buf_, copy_, result_))
+        found = true;
       if (j + 1 >= k) break;
       pos = static_cast<size_t>(offset_[j + 1]);
-    }
-    if (found) {
-      browse.top_line = found;
-      search_state = found_state;
     }
     return found;
   }
@@ -107,14 +100,15 @@ class BackwardScan {
   std::vector<int64_t> offset_, end_;  // per run entry: its line's first byte, its end
   std::string copy_;
   LineBuffer buf_;
+  ScanResult result_;  // the hit (the last in file order of a run), and lines with the first block
 };
 }  // namespace
 
-int64_t search_lines_before(const BlockList& blocks) {
-  if (blocks.blocks.empty() || !main_buffer) return 0;
+ScanResult search_lines_before(const BlockList& blocks, int64_t before) {
+  if (blocks.blocks.empty() || !main_buffer) return {};
   const int64_t last = std::min(settings.line_count, main_buffer->count);
-  const int64_t start = std::min(browse.top_line - 1, last);
-  if (start < 1) return 0;
+  const int64_t start = std::min(before - 1, last);
+  if (start < 1) return {};
   BackwardScan scan(blocks);
   return scan.run(start, list_item_at(main_buffer, start));
 }

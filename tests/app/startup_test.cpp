@@ -188,8 +188,15 @@ TEST_F(QsMain, TheInterpreterIsComspecElseShell) {
     run_qs({"qs", "sub"});
     EXPECT_EQ(headless.out, error("Cannot find COMMAND.COM"));
   }
+  {
+    headless.out.clear();
+    EnvGuard c("COMSPEC", "");  // empty is unset, as for every variable
+    EnvGuard s("SHELL", "");
+    run_qs({"qs", "sub"});
+    EXPECT_EQ(headless.out, error("No COMSPEC Variable in DOS Environment"));
+  }
   headless.out.clear();
-  EnvGuard c("COMSPEC", nullptr);
+  EnvGuard c("COMSPEC", "");
   EnvGuard s("SHELL", "/bin/sh");
   run_qs({"qs", "-q", "sub"});
   EXPECT_EQ(headless.out, error(work + "/sub is not a legal file"));

@@ -65,8 +65,8 @@ TEST(ContinuousScroll, EndsWithoutAPromptWhenThePageCannotMove) {
     SCOPED_TRACE(c.direction);
     browse_numbered(100);
     browse_keys(c.start);
-    keys(std::string("x<F1>") + c.direction);  // other keys are thrown away meanwhile
-    scroll_continuous();                       // the script ends here: no speed prompt read
+    keys(std::string("x<F1>") + c.direction);              // other keys are thrown away meanwhile
+    browse.top_line = scroll_continuous(browse.top_line);  // the script ends here: no speed prompt
     EXPECT_EQ(browse.top_line, c.top);
     EXPECT_EQ(shown(24), report(c.top));
     EXPECT_TRUE(headless.keys.empty());
@@ -77,7 +77,7 @@ TEST(ContinuousScroll, AShortFileIsLeftAlone) {
   browse_numbered(10);
   browse_keys("");
   keys("<Down>");
-  scroll_continuous();
+  browse.top_line = scroll_continuous(browse.top_line);
   EXPECT_EQ(headless.keys.size(), 1u);
   EXPECT_EQ(shown(24), report(1));
 }
@@ -90,7 +90,7 @@ int64_t time_to_end(const char* speed, int64_t scroll_delay) {
   browse_keys("");
   keys(std::string("<Down>") + speed + "<Enter><Wait:1000000000000>x");
   const int64_t start = headless.now_micros;
-  scroll_continuous();
+  browse.top_line = scroll_continuous(browse.top_line);
   EXPECT_EQ(browse.top_line, 79);
   EXPECT_EQ(shown(22), "line 100");
   EXPECT_EQ(shown(24), report(79));
@@ -111,7 +111,7 @@ TEST(ContinuousScroll, UpStopsAtTheFirstLine) {
   browse_numbered(100);
   browse_keys("<End>");
   keys("<Up>9<Enter><Wait:1000000000000>x");
-  scroll_continuous();
+  browse.top_line = scroll_continuous(browse.top_line);
   EXPECT_EQ(browse.top_line, 1);
   EXPECT_EQ(shown(1), "line 1");
 }

@@ -2,6 +2,7 @@
 // the header and the status row, and every command that moves or fills the page follows it.
 #include <gtest/gtest.h>
 
+#include "app/browse_loop.h"
 #include "browser/fixture.h"
 #include "containers/stack.h"
 #include "marks/marks.h"
@@ -99,7 +100,9 @@ TEST(TallScreen, PrintModeScrollsUnderTheSecondToLastTextRow) {
   for (int i = 0; i < 45; ++i)
     script += "<Down>";
   keys(script + "<Enter>");
-  EXPECT_EQ(collect_lines(nullptr), 1);
+  const Done chosen = collect_lines(browse.top_line);
+  browse_apply(chosen.after);  // as the command does
+  EXPECT_EQ(chosen.result, 1);
   EXPECT_EQ(block_stack->count, 46);
   EXPECT_EQ(browse.top_line, 8);  // 38 Downs reach row 39, the other 7 scroll the page
   EXPECT_EQ(shown(kPage - 1), "line 46");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/browse_loop.h"
 #include "browser/fixture.h"
 #include "browser/frame.h"
 #include "screen/layout.h"
@@ -112,7 +113,7 @@ TEST(BrowsePage, ASingleDownScrollsTheWindowAndDrawsOnlyTheNewBottomLine) {
   browse_keys("");
   video_put(5, 70, 'Z', 0x17);  // a cell only a redraw would clear
   video.scrolls.clear();
-  scroll_by_key(Key::Down, 1);
+  browse.top_line = scroll_by_key(Key::Down, 1, browse.top_line);
   ASSERT_EQ(video.scrolls.size(), 1u);
   const ScrollOp& op = video.scrolls[0];
   EXPECT_EQ(op.top, 1);
@@ -131,7 +132,7 @@ TEST(BrowsePage, ASingleUpScrollsTheWindowDownAndDrawsTheTopLine) {
   browse_keys("<PgDn>");
   video_put(5, 70, 'Z', 0x17);
   video.scrolls.clear();
-  scroll_by_key(Key::Up, 1);
+  browse.top_line = scroll_by_key(Key::Up, 1, browse.top_line);
   ASSERT_EQ(video.scrolls.size(), 1u);
   EXPECT_EQ(video.scrolls[0].lines, -1);
   EXPECT_EQ(video_get_byte(6, 70), 'Z');
@@ -181,11 +182,12 @@ TEST(BrowsePage, APageNearTheEndStopsAtTheLastLine) {
   expect_page(90, 11);
   EXPECT_EQ(attr_at(15, 0), 0x17);
 
-  scroll_by_key(Key::Down, 1);  // the last line is on the page already
+  browse.top_line =
+      scroll_by_key(Key::Down, 1, browse.top_line);  // the last line is on the page already
   expect_page(90, 11);
-  scroll_by_key(Key::Up, 5);
+  browse.top_line = scroll_by_key(Key::Up, 5, browse.top_line);
   expect_page(85, 16);
-  scroll_by_key(Key::Up, 1);
+  browse.top_line = scroll_by_key(Key::Up, 1, browse.top_line);
   expect_page(84, 17);
 }
 
@@ -204,7 +206,7 @@ TEST(BrowsePage, CountedMovesStopAtEitherEnd) {
   browse_numbered(100);
   browse_keys("");
   video.scrolls.clear();
-  scroll_by_key(Key::Down, 500);
+  browse.top_line = scroll_by_key(Key::Down, 500, browse.top_line);
   EXPECT_TRUE(video.scrolls.empty());  // a counted move redraws the page once
   expect_page(79, 22);
 }
@@ -238,7 +240,7 @@ TEST(BrowseFrame, RestoreHeaderLeavesTheTextRowsAlone) {
   write_header("MENU BAR");
   window_clear(message_window);
   browse.screen_drawn = 0;
-  EXPECT_EQ(restore_header(), 1);
+  browse_apply(restore_header());
   EXPECT_EQ(browse.screen_drawn, 1);
   EXPECT_EQ(screen_difference(before, snapshot()), "");
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/browse_loop.h"
 #include "menus/fixture.h"
 
 using namespace menus_test;
@@ -15,7 +16,7 @@ TEST(DosShell, TheMessagesAroundTheShellAndTheCursor) {
     menu_setup(1, 30);
     settings.comspec_path = "/bin/sh";
     keys(key);
-    dos_shell();
+    browse_apply(dos_shell());
     EXPECT_TRUE(headless.keys.empty()) << "a key is read after the shell";
     ASSERT_EQ(headless.screens.size(), 1u);
     // The screen while the program waited for that key.

@@ -1,4 +1,4 @@
-// The shared strings, the help pages, the Ctrl-Break ending and copy_env.
+// The shared strings, the help pages and the Ctrl-Break ending.
 #include "help/shared_strings.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/env.h"
 #include "core/fatal.h"
 #include "core/settings.h"
 #include "platform/video.h"
@@ -191,16 +190,4 @@ TEST_F(SharedStringsTest, BreakExitBlanksTheScreenAndSaysWhy) {
   EXPECT_EQ(attr_at(5, 5), screen_window->attr);
   EXPECT_EQ(video.cursor_start, 6);
   EXPECT_EQ(video.cursor_end, 7);
-}
-
-TEST(CopyEnv, GivesTheValueOnlyWhenSet) {
-  std::string value = "old";
-  {
-    EnvGuard v("QS_TEST_VARIABLE", nullptr);
-    EXPECT_EQ(copy_env(value, "QS_TEST_VARIABLE"), 0);
-    EXPECT_EQ(value, "old");
-  }
-  EnvGuard v("QS_TEST_VARIABLE", "/bin/sh -x");
-  EXPECT_EQ(copy_env(value, "QS_TEST_VARIABLE"), 1);
-  EXPECT_EQ(value, "/bin/sh -x");
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/browse_loop.h"
 #include "browser/counted.h"
 #include "browser/fixture.h"
 #include "platform/video.h"
@@ -165,12 +166,14 @@ TEST(MarkMode, ReturnsWhetherALineWasMarked) {
     underline_range(list_item_at(main_buffer, 2), 0, 1);
     browse_keys("");
     keys(c.script);
-    EXPECT_EQ(mark_mode(), c.result) << c.script;
+    const Done done = mark_mode();
+    browse_apply(done.after);
+    EXPECT_EQ(done.result, c.result) << c.script;
     EXPECT_EQ(browse.screen_drawn, 0);
     EXPECT_EQ(video.cursor_start, 0xFF);  // hidden again
   }
   browse_lines({});
-  EXPECT_EQ(mark_mode(), 0);
+  EXPECT_EQ(mark_mode().result, 0);
   EXPECT_EQ(bells(), 1);
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/browse_loop.h"
 #include "menus/fixture.h"
 #include "screen/console.h"
 #include "screen/layout.h"
@@ -41,8 +42,9 @@ MenuRun run_main_menu(const char* script, int lines = 30) {
   menu_setup(1, lines);
   Screenshot before = screen_now();
   keys(script);
-  int result = main_menu();
-  return MenuRun{result, before};
+  const Done done = main_menu();
+  browse_apply(done.after);  // as the browse loop does
+  return MenuRun{done.result, before};
 }
 
 TEST(MainMenu, OpensOnHelpWithTheBarAcrossTheHeaderRow) {
@@ -146,7 +148,7 @@ TEST(MainMenu, HelpPagesShowOverTheTextRowsAndTheMenuStays) {
     menu_setup();
     Screenshot before = screen_now();
     keys(c.script);
-    EXPECT_EQ(main_menu(), 1);
+    EXPECT_EQ(main_menu().result, 1);
     const int help_shot = static_cast<int>(headless.screens.size()) - 2;
     if (neighbours.help_page) {
       const std::string text = std::string("Help on ") + kWords[c.page];
@@ -191,6 +193,30 @@ TEST(MainMenu, MenusThatLeadBackToBrowsing) {
     if (c.drawn >= 0) {
       EXPECT_EQ(browse.screen_drawn, c.drawn);
     }
+  }
+}
+
+TEST(MainMenu, TheLastCommandRunFromTheMenuSaysWhetherTheLoopRepaints) {
+  struct Case {
+    const char* script;
+    int lines;
+    int drawn;    // screen_drawn afterwards
+    int64_t top;  // top_line afterwards
+  };
+  const Case table[] = {
+      {"S<Enter><Enter>", 30, 0, 1},                             // the pattern given up
+      {"<Right><Right><Right><Enter><Enter><Enter>", 30, 0, 1},  // the same by Enter
+      {"S<Enter>line 9<Enter><Enter><Enter>", 30, 1, 9},         // the search drew its hit
+      {"S<Enter><Esc>", 10, 1, 1},  // a short file: refused, the menu stays; Esc closes it
+      {"P<Esc><Esc>", 30, 1, 1},    // the print menu left with Esc, then the main menu
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.script);
+    MenuRun r = run_main_menu(c.script, c.lines);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(browse.screen_drawn, c.drawn);
+    EXPECT_EQ(browse.top_line, c.top);
+    EXPECT_TRUE(headless.keys.empty());
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/browse_loop.h"
 #include "output/output_support.h"
 #include "platform/video.h"
 #include "screen/layout.h"
@@ -17,7 +18,11 @@ class Collect : public ::testing::Test {
   // Runs PRINT mode on the queued keys; the script must be enough to end the choice.
   int collect() {
     int result = -1;
-    HeadlessExit end = run_until_end([&] { result = collect_lines(); });
+    HeadlessExit end = run_until_end([&] {
+      const Done chosen = collect_lines(browse.top_line);
+      browse_apply(chosen.after);  // as the print commands and the browse loop do
+      result = chosen.result;
+    });
     EXPECT_EQ(end.status, -1) << "PRINT mode ended the program";
     EXPECT_FALSE(end.script_ended) << "PRINT mode wanted more keys";
     return result;
@@ -42,7 +47,7 @@ TEST_F(Collect, EnterAtOnceGivesTheTopLineOnly) {
 TEST_F(Collect, ShowsTheKeyHelpWhileChoosing) {
   make_numbered_buffer(30);
   keys("");  // no key: the script ends at the first poll
-  HeadlessExit end = run_until_end([] { collect_lines(); });
+  HeadlessExit end = run_until_end([] { collect_lines(browse.top_line); });
   EXPECT_TRUE(end.script_ended);
   EXPECT_EQ(cells_text(24, 0, 65),
             "Use Arrow Keys to Mark Text, 'Return' to Process, 'Esc' to Abort ");
@@ -182,7 +187,7 @@ TEST_F(Collect, CtrlBreakEndsTheProgram) {
   keys("<Down><Break><Enter>");
   static bool cleaned;
   cleaned = false;
-  HeadlessExit end = run_until_end([] { collect_lines([] { cleaned = true; }); });
+  HeadlessExit end = run_until_end([] { collect_lines(browse.top_line, [] { cleaned = true; }); });
   EXPECT_EQ(end.status, 1);
   EXPECT_FALSE(end.script_ended);
   EXPECT_TRUE(cleaned);
@@ -192,7 +197,7 @@ TEST_F(Collect, ABlockStackInUseGivesZeroAndDrawsNothing) {
   make_numbered_buffer(30);
   stack_push_str("left over\n", block_stack);
   std::string header = row_text(0);
-  EXPECT_EQ(collect_lines(), 0);
+  EXPECT_EQ(collect_lines(browse.top_line).result, 0);
   EXPECT_EQ(row_text(0), header);
   EXPECT_EQ(block_stack->count, 1);
 }

@@ -31,7 +31,7 @@ inline void make_buffer(const std::vector<std::string>& texts, int64_t top = 1) 
   settings.status_line = std::string(80, '=');
   browse.top_line = top;
   window_clear(text_window);  // the browse screen as the browse loop leaves it
-  draw_page();
+  browse.top_line = draw_page(browse.top_line);
 }
 
 // Lines "line 1\n" ... "line n\n".
@@ -86,8 +86,7 @@ struct ScratchDir {
 inline bool page_scrolls() {
   program_reset(1);
   make_numbered_buffer(30);
-  ListItem top = scroll_by_key(Key::Down, 1);
-  bool ok = browse.top_line == 2 && top == list_item_at(main_buffer, 2);
+  bool ok = scroll_by_key(Key::Down, 1, browse.top_line) == 2;
   program_reset(1);
   return ok;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "app/browse_loop.h"
 #include "output/output_support.h"
 
 namespace {
@@ -21,7 +22,11 @@ class PrintFile : public ::testing::Test {
   // Runs the F command on the queued keys; the script must be enough to end it.
   int print() {
     int result = -1;
-    HeadlessExit end = run_until_end([&] { result = print_to_file(); });
+    HeadlessExit end = run_until_end([&] {
+      const Done done = print_to_file();
+      browse_apply(done.after);  // as the browse loop does
+      result = done.result;
+    });
     EXPECT_EQ(end.status, -1) << "the command ended the program";
     EXPECT_FALSE(end.script_ended) << "the command wanted more keys";
     return result;
@@ -238,7 +243,7 @@ TEST_F(PrintFile, AnEmptyNameEndsTheCommand) {
 
 TEST_F(PrintFile, AnEmptyBufferOnlyRingsTheBell) {
   program_reset(1);
-  EXPECT_EQ(print_to_file(), 0);
+  EXPECT_EQ(print_to_file().result, 0);
   EXPECT_EQ(bells(), 1);
 }
 

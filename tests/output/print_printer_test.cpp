@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/browse_loop.h"
 #include "output/output_support.h"
 #include "support/env_guard.h"
 
@@ -65,7 +66,11 @@ class PrintPrinter : public ::testing::Test {
 
   int print() {
     int result = -1;
-    HeadlessExit end = run_until_end([&] { result = print_to_printer(); });
+    HeadlessExit end = run_until_end([&] {
+      const Done done = print_to_printer();
+      browse_apply(done.after);  // as the browse loop does
+      result = done.result;
+    });
     EXPECT_EQ(end.status, -1) << "the command ended the program";
     EXPECT_FALSE(end.script_ended) << "the command wanted more keys";
     return result;
@@ -342,7 +347,7 @@ TEST_F(PrintPrinter, AMissingQstDirectoryIsFatal) {
 TEST_F(PrintPrinter, AnEmptyBufferOnlyRingsTheBell) {
   program_reset(1);
   settings.temp_file = dir / "qst000.t";
-  EXPECT_EQ(print_to_printer(), 0);
+  EXPECT_EQ(print_to_printer().result, 0);
   EXPECT_EQ(bells(), 1);
   EXPECT_FALSE(temp_file_left());
   EXPECT_TRUE(headless.calls.empty());

@@ -21,6 +21,7 @@
 #include "platform/mapping.h"
 #include "quit/quit.h"
 #include "search/pattern.h"
+#include "search/scan_from_top.h"
 #include "search/search.h"
 #include "support/env_guard.h"
 
@@ -133,7 +134,7 @@ TEST_F(BrowsedFile, CutShortByAnotherProgram) {
 
     browse.top_line = lines - 21;
     window_clear(text_window);
-    draw_page();                                    // reads lost pages: no crash
+    browse.top_line = draw_page(browse.top_line);   // reads lost pages: no crash
     EXPECT_EQ(row_text(22), std::string(80, ' '));  // the last line, lost
     EXPECT_TRUE(tell_lost_lines());
     EXPECT_TRUE(mapping_lost());
@@ -151,11 +152,11 @@ TEST_F(BrowsedFile, CutShortByAnotherProgram) {
     browse.top_line = 1;
     BlockList far;
     far.blocks = {"row " + std::to_string(lines - 5) + " "};
-    EXPECT_EQ(search_lines(far), 0);
+    EXPECT_EQ(scan_from_top(far), 0);
     if (c.keep > 10) {
       BlockList near;
       near.blocks = {"row 10 "};
-      EXPECT_EQ(search_lines(near), 10);
+      EXPECT_EQ(scan_from_top(near), 10);
     }
 
     // qs.out: the held lines, then an empty line for each lost one.

@@ -182,7 +182,7 @@ void fill_buffer(const std::vector<std::string>& lines) {
   settings.status_line = std::string(80, '=');
   browse.top_line = 1;
   window_clear(text_window);  // the browse screen as the browse loop leaves it
-  draw_page();
+  browse.top_line = draw_page(browse.top_line);
 }
 
 class NothingLost : public ::testing::Test {

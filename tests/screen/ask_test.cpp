@@ -36,6 +36,34 @@ TEST_F(Ask, LettersEitherCaseAndEnterForTheDefault) {
   }
 }
 
+TEST_F(Ask, OneKeyGivesTheAnswerOrNothingAfterTheBell) {
+  struct Case {
+    const char* keys;
+    std::optional<bool> answer;
+    const char* written;
+    int bells;
+  } cases[] = {
+      {"<Enter>", true, "Y", 0},
+      {"n", false, "n", 0},
+      {"Y", true, "Y", 0},
+      {"x", std::nullopt, " ", 1},
+      {"<Break>", std::nullopt, " ", 1},  // no hook: only the bell
+  };
+  for (const Case& c : cases) {
+    program_reset(1);
+    set_cursor(5, 10);
+    keys(c.keys);
+    EXPECT_EQ(ask_yes_no_key(true, nullptr), c.answer) << c.keys;
+    EXPECT_EQ(cells_text(5, 10, 1), c.written) << c.keys;
+    EXPECT_EQ(bells(), c.bells) << c.keys;
+    EXPECT_EQ(get_echo(), 1) << c.keys;
+    EXPECT_TRUE(headless.keys.empty()) << "one key only: " << c.keys;
+  }
+  keys("<Break>");
+  HeadlessExit e = run_until_end([] { ask_yes_no_key(true, [] { platform_exit(7); }); });
+  EXPECT_EQ(e.status, 7);
+}
+
 TEST_F(Ask, CtrlBreakEndsThroughTheHookOrRingsTheBell) {
   keys("<Break>y");
   EXPECT_TRUE(ask_yes_no(false, nullptr));

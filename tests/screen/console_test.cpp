@@ -114,6 +114,28 @@ TEST_F(Console, KeyWaitingLeavesTheKeyAndEchoSkipsBreak) {
   EXPECT_EQ(col, 2);  // Ctrl-2 echoes as character 0
 }
 
+TEST_F(Console, AQuietKeyIsNotEchoedAndLeavesEchoOnOrAsItWas) {
+  const struct {
+    int echo_before;
+    EchoAfter after;
+    int echo_after;
+  } cases[] = {{0, EchoAfter::On, 1},
+               {1, EchoAfter::On, 1},
+               {0, EchoAfter::Restored, 0},
+               {1, EchoAfter::Restored, 1}};
+  for (const auto& c : cases) {
+    program_reset(1);
+    set_echo(c.echo_before);
+    set_cursor(0, 0);
+    keys("a");
+    EXPECT_EQ(read_key_quiet(c.after), 'a');
+    int row, col;
+    get_cursor(row, col);
+    EXPECT_EQ(col, 0) << "not echoed";
+    EXPECT_EQ(get_echo(), c.echo_after);
+  }
+}
+
 TEST_F(Console, BeepWritesTheBellToStandardOutput) {
   beep();
   beep();

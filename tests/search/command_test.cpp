@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/browse_loop.h"
 #include "browser/state.h"
 #include "containers/argument.h"
 #include "containers/list.h"
@@ -48,7 +49,11 @@ class SearchCommandTest : public ::testing::Test {
   bool run(int mark, const std::string& script, int* result = nullptr) {
     keys(script);
     int r = -1;
-    HeadlessExit e = run_until_end([&] { r = search_command(mark); });
+    HeadlessExit e = run_until_end([&] {
+      const Done done = search_command(mark);
+      browse_apply(done.after);  // as the browse loop does
+      r = done.result;
+    });
     if (result) *result = r;
     return e.script_ended;
   }
@@ -61,6 +66,12 @@ class SearchCommandTest : public ::testing::Test {
 
 std::string trimmed(int row) {
   std::string s = row_text(row);
+  return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
+// The row as it was when the last key was read.
+std::string trimmed_at_last_key(int row) {
+  std::string s = shot_text(-1, row);
   return s.substr(0, s.find_last_not_of(' ') + 1);
 }
 
@@ -143,10 +154,11 @@ TEST_F(SearchCommandTest, HitIsShownOnTheFirstRowAndTheTopLineIsSearched) {
 
 TEST_F(SearchCommandTest, YesContinuesFromTheNextLine) {
   buffer(40, {{5, "foo\n"}, {9, "foo\n"}});
-  // Other keys, Ctrl-Break among them, only ring the bell.
-  EXPECT_TRUE(run(0, "foo<Enter>yx<Break>y"));
+  // Other keys, Ctrl-Break among them, only ring the bell; N at the second hit stops there.
+  headless.record_screens = true;
+  EXPECT_FALSE(run(0, "foo<Enter>yx<Break>yn"));
   EXPECT_EQ(bells(), 2);
-  EXPECT_EQ(trimmed(0), "Pattern found at line 9 : Continue Searching? [y/N] -");
+  EXPECT_EQ(trimmed_at_last_key(0), "Pattern found at line 9 : Continue Searching? [y/N] -");
   EXPECT_EQ(browse.top_line, 9);
 }
 
@@ -191,8 +203,9 @@ TEST_F(SearchCommandTest, CtrlROffersTheNormalisedPattern) {
 
 TEST_F(SearchCommandTest, SearchAndMarkWithoutPauseGoesToTheEnd) {
   buffer(40, {{3, "one foo\n"}, {7, "foo two foo\n"}, {12, "three\n"}});
-  EXPECT_TRUE(run(1, "foo<Enter>yn"));
-  EXPECT_EQ(trimmed(0), "Pattern not found - Hit any key to continue");
+  headless.record_screens = true;
+  EXPECT_FALSE(run(1, "foo<Enter>ynx"));
+  EXPECT_EQ(trimmed_at_last_key(0), "Pattern not found - Hit any key to continue");
   EXPECT_EQ(browse.top_line, 8);
   if (!marks_available()) GTEST_SKIP() << "needs the marks module";
   EXPECT_EQ(text_of(3), "one _\bf_\bo_\bo\n");

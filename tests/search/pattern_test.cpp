@@ -140,7 +140,6 @@ std::string trimmed_row(int row) {
 }
 
 TEST_F(PatternTest, PromptLayoutAndAcceptedEntry) {
-  browse.screen_drawn = 1;
   BlockList r = prompt("foo * bar<Enter>");
   EXPECT_EQ(r.blocks, (Blocks{"foo", "*", "bar"}));
   EXPECT_EQ(row_text(10), std::string(80, '='));
@@ -149,7 +148,6 @@ TEST_F(PatternTest, PromptLayoutAndAcceptedEntry) {
   EXPECT_EQ(trimmed_row(4), "Analysing Input ..........");
   EXPECT_EQ(attr_at(3, 40), dialog_window->attr);
   EXPECT_EQ(last_pattern, "foo * bar");
-  EXPECT_EQ(browse.screen_drawn, 0);
   EXPECT_EQ(get_echo(), 1);
   EXPECT_EQ(video.cursor_start, 0xFF);
 }

@@ -11,6 +11,7 @@
 #include "containers/argument.h"
 #include "containers/list.h"
 #include "core/settings.h"
+#include "search/scan_from_top.h"
 #include "support/harness.h"
 
 namespace {
@@ -79,8 +80,7 @@ Outcome reference_search(const Blocks& blocks, int64_t top, SearchState state, i
 Outcome fast_search(const Blocks& blocks, int64_t top, SearchState state, bool backward = false) {
   browse.top_line = top;
   search_state = state;
-  int64_t found =
-      backward ? search_lines_before(BlockList{blocks}) : search_lines(BlockList{blocks});
+  int64_t found = backward ? scan_before_top(BlockList{blocks}) : scan_from_top(BlockList{blocks});
   if (browse_top_item()) {
     EXPECT_EQ(item_number(browse_top_item()), browse.top_line);
   }
@@ -96,37 +96,37 @@ TEST_F(SearchLinesTest, TextBlocksInOrderWithAnythingBetween) {
   owned_lines(
       {"nothing\n", "bar foo\n", "foo only\n", "xfoo-bar\n", "foobar\n", "a foo and bar\n"});
   const Blocks kFooBar = {"foo", "*", "bar"};
-  EXPECT_EQ(search_lines(BlockList{kFooBar}), 4);
+  EXPECT_EQ(scan_from_top(BlockList{kFooBar}), 4);
   EXPECT_EQ(browse.top_line, 4);
   EXPECT_EQ(browse_top_item(), list_item_at(main_buffer, 4));
   EXPECT_EQ(search_state.hit_start, 1);
   EXPECT_EQ(search_state.hit_length, 7);
   browse.top_line = 5;
-  EXPECT_EQ(search_lines(BlockList{kFooBar}), 5);
+  EXPECT_EQ(scan_from_top(BlockList{kFooBar}), 5);
   browse.top_line = 6;
-  EXPECT_EQ(search_lines(BlockList{kFooBar}), 6);
+  EXPECT_EQ(scan_from_top(BlockList{kFooBar}), 6);
   EXPECT_EQ(search_state.hit_start, 2);
   EXPECT_EQ(search_state.hit_length, 11);
 }
 
 TEST_F(SearchLinesTest, ABlankMatchesExactlyOneSpaceAndCaseCounts) {
   owned_lines({"hello  world\n", "Hello world\n", "say hello world\n"});
-  EXPECT_EQ(search_lines(BlockList{{"hello world"}}), 3);
+  EXPECT_EQ(scan_from_top(BlockList{{"hello world"}}), 3);
   EXPECT_EQ(search_state.hit_start, 4);
   EXPECT_EQ(search_state.hit_length, 11);
   browse.top_line = 1;
-  EXPECT_EQ(search_lines(BlockList{{"Hello world"}}), 2);
+  EXPECT_EQ(scan_from_top(BlockList{{"Hello world"}}), 2);
 }
 
 TEST_F(SearchLinesTest, PunctuationNeverTakesPart) {
   owned_lines({"foo.bar\n", "foobar\n"});
-  EXPECT_EQ(search_lines(normalise_pattern("foo.bar")), 2);
+  EXPECT_EQ(scan_from_top(normalise_pattern("foo.bar")), 2);
 }
 
 TEST_F(SearchLinesTest, MarkedLinesAreSearchedWithoutTheirUnderlining) {
   owned_lines({"plain foo\n", "_\bf_\bo_\bo and b_\bar\n"}, {0, 1});
   browse.top_line = 2;
-  EXPECT_EQ(search_lines(BlockList{{"foo and bar"}}), 2);
+  EXPECT_EQ(scan_from_top(BlockList{{"foo and bar"}}), 2);
   EXPECT_EQ(search_state.hit_start, 0);
   EXPECT_EQ(search_state.hit_length, 11);
 }
@@ -134,12 +134,12 @@ TEST_F(SearchLinesTest, MarkedLinesAreSearchedWithoutTheirUnderlining) {
 TEST_F(SearchLinesTest, AFailedLineResetsTheHitAndAMissLeavesIt) {
   owned_lines({"foo only\n", "nothing\n", "last foo\n"});
   search_state = SearchState{5, 9};
-  EXPECT_EQ(search_lines(BlockList{{"zzz"}}), 0);
+  EXPECT_EQ(scan_from_top(BlockList{{"zzz"}}), 0);
   EXPECT_EQ(search_state.hit_start, 5);
   EXPECT_EQ(search_state.hit_length, 9);
   // foo but no bar after it, the last line included: nothing found, the page stays.
   browse.top_line = 2;
-  EXPECT_EQ(search_lines(BlockList{{"foo", "*", "bar"}}), 0);
+  EXPECT_EQ(scan_from_top(BlockList{{"foo", "*", "bar"}}), 0);
   EXPECT_EQ(browse.top_line, 2);
   EXPECT_EQ(browse_top_item(), list_item_at(main_buffer, 2));
   EXPECT_EQ(search_state.hit_start, 0);
@@ -149,7 +149,7 @@ TEST_F(SearchLinesTest, AFailedLineResetsTheHitAndAMissLeavesIt) {
 TEST_F(SearchLinesTest, TheTopLineIsSearchedToo) {
   owned_lines({"foo\n", "foo\n", "foo\n"});
   browse.top_line = 2;
-  EXPECT_EQ(search_lines(BlockList{{"foo"}}), 2);
+  EXPECT_EQ(scan_from_top(BlockList{{"foo"}}), 2);
 }
 
 // A buffer built the way the loader builds it: most lines are views of the file's bytes (whole
@@ -338,16 +338,16 @@ TEST_F(SearchLinesTest, LongRunsOfViewsAcrossTheRunLimit) {
     off = nl + 1;
   }
   finish_buffer();
-  EXPECT_EQ(search_lines(BlockList{{"needle"}}), 9877);
+  EXPECT_EQ(scan_from_top(BlockList{{"needle"}}), 9877);
   EXPECT_EQ(search_state.hit_start, 4);
   EXPECT_EQ(search_state.hit_length, 6);
   browse.top_line = 1;
-  EXPECT_EQ(search_lines(BlockList{{"hay", "*", "needle"}}), 0);
+  EXPECT_EQ(scan_from_top(BlockList{{"hay", "*", "needle"}}), 0);
   // Backward from the end: the same line, and nothing above line 9877 once it is the top.
   browse.top_line = 10000;
-  EXPECT_EQ(search_lines_before(BlockList{{"needle"}}), 9877);
+  EXPECT_EQ(scan_before_top(BlockList{{"needle"}}), 9877);
   EXPECT_EQ(search_state.hit_start, 4);
-  EXPECT_EQ(search_lines_before(BlockList{{"needle"}}), 0);
+  EXPECT_EQ(scan_before_top(BlockList{{"needle"}}), 0);
   EXPECT_EQ(browse.top_line, 9877);
 }
 // Past its first stretch a search is shared out among threads, a chunk of lines each; over a

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/environment.h"
 #include "platform/safe_text.h"
 #include "platform/terminal/tty.h"
 
@@ -39,8 +40,8 @@ Described describe(const char* type, int fd) {
 
 std::string terminfo_choose(int fd, std::string& type) {
   type.clear();
-  const char* term = std::getenv("TERM");
-  const bool named = term != nullptr && *term != '\0';
+  const char* term = env_value("TERM");
+  const bool named = term != nullptr;
   const Described own = named ? describe(term, fd) : Described::Missing;
   if (own == Described::Usable) return "";
   if (own == Described::NoCursor) return "TERM=" + safe_text(term) + " cannot move the cursor";
