@@ -53,8 +53,10 @@ bool same_state(const State& a, const State& b) {
 
 // A place to cut the input near at: just after a line feed (every line feed ends a piece, so a
 // piece starts there), preferably one that ends a short plain line, after which no cut line
-// carries on (the guess for the next part is then right unless underlining carries on).
-size_t boundary_near(const unsigned char* s, size_t size, size_t at) {
+// carries on (the guess for the next part is then right unless underlining carries on). A byte
+// with bit 7 is plain unless bit 7 is cleared: read as UTF-8 or not, no character takes more
+// columns than it has bytes.
+size_t boundary_near(const unsigned char* s, size_t size, size_t at, bool seven_bit) {
   size_t first = 0;
   for (size_t p = at; p < size && p < at + kBoundarySearch;) {
     const void* hit = std::memchr(s + p, '\n', size - p);
@@ -67,7 +69,7 @@ size_t boundary_near(const unsigned char* s, size_t size, size_t at) {
     size_t k = end;
     while (k > 0 && end - k < kColumnBudget - 2 && s[k - 1] != '\n') {
       unsigned c = s[--k];
-      if (c < 0x20 || c > 0x7E) plain = false;
+      if (c < 0x20 || c == 0x7F || (c > 0x7F && seven_bit)) plain = false;
       if (c != ' ') blank = false;
     }
     bool short_line = k == 0 || s[k - 1] == '\n';
@@ -137,7 +139,8 @@ int load_parallel(const char* data, size_t size, List* list, const Options& opt,
     size_t to =
         i == parts
             ? SIZE_MAX
-            : boundary_near(base, size, size / static_cast<size_t>(parts) * static_cast<size_t>(i));
+            : boundary_near(base, size, size / static_cast<size_t>(parts) * static_cast<size_t>(i),
+                            opt.seven_bit);
     if (to != SIZE_MAX && (to <= from || to >= size)) continue;
     auto p = std::make_unique<Part>();
     p->from = from;

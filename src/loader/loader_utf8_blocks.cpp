@@ -273,9 +273,9 @@ size_t take_block_plain(Feed& feed, size_t p, size_t end, const MapWord* map, St
 }
 
 #if defined(__x86_64__)
-// The same with the bit counts one instruction each.
+// The same with the bit counts and shifts one instruction each.
 template <bool kExpand>
-__attribute__((target("popcnt"))) size_t take_block_popcnt(Feed& feed, size_t p, size_t end,
+__attribute__((target("popcnt,bmi,bmi2"))) size_t take_block_bit_ops(Feed& feed, size_t p, size_t end,
                                                            const MapWord* map, State& st,
                                                            Out& out, bool& blocked) {
   return take_block<kExpand>(feed, p, end, map, st, out, blocked);
@@ -284,7 +284,8 @@ __attribute__((target("popcnt"))) size_t take_block_popcnt(Feed& feed, size_t p,
 
 TakeBlock take_block_for(bool expand_tabs) {
 #if defined(__x86_64__)
-  if (cpu_has_popcnt()) return expand_tabs ? take_block_popcnt<true> : take_block_popcnt<false>;
+  if (cpu_has_bit_ops())
+    return expand_tabs ? take_block_bit_ops<true> : take_block_bit_ops<false>;
 #endif
   return expand_tabs ? take_block_plain<true> : take_block_plain<false>;
 }

@@ -134,15 +134,20 @@ inline __m256i set32(int b) { return _mm256_set1_epi8(static_cast<char>(b)); }
 __attribute__((target("avx2,popcnt"))) void map_avx2(const unsigned char* s, size_t words,
                                                      bool expand_tabs, bool two_byte_plain,
                                                      MapWord* map) {
+  // As signed bytes 0x80-0xFF are below ASCII and in order among themselves: x > b - 1 is
+  // x >= b for them.
+  const __m256i below_blank = set32(0x20), del = set32(0x7F), tab = set32(kTab);
+  const __m256i c0 = set32(0xC0), c1 = set32(0xC1), df = set32(0xDF), ef = set32(0xEF),
+                f4 = set32(0xF4), cb = set32(0xCB), ce = set32(0xCE), d1 = set32(0xD1);
+  const __m256i c2 = set32(0xC2), e0 = set32(0xE0), ed = set32(0xED), f0 = set32(0xF0);
   Carry c;
   for (size_t k = 0; k < words; ++k, s += 64) {
     Raw r{};
     __m256i v[2];
     for (int g = 0; g < 2; ++g) {
       v[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32 * g));
-      __m256i sp =
-          _mm256_or_si256(_mm256_cmpgt_epi8(set32(0x20), v[g]), _mm256_cmpeq_epi8(v[g], set32(0x7F)));
-      if (!expand_tabs) sp = _mm256_andnot_si256(_mm256_cmpeq_epi8(v[g], set32(kTab)), sp);
+      __m256i sp = _mm256_or_si256(_mm256_cmpgt_epi8(below_blank, v[g]), _mm256_cmpeq_epi8(v[g], del));
+      if (!expand_tabs) sp = _mm256_andnot_si256(_mm256_cmpeq_epi8(v[g], tab), sp);
       r.special |= bits32(sp, 32 * g);
       r.high |= bits32(v[g], 32 * g);
     }
@@ -153,24 +158,19 @@ __attribute__((target("avx2,popcnt"))) void map_avx2(const unsigned char* s, siz
     for (int g = 0; g < 2; ++g) {
       const __m256i x = v[g];
       const int at = 32 * g;
-      const auto ge = [&](int b) __attribute__((target("avx2"))) {
-        return bits32(_mm256_cmpgt_epi8(x, set32(b - 1)), at);
-      };
-      const auto is = [&](int b) __attribute__((target("avx2"))) {
-        return _mm256_cmpeq_epi8(x, set32(b));
-      };
-      r.cont |= bits32(_mm256_cmpgt_epi8(set32(0xC0), x), at);
-      r.ge_c2 |= ge(0xC2);
-      r.ge_e0 |= ge(0xE0);
-      r.ge_f0 |= ge(0xF0);
-      r.ge_f5 |= ge(0xF5);
-      const __m256i cc_cd =
-          _mm256_and_si256(_mm256_cmpgt_epi8(x, set32(0xCB)), _mm256_cmpgt_epi8(set32(0xCE), x));
-      r.marks2 |= bits32(_mm256_or_si256(cc_cd, _mm256_cmpgt_epi8(x, set32(0xD1))), at);
-      r.narrow |=
-          bits32(_mm256_or_si256(_mm256_or_si256(is(0xC2), is(0xE0)),
-                                 _mm256_or_si256(is(0xED), _mm256_or_si256(is(0xF0), is(0xF4)))),
-                 at);
+      r.cont |= bits32(_mm256_cmpgt_epi8(c0, x), at);
+      r.ge_c2 |= bits32(_mm256_cmpgt_epi8(x, c1), at);
+      r.ge_e0 |= bits32(_mm256_cmpgt_epi8(x, df), at);
+      r.ge_f0 |= bits32(_mm256_cmpgt_epi8(x, ef), at);
+      r.ge_f5 |= bits32(_mm256_cmpgt_epi8(x, f4), at);
+      const __m256i cc_cd = _mm256_and_si256(_mm256_cmpgt_epi8(x, cb), _mm256_cmpgt_epi8(ce, x));
+      r.marks2 |= bits32(_mm256_or_si256(cc_cd, _mm256_cmpgt_epi8(x, d1)), at);
+      const __m256i narrow =
+          _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, c2), _mm256_cmpeq_epi8(x, e0)),
+                          _mm256_or_si256(_mm256_cmpeq_epi8(x, ed),
+                                          _mm256_or_si256(_mm256_cmpeq_epi8(x, f0),
+                                                          _mm256_cmpeq_epi8(x, set32(0xF4)))));
+      r.narrow |= bits32(narrow, at);
     }
     const uint64_t h = r.high;
     r.ge_c2 &= h, r.ge_e0 &= h, r.ge_f0 &= h, r.ge_f5 &= h;

@@ -140,11 +140,12 @@ bool cpu_has_avx2() {
 #endif
 }
 
-bool cpu_has_popcnt() {
+bool cpu_has_bit_ops() {
 #if defined(__x86_64__)
   static const bool have = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("popcnt") != 0;
+    return __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
+           __builtin_cpu_supports("bmi2");
   }();
   return have;
 #else

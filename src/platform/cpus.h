@@ -9,8 +9,9 @@ int usable_cpus();
 
 // True when the processor runs AVX2 instructions (the vector loops pick their twin by it).
 bool cpu_has_avx2();
-// True when the processor has the POPCNT instruction (bit counts are one instruction).
-bool cpu_has_popcnt();
+// True when the processor has POPCNT, BMI1 and BMI2 (bit counts and shifts by a variable are
+// one instruction each).
+bool cpu_has_bit_ops();
 
 // The quota a cgroup v2 cpu.max file holds ("QUOTA PERIOD" or "max PERIOD"), in processors;
 // 0 when there is none or the text is not understood.
