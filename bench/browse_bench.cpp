@@ -38,7 +38,7 @@ void setup_browse(int64_t n) {
   settings.short_file = n < 23 ? 1 : 0;
   browse.top_line = 1;
   draw_screen_frame();
-  draw_page();
+  draw_page(browse.top_line);
   position_report();
 }
 
@@ -49,7 +49,7 @@ void BM_ScrollStepDown(benchmark::State& state) {
     if (browse.top_line + kPageRows - 1 >= n) {  // back to the top without a redraw
       browse.top_line = 1;
     }
-    scroll_by_key(Key::Down, 1);
+    browse.top_line = scroll_by_key(Key::Down, 1, browse.top_line);
     present_flush();  // as the browse loop does before it looks at the keyboard
   }
   state.SetItemsProcessed(state.iterations());
@@ -61,7 +61,7 @@ void BM_PageRedraw(benchmark::State& state) {
   browse.top_line = n / 2;
   for (auto _ : state) {
     window_clear(text_window);
-    draw_page();
+    draw_page(browse.top_line);
     position_report();
     present_flush();
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "loader/loader_internal.h"
+#include "loader/loader_utf8_map.h"
 #include "text/utf8.h"
 
 #if defined(__SSE2__)
@@ -22,35 +23,6 @@ namespace loader {
 #if defined(__SSE2__)
 namespace {
 constexpr int kCutColumns = kColumnBudget - 1;
-
-// What the bitmaps can tell from lead bytes alone, checked once against the tables: the leads
-// whose second byte has a narrower range than 0x80-0xBF are C2, E0, ED, F0 and F4, and the
-// characters of two bytes led by C2-CB and CE-D1 all take one column.
-struct Facts {
-  bool narrow_leads_known = true;
-  bool two_byte_plain = true;
-};
-
-Facts check_facts(const uint8_t* bmp) {
-  Facts f;
-  for (unsigned b = 0x80; b < 0x100; ++b) {
-    const text::LeadRule r = text::kLeadRules[b];
-    const bool narrow = b == 0xC2 || b == 0xE0 || b == 0xED || b == 0xF0 || b == 0xF4;
-    const bool expected_length = r.length == (b < 0xC2   ? 0
-                                              : b < 0xE0 ? 2
-                                              : b < 0xF0 ? 3
-                                              : b < 0xF5 ? 4
-                                                         : 0);
-    if (!expected_length || (r.length > 0 && !narrow && (r.low != 0x80 || r.high != 0xBF)))
-      f.narrow_leads_known = false;
-  }
-  for (unsigned b = 0xC2; b < 0xD2; ++b) {
-    if (b == 0xCC || b == 0xCD) continue;
-    for (unsigned t = text::kLeadRules[b].low; t <= text::kLeadRules[b].high; ++t)
-      if (bmp[(b & 0x1F) << 6 | (t & 0x3F)] != 1) f.two_byte_plain = false;
-  }
-  return f;
-}
 
 // The bytes of a 64-byte chunk before its first control byte, one bit each.
 struct Chunk {
@@ -171,7 +143,7 @@ inline bool is_cont(unsigned b) { return (b & 0xC0) == 0x80; }
 }  // namespace
 
 int take_chunks(const unsigned char* s, int rest, const uint8_t* bmp, int& cols) {
-  static const Facts facts = check_facts(bmp);
+  const Utf8Facts& facts = utf8_facts();
 #if defined(__x86_64__)
   const bool avx2 = cpu_has_avx2() && !avx2_off;
 #endif

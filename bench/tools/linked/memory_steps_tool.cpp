@@ -31,10 +31,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!load_session(argv[1])) return 1;
-  draw_page();
+  draw_page(browse.top_line);
   const long open = status_mib("VmRSS");
 
-  scroll_by_key(Key::End, 1);
+  browse.top_line = scroll_by_key(Key::End, 1, browse.top_line);
   const long end = status_mib("VmRSS");
 
   browse.top_line = 1;
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   const long mark = status_mib("VmRSS");
 
   window_clear(text_window);
-  draw_page();
+  draw_page(browse.top_line);
   const long redraw = status_mib("VmRSS");
   std::printf("open_mib %ld end_mib %ld search_mib %ld mark_mib %ld redraw_mib %ld peak_mib %ld\n",
               open, end, search, mark, redraw, status_mib("VmHWM"));

@@ -20,9 +20,10 @@ int main(int argc, char** argv) {
   if (!load_session(argv[1])) return 1;
   if (scan || back) {
     const BlockList blocks{{argv[2]}};
-    if (back) browse.top_line = main_buffer->count + 1;
     auto t0 = std::chrono::steady_clock::now();
-    const int64_t found = back ? search_lines_before(blocks) : search_lines(blocks);
+    const int64_t found =
+        search_take(back ? search_lines_before(blocks, main_buffer->count + 1)
+                         : search_lines(blocks, browse.top_line));
     auto t1 = std::chrono::steady_clock::now();
     std::printf("search_s %.4f lines %lld found %lld\n",
                 std::chrono::duration<double>(t1 - t0).count(),
