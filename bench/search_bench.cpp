@@ -81,8 +81,8 @@ void run_search(benchmark::State& state, const BlockList& blocks, int owned_ever
                 bool backward = false) {
   const BigBuffer& big = big_buffer(owned_every);
   for (auto _ : state) {
-    const ScanResult scan = backward ? search_lines_before(blocks, main_buffer->count + 1)
-                                     : search_lines(blocks, 1);
+    const ScanResult scan =
+        backward ? search_lines_before(blocks, main_buffer->count + 1) : search_lines(blocks, 1);
     const bool found = scan.hit.has_value();
     benchmark::DoNotOptimize(found);
     if (found) state.SkipWithError("the pattern was found");

@@ -1,5 +1,6 @@
-// gen_log SIZE FILE [--crlf] [--marker=WORD] [--seed=N] [--utf8=PERCENT] [--text]: writes a log-like test
-// file of exactly SIZE bytes (suffixes K, M, G), the same bytes for the same arguments.
+// gen_log SIZE FILE [--crlf] [--marker=WORD] [--seed=N] [--utf8=PERCENT] [--text]: writes a
+// log-like test file of exactly SIZE bytes (suffixes K, M, G), the same bytes for the same
+// arguments.
 #include "gen_log.h"
 
 #include <cstdio>
@@ -8,8 +9,9 @@
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr,
-                 "usage: gen_log SIZE FILE [--crlf] [--marker=WORD] [--seed=N] [--utf8=PERCENT] [--text]\n");
+    std::fprintf(
+        stderr,
+        "usage: gen_log SIZE FILE [--crlf] [--marker=WORD] [--seed=N] [--utf8=PERCENT] [--text]\n");
     return 2;
   }
   GenLogOptions o;

@@ -114,13 +114,13 @@ class LogGenerator {
   void text_line(std::string& out) {
     // The words are UTF-8 (this file is).
     static const char* const kLatin[] = {
-        "the",   "file",     "was",    "opened",   "and",     "read",      "by",      "Jean-Luc",
-        "Rémy",  "café",     "déjà",   "été",      "naïve",   "façade",    "Größe",   "über",
-        "Straße", "Zürich",  "mañana", "São",      "Kraków",  "crème",     "Ångström", "François",
-        "Łódź",  "Škoda",    "und",    "le",       "des",     "für",       "présenté", "système",
-        "données", "of",     "in"};
-    static const char* const kCyrillic[] = {"Москва", "ошибка", "файл", "строка", "данные",
-                                            "и",      "в",      "система", "2024", "OK"};
+        "the",      "file",     "was",      "opened",  "and",     "read",  "by",
+        "Jean-Luc", "Rémy",     "café",     "déjà",    "été",     "naïve", "façade",
+        "Größe",    "über",     "Straße",   "Zürich",  "mañana",  "São",   "Kraków",
+        "crème",    "Ångström", "François", "Łódź",    "Škoda",   "und",   "le",
+        "des",      "für",      "présenté", "système", "données", "of",    "in"};
+    static const char* const kCyrillic[] = {"Москва", "ошибка", "файл",    "строка", "данные",
+                                            "и",      "в",      "система", "2024",   "OK"};
     static const char* const kGreek[] = {"Ελλάδα", "αρχείο", "και"};
     static const char* const kCjk[] = {"中文", "文件", "東京", "データ", "OK", "v2.1", "(日本)"};
     const size_t start = out.size();

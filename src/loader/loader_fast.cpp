@@ -149,8 +149,7 @@ bool expand_piece(const unsigned char* s, int rest, NextSpecial next, unsigned c
     // The plain run up to the next special byte, as far as the column limit lets it go.
     const int run = std::min(next(i), rest - i);
     // A byte with bit 7 right after the cut may be a mark that stays with the line: the rules.
-    if (!kGlyphs && run == kCutColumns - len && i + run < rest && s[i + run] >= kBit7)
-      return false;
+    if (!kGlyphs && run == kCutColumns - len && i + run < rest && s[i + run] >= kBit7) return false;
     if (run >= kCutColumns - len) {
       std::memcpy(out + len, s + i, static_cast<size_t>(kCutColumns - len));
       i += kCutColumns - len;
@@ -301,8 +300,8 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
       while (p < starts_end) {
         const size_t at = p - from;
         auto next_in_piece = [&](int i) { return next_special(bits, at + static_cast<size_t>(i)); };
-        size_t next = take_piece<kExpand, kGlyphs>(tk, base, p, next_in_piece(0), static_cast<int>(kWindow),
-                                          next_in_piece);
+        size_t next = take_piece<kExpand, kGlyphs>(tk, base, p, next_in_piece(0),
+                                                   static_cast<int>(kWindow), next_in_piece);
         if (next == 0) {
           blocked = true;
           break;
@@ -322,7 +321,8 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
           ++j;
         return j - i;
       };
-      size_t next = n < rest ? take_piece<kExpand, kGlyphs>(tk, base, p, n, rest, next_in_piece) : 0;
+      size_t next =
+          n < rest ? take_piece<kExpand, kGlyphs>(tk, base, p, n, rest, next_in_piece) : 0;
       if (next == 0) {
         blocked = true;
         break;
@@ -376,8 +376,8 @@ RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, c
     // Pieces of UTF-8 text are taken by characters; a piece with a byte of bit 7 in it that
     // is not plain goes to the line rules (the plain run would stop at once).
     if (opt.utf8 && p + kWindow < kMaxViewOffset && high_byte_ahead(feed, p)) {
-      p = take_utf8_blocks(feed, p, std::min({to, next_report, kMaxViewOffset - kWindow}), st,
-                           list, opt.expand_tabs);
+      p = take_utf8_blocks(feed, p, std::min({to, next_report, kMaxViewOffset - kWindow}), st, list,
+                           opt.expand_tabs);
       if (p >= to) continue;
       if (p >= next_report) {
         report(hooks, p, next_report);

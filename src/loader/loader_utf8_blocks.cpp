@@ -127,8 +127,8 @@ struct Out {
 // Ends the piece at s[0, len) (the line end or the limit at len; by_cut: the limit) as the line
 // rules do: its trailing blanks go, and an empty remainder of a cut line is dropped.
 template <bool kExpand>
-[[gnu::always_inline]] inline void end_piece(Out& out, const unsigned char* base, size_t p,
-                                             int len, bool by_cut, bool lf, Expanded* x) {
+[[gnu::always_inline]] inline void end_piece(Out& out, const unsigned char* base, size_t p, int len,
+                                             bool by_cut, bool lf, Expanded* x) {
   const unsigned char* s = base + p;
   const int was_cut = out.rebuilding ? 1 : out.cut;
   int m;
@@ -165,8 +165,7 @@ template <bool kExpand>
 // the position after it, or 0 when the bitmaps cannot settle it.
 template <bool kExpand>
 [[gnu::always_inline]] inline size_t take_mapped(Out& out, const unsigned char* base, size_t p,
-                                                 const MapWord* map, size_t a,
-                                                 const Widths& bmp) {
+                                                 const MapWord* map, size_t a, const Widths& bmp) {
   const unsigned char* s = base + p;
   int cols = 0;
   Expanded* x = nullptr;
@@ -275,17 +274,17 @@ size_t take_block_plain(Feed& feed, size_t p, size_t end, const MapWord* map, St
 #if defined(__x86_64__)
 // The same with the bit counts and shifts one instruction each.
 template <bool kExpand>
-__attribute__((target("popcnt,bmi,bmi2"))) size_t take_block_bit_ops(Feed& feed, size_t p, size_t end,
-                                                           const MapWord* map, State& st,
-                                                           Out& out, bool& blocked) {
+__attribute__((target("popcnt,bmi,bmi2"))) size_t take_block_bit_ops(Feed& feed, size_t p,
+                                                                     size_t end, const MapWord* map,
+                                                                     State& st, Out& out,
+                                                                     bool& blocked) {
   return take_block<kExpand>(feed, p, end, map, st, out, blocked);
 }
 #endif
 
 TakeBlock take_block_for(bool expand_tabs) {
 #if defined(__x86_64__)
-  if (cpu_has_bit_ops())
-    return expand_tabs ? take_block_bit_ops<true> : take_block_bit_ops<false>;
+  if (cpu_has_bit_ops()) return expand_tabs ? take_block_bit_ops<true> : take_block_bit_ops<false>;
 #endif
   return expand_tabs ? take_block_plain<true> : take_block_plain<false>;
 }

@@ -51,12 +51,12 @@ struct Carry {
   uint64_t two = 0, three = 0, four = 0;  // leads of at least 2, 3, 4 bytes
 };
 
-[[gnu::always_inline]] inline void finish(const Raw& r, const unsigned char* s, bool two_byte_plain, Carry& c,
-                   MapWord& w) {
+[[gnu::always_inline]] inline void finish(const Raw& r, const unsigned char* s, bool two_byte_plain,
+                                          Carry& c, MapWord& w) {
   const uint64_t from_c2 = r.ge_c2 & ~r.ge_f5, from_e0 = r.ge_e0 & ~r.ge_f5,
                  from_f0 = r.ge_f0 & ~r.ge_f5;
-  const uint64_t expected = from_c2 << 1 | from_e0 << 2 | from_f0 << 3 | c.two >> 63 |
-                            c.three >> 62 | c.four >> 61;
+  const uint64_t expected =
+      from_c2 << 1 | from_e0 << 2 | from_f0 << 3 | c.two >> 63 | c.three >> 62 | c.four >> 61;
   uint64_t bad = (r.cont ^ expected) | (r.high & ~r.cont & ~r.ge_c2) | r.ge_f5;
   for (uint64_t m = r.narrow; m; m &= m - 1) {
     const int j = std::countr_zero(m);
@@ -91,7 +91,8 @@ void map_sse2(const unsigned char* s, size_t words, bool expand_tabs, bool two_b
     for (int g = 0; g < 4; ++g) {
       v[g] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * g));
       // As signed bytes, 0x80-0xFF are below 0x20 too (high clears them).
-      __m128i sp = _mm_or_si128(_mm_cmpgt_epi8(set16(0x20), v[g]), _mm_cmpeq_epi8(v[g], set16(0x7F)));
+      __m128i sp =
+          _mm_or_si128(_mm_cmpgt_epi8(set16(0x20), v[g]), _mm_cmpeq_epi8(v[g], set16(0x7F)));
       if (!expand_tabs) sp = _mm_andnot_si128(_mm_cmpeq_epi8(v[g], set16(kTab)), sp);
       r.special |= bits16(sp, 16 * g);
       r.high |= bits16(v[g], 16 * g);
@@ -146,7 +147,8 @@ __attribute__((target("avx2,popcnt"))) void map_avx2(const unsigned char* s, siz
     __m256i v[2];
     for (int g = 0; g < 2; ++g) {
       v[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32 * g));
-      __m256i sp = _mm256_or_si256(_mm256_cmpgt_epi8(below_blank, v[g]), _mm256_cmpeq_epi8(v[g], del));
+      __m256i sp =
+          _mm256_or_si256(_mm256_cmpgt_epi8(below_blank, v[g]), _mm256_cmpeq_epi8(v[g], del));
       if (!expand_tabs) sp = _mm256_andnot_si256(_mm256_cmpeq_epi8(v[g], tab), sp);
       r.special |= bits32(sp, 32 * g);
       r.high |= bits32(v[g], 32 * g);
@@ -165,11 +167,11 @@ __attribute__((target("avx2,popcnt"))) void map_avx2(const unsigned char* s, siz
       r.ge_f5 |= bits32(_mm256_cmpgt_epi8(x, f4), at);
       const __m256i cc_cd = _mm256_and_si256(_mm256_cmpgt_epi8(x, cb), _mm256_cmpgt_epi8(ce, x));
       r.marks2 |= bits32(_mm256_or_si256(cc_cd, _mm256_cmpgt_epi8(x, d1)), at);
-      const __m256i narrow =
-          _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, c2), _mm256_cmpeq_epi8(x, e0)),
-                          _mm256_or_si256(_mm256_cmpeq_epi8(x, ed),
-                                          _mm256_or_si256(_mm256_cmpeq_epi8(x, f0),
-                                                          _mm256_cmpeq_epi8(x, set32(0xF4)))));
+      const __m256i narrow = _mm256_or_si256(
+          _mm256_or_si256(_mm256_cmpeq_epi8(x, c2), _mm256_cmpeq_epi8(x, e0)),
+          _mm256_or_si256(
+              _mm256_cmpeq_epi8(x, ed),
+              _mm256_or_si256(_mm256_cmpeq_epi8(x, f0), _mm256_cmpeq_epi8(x, set32(0xF4)))));
       r.narrow |= bits32(narrow, at);
     }
     const uint64_t h = r.high;
@@ -181,8 +183,8 @@ __attribute__((target("avx2,popcnt"))) void map_avx2(const unsigned char* s, siz
 
 }  // namespace
 
-void map_utf8_bytes(const unsigned char* s, size_t words, bool expand_tabs,
-                                bool two_byte_plain, MapWord* map) {
+void map_utf8_bytes(const unsigned char* s, size_t words, bool expand_tabs, bool two_byte_plain,
+                    MapWord* map) {
   Carry c;
   for (size_t k = 0; k < words; ++k, s += 64) {
     Raw r{};

@@ -11,6 +11,21 @@
 #include "loader/loader_bytes.h"
 #include "text/utf8.h"
 
+// Characters of UTF-8 text for the tests.
+inline const std::string kE = "\xC3\xA9";               // é, one column
+inline const std::string kWide = "\xE4\xB8\xAD";        // 中, two columns
+inline const std::string kMark = "\xCC\x81";            // combining acute, none
+inline const std::string kBox = "\xE2\x94\x80";         // ─
+inline const std::string kGothic = "\xF0\x90\x8C\xB0";  // a letter of four bytes, one column
+
+// s n times over.
+inline std::string times(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i)
+    out += s;
+  return out;
+}
+
 struct LoadedLines {
   int result = -1;
   std::vector<std::string> texts;

@@ -14,24 +14,18 @@
 
 namespace {
 
-const std::string kE = "\xC3\xA9";               // é, one column
-const std::string kWide = "\xE4\xB8\xAD";        // 中, two columns
-const std::string kMark = "\xCC\x81";            // combining acute, none
-const std::string kBox = "\xE2\x94\x80";         // ─
-const std::string kGothic = "\xF0\x90\x8C\xB0";  // a letter of four bytes, one column
-const std::string kCyrillic = "\xD0\x96";        // Ж
+const std::string kCyrillic = "\xD0\x96";  // Ж
 // Bad forms and the valid ones at the edges of the ranges.
-const std::vector<std::string> kOdd = {
-    "\xC2\x80", "\xC2\xA0", "\xE0\x80\x80", "\xE0\xA0\x80", "\xED\xA0\x80", "\xED\x9F\xBF",
-    "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xF5\x80\x80\x80", "\xC0\xAF",
-    "\xC3", "\xE4\xB8", "\x80", "\xD7\x81", "\x01", "\xC3\n", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD"};
-
-std::string times(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i)
-    out += s;
-  return out;
-}
+const std::vector<std::string> kOdd = {"\xC2\x80",         "\xC2\xA0",
+                                       "\xE0\x80\x80",     "\xE0\xA0\x80",
+                                       "\xED\xA0\x80",     "\xED\x9F\xBF",
+                                       "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80",
+                                       "\xF4\x8F\xBF\xBF", "\xF5\x80\x80\x80",
+                                       "\xC0\xAF",         "\xC3",
+                                       "\xE4\xB8",         "\x80",
+                                       "\xD7\x81",         "\x01",
+                                       "\xC3\n",           "\xF0\x9F\x98\x80",
+                                       "\xEF\xBF\xBD"};
 
 // Plain lines after the case: the block path needs bytes after a piece to take it.
 const std::string kPadding = times("after the case\n", 80);
@@ -50,8 +44,8 @@ void expect_as_rules(const std::string& bytes, bool expand_tabs) {
 
 TEST(LoaderUtf8Blocks, VectorClassifiersAgreeWithTheByteByByteOne) {
   std::mt19937 rng(5);
-  const std::vector<std::string> atoms = {"a", " ", "\t", "\n", "\r", "\x7F", kE, kWide, kMark,
-                                          kBox, kGothic, kCyrillic};
+  const std::vector<std::string> atoms = {"a", " ",   "\t",  "\n", "\r",    "\x7F",
+                                          kE,  kWide, kMark, kBox, kGothic, kCyrillic};
   for (int round = 0; round < 300; ++round) {
     std::string bytes;
     const size_t words = 1 + rng() % 9;
@@ -93,7 +87,8 @@ TEST(LoaderUtf8Blocks, TabsAfterCharactersOfEveryWidth) {
       for (bool expand : {true, false}) {
         ASSERT_NO_FATAL_FAILURE(expect_as_rules(line + "\n" + kPadding, expand));
         ASSERT_NO_FATAL_FAILURE(expect_as_rules(line + "\t \r\n" + kPadding, expand));
-        ASSERT_NO_FATAL_FAILURE(expect_as_rules(times("\t", n % 12) + line + "\n" + kPadding, expand));
+        ASSERT_NO_FATAL_FAILURE(
+            expect_as_rules(times("\t", n % 12) + line + "\n" + kPadding, expand));
       }
     }
   }
@@ -121,9 +116,9 @@ TEST(LoaderUtf8Blocks, OddFormsAtEveryPlaceOfALongLine) {
 // blanks at the cut, now and then a bad byte.
 std::string mixed_text(size_t size, uint32_t seed) {
   std::mt19937 rng(seed);
-  const std::vector<std::string> words = {"the",  "file", "R" + kE + "my", times(kCyrillic, 5),
-                                          kWide + kWide, times(kBox, 6), "e" + kMark, kGothic,
-                                          "\xCE\xBB\xCE\xB1", "x"};
+  const std::vector<std::string> words = {
+      "the",          "file",      "R" + kE + "my", times(kCyrillic, 5), kWide + kWide,
+      times(kBox, 6), "e" + kMark, kGothic,         "\xCE\xBB\xCE\xB1",  "x"};
   std::string out;
   while (out.size() < size) {
     const unsigned kind = rng() % 100;

@@ -12,19 +12,6 @@
 
 namespace {
 
-const std::string kE = "\xC3\xA9";               // é, one column
-const std::string kWide = "\xE4\xB8\xAD";        // 中, two columns
-const std::string kMark = "\xCC\x81";            // combining acute, none
-const std::string kBox = "\xE2\x94\x80";         // ─
-const std::string kGothic = "\xF0\x90\x8C\xB0";  // a letter of four bytes, one column
-
-std::string times(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i)
-    out += s;
-  return out;
-}
-
 // Bytes and the lines they load as.
 struct Case {
   const char* what;

@@ -21,9 +21,8 @@ int main(int argc, char** argv) {
   if (scan || back) {
     const BlockList blocks{{argv[2]}};
     auto t0 = std::chrono::steady_clock::now();
-    const int64_t found =
-        search_take(back ? search_lines_before(blocks, main_buffer->count + 1)
-                         : search_lines(blocks, browse.top_line));
+    const int64_t found = search_take(back ? search_lines_before(blocks, main_buffer->count + 1)
+                                           : search_lines(blocks, browse.top_line));
     auto t1 = std::chrono::steady_clock::now();
     std::printf("search_s %.4f lines %lld found %lld\n",
                 std::chrono::duration<double>(t1 - t0).count(),
