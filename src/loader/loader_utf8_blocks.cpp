@@ -239,6 +239,36 @@ template <bool kExpand>
   return 0;
 }
 
+// Takes the piece at base + p (bit a of map) when it is the common short line: a line feed
+// within the next three words, only characters of one column before it, fewer than 79 of
+// them, none bad. The position after it, or 0 for take_mapped.
+template <bool kExpand>
+[[gnu::always_inline]] inline size_t take_short_line(Out& out, const unsigned char* base, size_t p,
+                                                     const MapWord* map, size_t a) {
+  size_t w = a >> 6;
+  const uint64_t first = ~uint64_t{0} << (a & 63);
+  if (map[w].cont & first & (first ^ (first << 1))) return 0;  // a continuation byte first
+  uint64_t in = first;
+  int cols = 0;
+  for (const size_t last = w + 2;; ++w) {
+    const MapWord& m = map[w];
+    const uint64_t sp = m.special & in;
+    if (sp) {
+      const uint64_t upto = in & (sp ^ (sp - 1));  // through the first special byte
+      if ((m.bad | m.look) & upto) return 0;
+      cols += std::popcount(~m.cont & upto) - 1;
+      const size_t t = (w << 6) + static_cast<size_t>(std::countr_zero(sp)) - a;
+      if (cols >= kCutColumns || base[p + t] != kLineFeed) return 0;
+      end_piece<kExpand>(out, base, p, static_cast<int>(t), false, true, nullptr);
+      return p + t + 1;
+    }
+    if ((m.bad | m.look) & in) return 0;
+    cols += std::popcount(~m.cont & in);
+    if (w == last || cols >= kCutColumns) return 0;
+    in = ~uint64_t{0};
+  }
+}
+
 // The pieces of the block [p, starts_end), classified into map: the position after the last
 // piece taken; blocked when a piece is left to the line rules.
 template <bool kExpand>
@@ -248,7 +278,8 @@ template <bool kExpand>
   const Widths bmp;
   const size_t from = p;
   while (p < starts_end) {
-    size_t q = take_mapped<kExpand>(out, feed.base, p, map, p - from, bmp);
+    size_t q = take_short_line<kExpand>(out, feed.base, p, map, p - from);
+    if (q == 0) q = take_mapped<kExpand>(out, feed.base, p, map, p - from, bmp);
     if (q == 0) {
       out.save(st);
       q = take_utf8_piece(feed, p, st, out.list);

@@ -94,6 +94,23 @@ TEST(LoaderUtf8Blocks, TabsAfterCharactersOfEveryWidth) {
   }
 }
 
+// A line of exactly 79 columns is cut there, its line end an empty remainder: what follows
+// (blanks across the limit, another such line) loads as the rules load it.
+TEST(LoaderUtf8Blocks, LinesOfExactlyTheColumnLimit) {
+  const std::vector<std::string> full = {std::string(79, 'a'), times(kE, 79),
+                                         times(kWide, 39) + "a",
+                                         times(kBox, 78) + "e" + kMark + "b"};
+  for (const std::string& line : full) {
+    for (int blanks : {0, 1, 78, 79, 80, 90, 158, 160}) {
+      const std::string next = std::string(static_cast<size_t>(blanks), ' ');
+      for (const std::string end : {"\n", "\r\n"}) {
+        ASSERT_NO_FATAL_FAILURE(expect_as_rules(
+            line + end + next + "x" + end + line + end + next + end + kPadding, true));
+      }
+    }
+  }
+}
+
 // Each odd form at every place of a long line of valid text, the bytes after it there too.
 TEST(LoaderUtf8Blocks, OddFormsAtEveryPlaceOfALongLine) {
   std::vector<std::string> odd = kOdd;
