@@ -162,30 +162,37 @@ template <bool kExpand>
 
 // Takes the piece at base + p, whose bits start at bit a of map, as the line rules would when
 // it is whole valid characters (and tabs to expand) ended by a line end or the column limit:
-// the position after it, or 0 when the bitmaps cannot settle it.
+// the position after it, or 0 when the bitmaps cannot settle it. The map's words are taken as
+// they are, the bits before the piece (or before the last tab taken) masked off.
 template <bool kExpand>
 [[gnu::always_inline]] inline size_t take_mapped(Out& out, const unsigned char* base, size_t p,
                                                  const MapWord* map, size_t a, const Widths& bmp) {
   const unsigned char* s = base + p;
+  size_t w = a >> 6;
+  if ((map[w].cont >> (a & 63)) & 1) return 0;  // a continuation byte of no character
+  uint64_t in = ~uint64_t{0} << (a & 63);
   int cols = 0;
   Expanded* x = nullptr;
-  for (int pos = 0; pos < kReach;) {
-    const MapWord w = window(map, a + static_cast<size_t>(pos));
-    if (pos == 0 && (w.cont & 1)) return 0;  // a continuation byte of no character
-    const int e = w.special ? std::countr_zero(w.special) : 64;
-    const uint64_t below = e == 64 ? ~uint64_t{0} : (uint64_t{1} << e) - 1;
-    const uint64_t starts = ~w.cont & below, look = w.look & below;
+  for (;;) {
+    const MapWord& m = map[w];
+    const int at = static_cast<int>((w << 6) - a);  // the piece's byte at bit 0 of the word
+    const uint64_t sp = m.special & in;
+    const uint64_t upto = in & (sp ^ (sp - 1));  // through the first special byte
+    const uint64_t starts = ~m.cont & upto & ~sp, look = m.look & upto;
     int c = std::popcount(starts);
-    for (uint64_t m = look; m; m &= m - 1)
-      c += width_at(s + pos + std::countr_zero(m), bmp) - 1;
-    if (cols + c < kCutColumns || (e == 64 && cols + c == kCutColumns)) {
-      if (w.bad & bits_upto(e)) return 0;
+    for (uint64_t l = look; l; l &= l - 1)
+      c += width_at(s + (at + std::countr_zero(l)), bmp) - 1;
+    if (cols + c < kCutColumns || (!sp && cols + c == kCutColumns)) {
+      if (m.bad & upto) return 0;
       cols += c;
-      if (e == 64) {
-        pos += 64;
+      if (!sp) {
+        ++w;
+        in = ~uint64_t{0};
+        if (at + 64 >= kReach) return 0;
         continue;
       }
-      const int t = pos + e;
+      const int e = std::countr_zero(sp);
+      const int t = at + e;
       const unsigned b = s[t];
       if (kExpand && b == kTab) {
         // Blanks up to the next multiple of 8, at most to the limit.
@@ -199,7 +206,7 @@ template <bool kExpand>
         x->len += to - cols;
         x->copied = t + 1;
         cols = to;
-        pos = t + 1;
+        in &= ~bits_upto(e);
         continue;
       }
       // A line end (anything else there is for the line rules).
@@ -209,19 +216,19 @@ template <bool kExpand>
       end_piece<kExpand>(out, base, p, t, false, b == kLineFeed, x);
       return next;
     }
-    // The limit is in this window. Between the characters whose widths are looked up every
+    // The limit is in this word. Between the characters whose widths are looked up every
     // character takes one column, so the first that does not fit is found by counting; a
     // character of no width always fits, and a wide one that does not starts the next piece.
     const int room = kCutColumns - cols;
     int adjust = 0, j = -1;
-    for (uint64_t m = look; m; m &= m - 1) {
-      const int k = std::countr_zero(m);
+    for (uint64_t l = look; l; l &= l - 1) {
+      const int k = std::countr_zero(l);
       const int before = std::popcount(starts & ((uint64_t{1} << k) - 1));
       if (before > room - adjust) break;
-      const int wd = width_at(s + pos + k, bmp);
+      const int wd = width_at(s + (at + k), bmp);
       if (before + adjust + wd > room) {
         // It starts the next piece only when it is a whole valid character.
-        if (window(map, a + static_cast<size_t>(pos + k)).bad & 0xF) return 0;
+        if (window(map, (w << 6) + static_cast<size_t>(k)).bad & 0xF) return 0;
         j = k;
         break;
       }
@@ -229,14 +236,13 @@ template <bool kExpand>
     }
     if (j < 0) {
       j = select_bit(starts, room - adjust);
-      if (j == 64) j = e;  // all fit: the limit falls on the special byte
+      if (j == 64) j = std::countr_zero(sp);  // all fit: the limit falls on the special byte
     }
-    if (w.bad & bits_upto(j)) return 0;
-    const int len = pos + j;
+    if (m.bad & in & bits_upto(j)) return 0;
+    const int len = at + j;
     end_piece<kExpand>(out, base, p, len, true, false, x);
     return p + static_cast<size_t>(len);
   }
-  return 0;
 }
 
 // Takes the piece at base + p (bit a of map) when it is the common short line: a line feed
