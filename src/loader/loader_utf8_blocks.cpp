@@ -168,80 +168,100 @@ template <bool kExpand>
 [[gnu::always_inline]] inline size_t take_mapped(Out& out, const unsigned char* base, size_t p,
                                                  const MapWord* map, size_t a, const Widths& bmp) {
   const unsigned char* s = base + p;
-  size_t w = a >> 6;
-  if ((map[w].cont >> (a & 63)) & 1) return 0;  // a continuation byte of no character
-  uint64_t in = ~uint64_t{0} << (a & 63);
-  int cols = 0;
-  Expanded* x = nullptr;
-  for (;;) {
-    const MapWord& m = map[w];
-    const int at = static_cast<int>((w << 6) - a);  // the piece's byte at bit 0 of the word
-    const uint64_t sp = m.special & in;
-    const uint64_t upto = in & (sp ^ (sp - 1));  // through the first special byte
-    const uint64_t starts = ~m.cont & upto & ~sp, look = m.look & upto;
-    int c = std::popcount(starts);
-    for (uint64_t l = look; l; l &= l - 1)
-      c += width_at(s + (at + std::countr_zero(l)), bmp) - 1;
-    if (cols + c < kCutColumns || (!sp && cols + c == kCutColumns)) {
-      if (m.bad & upto) return 0;
-      cols += c;
-      if (!sp) {
-        ++w;
-        in = ~uint64_t{0};
-        if (at + 64 >= kReach) return 0;
-        continue;
-      }
-      const int e = std::countr_zero(sp);
-      const int t = at + e;
-      const unsigned b = s[t];
-      if (kExpand && b == kTab) {
-        // Blanks up to the next multiple of 8, at most to the limit.
-        if (!x) {
-          x = &out.expanded;
-          x->len = x->copied = 0;
+  if ((map[a >> 6].cont >> (a & 63)) & 1) return 0;  // a continuation byte of no character
+  // First with every looked-up character taken as two columns (none takes more): a line that
+  // ends before the limit even so needs no widths. Where it may not, or a tab is expanded, the
+  // piece is counted again with the widths.
+  for (bool exact = false;; exact = true) {
+    size_t w = a >> 6;
+    uint64_t in = ~uint64_t{0} << (a & 63);
+    int cols = 0;
+    Expanded* x = nullptr;
+    for (;;) {
+      const MapWord& m = map[w];
+      const int at = static_cast<int>((w << 6) - a);  // the piece's byte at bit 0 of the word
+      const uint64_t sp = m.special & in;
+      const uint64_t upto = in & (sp ^ (sp - 1));  // through the first special byte
+      const uint64_t starts = ~m.cont & upto & ~sp, look = m.look & upto;
+      int c = std::popcount(starts);
+      // Where the limit may be in this word, the characters are counted up to it: between the
+      // characters whose widths are looked up every character takes one column, so the first
+      // that does not fit is found by counting; a character of no width always fits, and a
+      // wide one that does not starts the next piece.
+      const int room = kCutColumns - cols;
+      int adjust = 0, j = -1;
+      bool cut = false;
+      if (!exact) {
+        c += std::popcount(look);
+        if (cols + c >= kCutColumns || (kExpand && sp && s[at + std::countr_zero(sp)] == kTab))
+          break;
+      } else if (cols + c + std::popcount(look) < kCutColumns) {
+        for (uint64_t l = look; l; l &= l - 1)
+          c += width_at(s + (at + std::countr_zero(l)), bmp) - 1;
+      } else {
+        for (uint64_t l = look; l; l &= l - 1) {
+          const int k = std::countr_zero(l);
+          const int before = std::popcount(starts & ((uint64_t{1} << k) - 1));
+          if (before > room - adjust) {
+            cut = true;
+            break;
+          }
+          const int wd = width_at(s + (at + k), bmp);
+          if (before + adjust + wd > room) {
+            // It starts the next piece only when it is a whole valid character.
+            if (window(map, (w << 6) + static_cast<size_t>(k)).bad & 0xF) return 0;
+            j = k;
+            cut = true;
+            break;
+          }
+          adjust += wd - 1;
         }
-        x->copy_upto(s, t);
-        const int to = std::min((cols / 8 + 1) * 8, kCutColumns);
-        std::memset(x->text + x->len, kBlank, static_cast<size_t>(to - cols));
-        x->len += to - cols;
-        x->copied = t + 1;
-        cols = to;
-        in &= ~bits_upto(e);
-        continue;
+        c += adjust;
       }
-      // A line end (anything else there is for the line rules).
-      if (b != kLineFeed && b != kReturn) return 0;
-      size_t next = p + static_cast<size_t>(t) + 1;
-      if (b == kReturn && s[t + 1] == kLineFeed) ++next;
-      end_piece<kExpand>(out, base, p, t, false, b == kLineFeed, x);
-      return next;
-    }
-    // The limit is in this word. Between the characters whose widths are looked up every
-    // character takes one column, so the first that does not fit is found by counting; a
-    // character of no width always fits, and a wide one that does not starts the next piece.
-    const int room = kCutColumns - cols;
-    int adjust = 0, j = -1;
-    for (uint64_t l = look; l; l &= l - 1) {
-      const int k = std::countr_zero(l);
-      const int before = std::popcount(starts & ((uint64_t{1} << k) - 1));
-      if (before > room - adjust) break;
-      const int wd = width_at(s + (at + k), bmp);
-      if (before + adjust + wd > room) {
-        // It starts the next piece only when it is a whole valid character.
-        if (window(map, (w << 6) + static_cast<size_t>(k)).bad & 0xF) return 0;
-        j = k;
-        break;
+      if (!cut && (cols + c < kCutColumns || (!sp && cols + c == kCutColumns))) {
+        if (m.bad & upto) return 0;
+        cols += c;
+        if (!sp) {
+          ++w;
+          in = ~uint64_t{0};
+          if (at + 64 >= kReach) return 0;
+          continue;
+        }
+        const int e = std::countr_zero(sp);
+        const int t = at + e;
+        const unsigned b = s[t];
+        if (kExpand && b == kTab) {
+          // Blanks up to the next multiple of 8, at most to the limit.
+          if (!x) {
+            x = &out.expanded;
+            x->len = x->copied = 0;
+          }
+          x->copy_upto(s, t);
+          const int to = std::min((cols / 8 + 1) * 8, kCutColumns);
+          std::memset(x->text + x->len, kBlank, static_cast<size_t>(to - cols));
+          x->len += to - cols;
+          x->copied = t + 1;
+          cols = to;
+          in &= ~bits_upto(e);
+          continue;
+        }
+        // A line end (anything else there is for the line rules).
+        if (b != kLineFeed && b != kReturn) return 0;
+        size_t next = p + static_cast<size_t>(t) + 1;
+        if (b == kReturn && s[t + 1] == kLineFeed) ++next;
+        end_piece<kExpand>(out, base, p, t, false, b == kLineFeed, x);
+        return next;
       }
-      adjust += wd - 1;
+      // The limit is in this word.
+      if (j < 0) {
+        j = select_bit(starts, room - adjust);
+        if (j == 64) j = std::countr_zero(sp);  // all fit: the limit falls on the special byte
+      }
+      if (m.bad & in & bits_upto(j)) return 0;
+      const int len = at + j;
+      end_piece<kExpand>(out, base, p, len, true, false, x);
+      return p + static_cast<size_t>(len);
     }
-    if (j < 0) {
-      j = select_bit(starts, room - adjust);
-      if (j == 64) j = std::countr_zero(sp);  // all fit: the limit falls on the special byte
-    }
-    if (m.bad & in & bits_upto(j)) return 0;
-    const int len = at + j;
-    end_piece<kExpand>(out, base, p, len, true, false, x);
-    return p + static_cast<size_t>(len);
   }
 }
 
