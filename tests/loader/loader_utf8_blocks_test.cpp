@@ -111,6 +111,35 @@ TEST(LoaderUtf8Blocks, LinesOfExactlyTheColumnLimit) {
   }
 }
 
+// A long line whose cut falls at every column before, on and after a wide character, a mark,
+// a tab, a bad byte, a line end or blanks, with the line starting at several places of a word
+// of the map; the remainder is long enough to be cut again.
+TEST(LoaderUtf8Blocks, CutsAtEveryColumnAroundEachForm) {
+  struct Fill {
+    std::string ch;
+    int width;
+  };
+  const std::vector<Fill> fills = {{"a", 1},  {kE, 1},          {kWide, 2},
+                                   {kBox, 1}, {"e" + kMark, 1}, {kCyrillic, 1}};
+  const std::vector<std::string> forms = {kWide,   "e" + kMark, kMark,  kWide + kMark, "\t",
+                                          "\xC3",  "\x80",      "\r\n", "\r",          "  ",
+                                          kGothic, "\xE4\xB8",  "\x7F"};
+  for (const Fill& f : fills) {
+    for (int cols = 70; cols <= 82; ++cols) {
+      const std::string before =
+          times(f.ch, cols / f.width) + std::string(static_cast<size_t>(cols % f.width), 'a');
+      for (const std::string& x : forms) {
+        for (int shift : {0, 29, 63}) {
+          const std::string bytes = std::string(static_cast<size_t>(shift), 'b') + "\n" + before +
+                                    x + times(kWide + "a" + kE, 60) + "\n" + kPadding;
+          for (bool expand : {true, false})
+            ASSERT_NO_FATAL_FAILURE(expect_as_rules(bytes, expand));
+        }
+      }
+    }
+  }
+}
+
 // Each odd form at every place of a long line of valid text, the bytes after it there too.
 TEST(LoaderUtf8Blocks, OddFormsAtEveryPlaceOfALongLine) {
   std::vector<std::string> odd = kOdd;
