@@ -266,8 +266,9 @@ template <bool kExpand>
 }
 
 // Takes the piece at base + p (bit a of map) when it is the common short line: a line feed
-// within the next three words, only characters of one column before it, fewer than 79 of
-// them, none bad. The position after it, or 0 for take_mapped.
+// within the next three words, fewer than 79 columns before it even with every character whose
+// width is looked up taken as two (none takes more), none bad. The position after it, or 0 for
+// take_mapped.
 template <bool kExpand>
 [[gnu::always_inline]] inline size_t take_short_line(Out& out, const unsigned char* base, size_t p,
                                                      const MapWord* map, size_t a) {
@@ -281,15 +282,15 @@ template <bool kExpand>
     const uint64_t sp = m.special & in;
     if (sp) {
       const uint64_t upto = in & (sp ^ (sp - 1));  // through the first special byte
-      if ((m.bad | m.look) & upto) return 0;
-      cols += std::popcount(~m.cont & upto) - 1;
+      if (m.bad & upto) return 0;
+      cols += std::popcount(~m.cont & upto) + std::popcount(m.look & upto) - 1;
       const size_t t = (w << 6) + static_cast<size_t>(std::countr_zero(sp)) - a;
       if (cols >= kCutColumns || base[p + t] != kLineFeed) return 0;
       end_piece<kExpand>(out, base, p, static_cast<int>(t), false, true, nullptr);
       return p + t + 1;
     }
-    if ((m.bad | m.look) & in) return 0;
-    cols += std::popcount(~m.cont & in);
+    if (m.bad & in) return 0;
+    cols += std::popcount(~m.cont & in) + std::popcount(m.look & in);
     if (w == last || cols >= kCutColumns) return 0;
     in = ~uint64_t{0};
   }
