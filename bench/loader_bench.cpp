@@ -15,7 +15,7 @@
 #include "containers/program_lists.h"
 #include "core/settings.h"
 #include "loader/loader.h"
-#include "loader/loader_bytes.h"
+#include "loader/bytes.h"
 #include "tools/gen_log.h"
 
 namespace {

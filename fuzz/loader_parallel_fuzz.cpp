@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "containers/list.h"
-#include "loader/loader_bytes.h"
+#include "loader/bytes.h"
 #include "text/utf8.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "loader/loader_bytes.h"
+#include "loader/bytes.h"
 
 class StreamFeed : public loader::Feed {
  public:

@@ -6,7 +6,7 @@
 
 #include "browser/frame.h"
 #include "browser/page.h"
-#include "browser/popup.h"
+#include "screen/popup.h"
 #include "browser/state.h"
 #include "external/editor.h"
 #include "external/shell.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "browser/popup.h"
+#include "screen/popup.h"
 #include "containers/list.h"
 #include "core/fatal.h"
 #include "core/settings.h"

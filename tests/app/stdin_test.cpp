@@ -17,7 +17,7 @@
 #include "core/cmdline.h"
 #include "core/settings.h"
 #include "loader/loader.h"
-#include "loader/loader_internal.h"
+#include "loader/internal.h"
 #include "support/env_guard.h"
 #include "support/harness.h"
 

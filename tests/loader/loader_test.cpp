@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "loader/loader_support.h"
+#include "loader/support.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "containers/program_lists.h"
 #include "core/settings.h"
 #include "loader/loader.h"
-#include "loader/loader_internal.h"
+#include "loader/internal.h"
 #include "platform/cpus.h"
 
 namespace {

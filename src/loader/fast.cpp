@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "containers/list.h"
-#include "loader/loader_bytes.h"
-#include "loader/loader_internal.h"
+#include "loader/bytes.h"
+#include "loader/internal.h"
 #include "platform/cpus.h"
 
 #if defined(__x86_64__)

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "containers/list.h"
-#include "loader/loader_bytes.h"
+#include "loader/bytes.h"
 #include "text/utf8.h"
 
 // Characters of UTF-8 text for the tests.

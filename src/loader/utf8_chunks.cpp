@@ -5,8 +5,8 @@
 #include <bit>
 #include <cstdint>
 
-#include "loader/loader_internal.h"
-#include "loader/loader_utf8_map.h"
+#include "loader/internal.h"
+#include "loader/utf8_map.h"
 #include "text/utf8.h"
 
 #if defined(__SSE2__)

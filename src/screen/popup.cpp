@@ -1,5 +1,5 @@
 // The five pop-up menus: one framed box with a selection bar, driven by a table per menu.
-#include "browser/popup.h"
+#include "screen/popup.h"
 
 #include <memory>
 #include <string>

@@ -1,11 +1,11 @@
-// Classifies a block of UTF-8 text into the bitmaps of loader_utf8_map.h, 64 bytes at a time
+// Classifies a block of UTF-8 text into the bitmaps of utf8_map.h, 64 bytes at a time
 // (AVX2 where the processor has it, else SSE2, else byte by byte).
-#include "loader/loader_utf8_map.h"
+#include "loader/utf8_map.h"
 
 #include <array>
 #include <bit>
 
-#include "loader/loader_internal.h"
+#include "loader/internal.h"
 #include "platform/cpus.h"
 #include "text/utf8.h"
 

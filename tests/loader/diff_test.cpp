@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "loader/loader_internal.h"
-#include "loader/loader_support.h"
+#include "loader/internal.h"
+#include "loader/support.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The pop-up menus: their boxes and colours, the keys, and the screen they put back.
-#include "browser/popup.h"
+#include "screen/popup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Runs of UTF-8 lines taken a block at a time: the block is classified once into bitmaps
-// (loader_utf8_map.h), and each piece's end and columns are then counted from them. A piece the
-// bitmaps cannot settle goes character by character (loader_utf8.cpp) or to the line rules.
+// (utf8_map.h), and each piece's end and columns are then counted from them. A piece the
+// bitmaps cannot settle goes character by character (utf8.cpp) or to the line rules.
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
 
 #include "containers/list.h"
-#include "loader/loader_internal.h"
-#include "loader/loader_utf8_map.h"
+#include "loader/internal.h"
+#include "loader/utf8_map.h"
 #include "platform/cpus.h"
 #include "text/utf8.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "containers/list.h"
-#include "loader/loader_internal.h"
-#include "loader/loader_support.h"
-#include "loader/loader_utf8_map.h"
+#include "loader/internal.h"
+#include "loader/support.h"
+#include "loader/utf8_map.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "loader/loader_bytes.h"
-#include "loader/loader_rules.h"
+#include "loader/bytes.h"
+#include "loader/rules.h"
 
 struct List;
 

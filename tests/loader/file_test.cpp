@@ -11,8 +11,8 @@
 #include "containers/stack.h"
 #include "core/settings.h"
 #include "loader/loader.h"
-#include "loader/loader_internal.h"
-#include "loader/loader_support.h"
+#include "loader/internal.h"
+#include "loader/support.h"
 #include "platform/video.h"
 #include "support/harness.h"
 

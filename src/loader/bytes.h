@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "loader/loader_rules.h"
+#include "loader/rules.h"
 
 struct List;
 

@@ -14,8 +14,8 @@
 
 #include "containers/list.h"
 #include "core/fatal.h"
-#include "loader/loader_bytes.h"
-#include "loader/loader_internal.h"
+#include "loader/bytes.h"
+#include "loader/internal.h"
 
 namespace loader {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "containers/list.h"
-#include "loader/loader_internal.h"
+#include "loader/internal.h"
 #include "text/utf8.h"
 
 #if defined(__SSE2__)

@@ -4,8 +4,8 @@
 
 #include "containers/list.h"
 #include "core/fatal.h"
-#include "loader/loader_bytes.h"
-#include "loader/loader_internal.h"
+#include "loader/bytes.h"
+#include "loader/internal.h"
 #include "platform/file_io.h"
 
 namespace loader {

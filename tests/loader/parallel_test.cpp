@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/fatal.h"
-#include "loader/loader_internal.h"
-#include "loader/loader_support.h"
+#include "loader/internal.h"
+#include "loader/support.h"
 #include "support/harness.h"
 
 namespace {
