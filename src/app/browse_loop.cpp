@@ -2,6 +2,8 @@
 // dispatches the 25 browse keys and the pager keys.
 #include "app/browse_loop.h"
 
+#include <string>
+
 #include "browser/counted.h"
 #include "browser/frame.h"
 #include "browser/lost_lines.h"
@@ -11,6 +13,7 @@
 #include "external/editor.h"
 #include "external/shell.h"
 #include "help/shared_strings.h"
+#include "loader/loader.h"
 #include "marks/marks.h"
 #include "menus/main_menu.h"
 #include "output/print_file.h"
@@ -131,6 +134,7 @@ void browse_apply(const After& after) {
 void browse_loop() {
   int64_t scroll_count = 1;
   bool notice_shown = false;  // the message row tells of lost lines until the next key
+  bool load_told = false;     // how the load ended was told
   hide_cursor();
   for (;;) {
     if (video_take_height_change()) {
@@ -143,6 +147,15 @@ void browse_loop() {
       browse.screen_drawn = 1;
       if (settings.file_loaded == 1) browse.top_line = draw_page(browse.top_line);
       position_report();
+    }
+    if (!load_told) {
+      // How the load ended (a damaged compressed file), under the first page.
+      load_told = true;
+      if (const std::string notice = load_notice(); !notice.empty()) {
+        window_clear(message_window);
+        con_write(notice);
+        notice_shown = true;
+      }
     }
     if (tell_lost_lines()) notice_shown = true;
     // The key is looked at before it is taken, so Ctrl-Break is seen here before any

@@ -41,6 +41,8 @@ constexpr char kTempName[] = "qst000.t";
 constexpr int kLoadTop = 3, kLoadLeft = 2, kLoadWidth = 27, kLoadHeight = 5;
 constexpr int kLoadTextRow = 5, kLoadTextCol = 2;
 constexpr int kPlainAttr = 7;
+// The rows of the screen that are not text: the header, the status line and the message row.
+constexpr int kFrameRows = 3;
 // The progress bar (or, for input of unknown size, the count of lines read): the bottom
 // inside row of the loading box.
 constexpr int kBarRow = 7, kBarLeft = 2, kBarWidth = 27;
@@ -218,7 +220,8 @@ int qs_main(int argc, char** argv) {
     loading_box();
     present_flush();  // shown now, however long the input takes to come
   }
-  if (!load_file(start_progress())) {
+  // A compressed file damaged within the first page has too little to browse: not legal.
+  if (!load_file(start_progress()) || load_damaged_within(video_rows() - kFrameRows)) {
     swap_text_attr(kPlainAttr);
     clear_screen();
     cursor_home();

@@ -29,6 +29,8 @@ constexpr const char* kDefaultEditor = "vi";
 constexpr const char* kLauncher = "qse";
 constexpr const char* kBrowser = "qs";
 constexpr std::string_view kNeedsFileText = "The editor needs a file: this text came from a pipe";
+constexpr std::string_view kNeedsPlainText =
+    "The editor needs a plain file: this text was decompressed";
 
 std::string restart_options() {
   std::string o = "-";
@@ -38,6 +40,7 @@ std::string restart_options() {
   if (settings.seven_bit_mode == 1) o += "w";
   if (settings.byte_glyphs == 1) o += "a";
   if (settings.fixed_height == 1) o += "f";
+  if (settings.decompress_off == 1) o += "z";
   if (settings.chain_on_exit == 1) o += "i";
   o += "se";
   return o;
@@ -135,11 +138,12 @@ std::string write_edit_batch() {
 }
 
 void edit_file() {
-  if (settings.read_stdin) {
-    // There is no file to hand over: the text came from standard input.
+  if (settings.read_stdin || settings.decompressed) {
+    // There is no file to hand over: the text came from standard input, or the file holds it
+    // compressed (an editor would show, or write back, the compressed bytes).
     beep();
     window_clear(message_window);
-    con_write(kNeedsFileText);
+    con_write(settings.read_stdin ? kNeedsFileText : kNeedsPlainText);
     while (key_waiting() == Key::None) {
     }
     position_report();

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // How far a load has come: done of total bytes, or, when the size is not known (total 0), lines
 // read so far. It is told only once a load has taken a third of a second, then at most four
@@ -14,3 +15,10 @@ using LoadProgress = void (*)(size_t done, size_t total, int64_t lines);
 // otherwise.
 int load_file(LoadProgress progress = nullptr);
 void loader_reset();
+
+// After the load of a compressed file: the message row's word until the next key when the file
+// was damaged or its text passed the limit ("" when there is nothing to say).
+std::string load_notice();
+// True when a compressed file was damaged before this many lines of its text were read whole
+// (start-up then reports the file as not legal).
+bool load_damaged_within(int64_t lines);
