@@ -36,11 +36,15 @@ inline void write_whole(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// Put in front of a command: the tools are found whatever PATH the test has set.
+inline std::string tool_path() { return "PATH=/usr/local/bin:/usr/bin:/bin; "; }
+
 // The text packed by the tool's command into path (false when the tool failed or is missing).
 inline bool pack(const PackTool& tool, const std::string& text, const std::string& path) {
   const std::string plain = path + ".plain";
   write_whole(plain, text);
-  const std::string cmd = std::string(tool.command) + " < '" + plain + "' > '" + path + "'";
+  const std::string cmd =
+      tool_path() + std::string(tool.command) + " < '" + plain + "' > '" + path + "'";
   const bool ok = std::system(cmd.c_str()) == 0;
   std::remove(plain.c_str());
   return ok;

@@ -119,7 +119,7 @@ TEST_F(Stream, ABombStopsAtTheLimit) {
   const std::string path = dir + "/bomb";
   for (const PackTool& tool : {kPackTools[0], kPackTools[4]}) {
     SCOPED_TRACE(tool.name);
-    const std::string cmd = "head -c 67108864 /dev/zero | tr '\\0' 'a' | " +
+    const std::string cmd = tool_path() + "head -c 67108864 /dev/zero | tr '\\0' 'a' | " +
                             std::string(tool.command) + " > '" + path + "'";
     ASSERT_EQ(0, std::system(cmd.c_str()));
     EXPECT_LT(read_whole(path).size(), size_t{1} << 20);
