@@ -51,16 +51,23 @@ StreamFeed::StreamFeed(int fd, bool strip_colours, void (*wait)(void*), void* ct
 }
 
 StreamFeed::~StreamFeed() {
+  stop_reader();
+  space_free(buffer_, reserved_);
+}
+
+// The reader is told to stop and waited for: it reads no more and writes nothing more into the
+// buffer (it looks at its flag at least every kStopCheckMillis).
+void StreamFeed::stop_reader() {
   {
     std::lock_guard<std::mutex> lock(mu_);
     stop_ = true;
   }
   room_.notify_one();
   if (reader_.joinable()) reader_.join();
-  space_free(buffer_, reserved_);
 }
 
 unsigned char* StreamFeed::release() {
+  stop_reader();
   unsigned char* b = buffer_;
   buffer_ = nullptr;
   return b;

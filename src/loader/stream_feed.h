@@ -21,13 +21,15 @@ class StreamFeed : public loader::Feed {
   StreamFeed(const StreamFeed&) = delete;
   StreamFeed& operator=(const StreamFeed&) = delete;
   bool fill() override;
-  // Hands over the buffer (the lines point into it), a mapping of reserved() bytes that the
-  // caller unmaps; the feed no longer does.
+  // Stops the reader (it has returned when this returns), then hands over the buffer (the lines
+  // point into it), a mapping of reserved() bytes that the caller unmaps; the feed no longer
+  // does.
   unsigned char* release();
   size_t reserved() const { return reserved_; }
 
  private:
   void read_all();
+  void stop_reader();
   bool make_room(size_t end);
   int fd_;
   bool strip_;
