@@ -8,6 +8,7 @@
 #include "browser/page.h"
 #include "browser/state.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "external/editor.h"
 #include "external/shell.h"
 #include "help/shared_strings.h"
@@ -67,7 +68,7 @@ KeyCode pager_key(KeyCode k) {
 }
 
 void dispatch(KeyCode key, int64_t& scroll_count) {
-  const int64_t n = main_buffer->count;
+  const int64_t n = doc.lines->count;
   switch (key) {
     case Key::CtrlL:
       browse.screen_drawn = 0;
@@ -141,7 +142,7 @@ void browse_loop() {
       browse.report_left = false;
       draw_screen_frame();
       browse.screen_drawn = 1;
-      if (settings.file_loaded == 1) browse.top_line = draw_page(browse.top_line);
+      if (doc.loaded == 1) browse.top_line = draw_page(browse.top_line);
       position_report();
     }
     if (tell_lost_lines()) notice_shown = true;

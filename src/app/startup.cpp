@@ -16,6 +16,7 @@
 #include "core/env.h"
 #include "core/fatal.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "help/shared_strings.h"
 #include "help/title.h"
 #include "loader/loader.h"
@@ -210,7 +211,7 @@ int qs_main(int argc, char** argv) {
   settings.help_file = find_help_file();
   settings.temp_file = temp_file_name();
   build_shared_strings();
-  if (!main_buffer) main_buffer = list_new();
+  if (!doc.lines) doc.lines = list_new();
   if (!scratch_stack) scratch_stack = stack_new();
   if (!block_stack) block_stack = stack_new();
   if (!settings.read_stdin) complete_file_name();
@@ -224,9 +225,9 @@ int qs_main(int argc, char** argv) {
     cursor_home();
     fatal_error(safe_text(settings.file_name) + " is not a legal file");
   }
-  settings.file_loaded = 1;
+  doc.loaded = 1;
   if (settings.read_stdin) stdin_from_terminal();
-  settings.status_line = make_status_line(settings.file_name, settings.line_count);
+  doc.status_line = make_status_line(settings.file_name, doc.line_count);
   layout_init();
   fit_screen_height();
   platform_ignore_interrupt();

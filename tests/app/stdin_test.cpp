@@ -16,6 +16,7 @@
 #include "containers/list.h"
 #include "core/cmdline.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "loader/loader.h"
 #include "loader/internal.h"
 #include "support/env_guard.h"
@@ -216,7 +217,7 @@ TEST_F(Stdin, AColourSequenceSplitAcrossWritesIsStillRemoved) {
   fds[1] = -1;
   ASSERT_EQ(1, ok);
   LineBuffer buf;
-  ASSERT_EQ(main_buffer->count, 2);
-  EXPECT_EQ(item_text(list_head(main_buffer), buf), "redtext\n");
-  EXPECT_EQ(item_text(list_tail(main_buffer), buf), "bold\n");
+  ASSERT_EQ(doc.lines->count, 2);
+  EXPECT_EQ(item_text(list_head(doc.lines), buf), "redtext\n");
+  EXPECT_EQ(item_text(list_tail(doc.lines), buf), "bold\n");
 }
