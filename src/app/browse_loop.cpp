@@ -25,6 +25,15 @@
 #include "search/search.h"
 
 namespace {
+// The load's word on how it ended, on the message row once the page shows; true when written.
+bool tell_load_note() {
+  if (doc.load_note.empty()) return false;
+  window_clear(message_window);
+  con_write(doc.load_note);
+  doc.load_note.clear();
+  return true;
+}
+
 int64_t bottom_line() { return browse.top_line + browse.page_rows - 1; }
 
 // '+': the count, then Up or Down; other keys are swallowed while we wait. A waiting
@@ -146,6 +155,7 @@ void browse_loop() {
       position_report();
     }
     if (tell_lost_lines()) notice_shown = true;
+    if (tell_load_note()) notice_shown = true;
     // The key is looked at before it is taken, so Ctrl-Break is seen here before any
     // command can read it. key_waiting itself rests a little on each idle poll.
     KeyCode waiting = key_waiting();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "containers/list.h"
@@ -23,6 +24,7 @@
 #include "platform/cpus.h"
 #include "platform/file_io.h"
 #include "platform/mapping.h"
+#include "platform/memory_room.h"
 #include "platform/pages.h"
 #include "platform/stream.h"
 
@@ -31,6 +33,7 @@ int64_t (*progress_clock)() = clock_micros;
 size_t report_every = size_t{4} << 20;
 int parallel_parts = 0;
 int stdin_fd = 0;
+size_t read_budget = 0;
 }  // namespace loader
 
 namespace {
@@ -141,11 +144,43 @@ int load_mapped(int fd, size_t size, const loader::Options& opt, Progress& pr, b
   return ok;
 }
 
+// The bytes of piped input and its line records held at most: half of what the machine and the
+// limits leave when the load starts, so that neither the system's refusal nor its killer of
+// programs that take too much is ever met.
+size_t read_budget() {
+  if (loader::read_budget > 0) return loader::read_budget;
+  const size_t room = memory_room_bytes();
+  return room == SIZE_MAX ? SIZE_MAX : room / 2;
+}
+
+// Piped input's load: the progress as for a file, and the text ended where the bytes and the
+// records made of them would pass the budget.
+struct ReadLoad {
+  Progress* pr = nullptr;
+  StreamFeed* feed = nullptr;
+  size_t budget = SIZE_MAX;
+};
+
+void on_read_progress(void* ctx, size_t done) {
+  ReadLoad& rl = *static_cast<ReadLoad*>(ctx);
+  on_progress(rl.pr, done);
+  const size_t records = static_cast<size_t>(doc.lines->count) * sizeof(uint64_t);
+  if (done + records > rl.budget) rl.feed->cut(done);
+}
+
 int load_read(int fd, bool strip_colours, const loader::Options& opt, Progress& pr) {
   auto waiting = [](void* ctx) { show_progress(*static_cast<Progress*>(ctx), 0); };
-  StreamFeed feed(fd, strip_colours, waiting, &pr);
-  loader::Hooks hooks{on_progress, &pr, loader::report_every};
+  ReadLoad rl;
+  rl.budget = read_budget();
+  StreamFeed feed(fd, strip_colours, rl.budget, waiting, &pr);
+  rl.pr = &pr;
+  rl.feed = &feed;
+  const size_t every = std::min(loader::report_every, std::max<size_t>(rl.budget / 16, 1));
+  loader::Hooks hooks{on_read_progress, &rl, every};
   int ok = loader::load_feed(feed, doc.lines, opt, &hooks);
+  if (ok && feed.cut_short())
+    doc.load_note = "Not enough memory for the whole text: the rest after line " +
+                    std::to_string(doc.lines->count) + " was not read";
   const size_t size = feed.reserved();
   if (void* b = feed.release()) document_keep(b, size);
   return ok;
@@ -205,4 +240,5 @@ void loader_reset() {
   loader::parallel_parts = 0;
   loader::avx2_off = false;
   loader::stdin_fd = 0;
+  loader::read_budget = 0;
 }
