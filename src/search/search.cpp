@@ -314,6 +314,70 @@ Verdict scan_shared(const Plan& plan, const std::vector<Unit>& units) {
   return v;
 }
 
+// The last match among the units, shared out among threads that take them from the end; a unit
+// before one with a match is not looked at. A unit's last match is found by scanning on from
+// each match found in it.
+Verdict scan_shared_last(const Plan& plan, const std::vector<Unit>& units) {
+  const size_t n = units.size();
+  std::vector<Verdict> verdicts(n);
+  std::atomic<size_t> taken{0};
+  std::atomic<size_t> last_found{0};  // one past the highest unit with a match, 0 for none
+  auto work = [&] {
+    Scanner sc(plan, true);
+    int64_t bytes = 0;
+    for (;;) {
+      const size_t t = taken.fetch_add(1);
+      if (t >= n) return;
+      const size_t u = n - 1 - t;
+      if (u + 1 < last_found.load()) return;
+      const Unit& unit = units[u];
+      Verdict& v = verdicts[u];
+      int64_t i = 0;
+      while (i < unit.k) {
+        Verdict w;
+        if (!sc.scan(unit.from + i, unit.recs + i, unit.k - i, w, bytes)) {
+          v.partial = v.partial || w.partial;
+          break;
+        }
+        v.found = true;
+        v.number = w.number;
+        v.start = w.start;
+        v.length = w.length;
+        i = w.number - unit.from + 1;
+      }
+      if (!v.found) continue;
+      size_t f = last_found.load();
+      while (u + 1 > f && !last_found.compare_exchange_weak(f, u + 1)) {
+      }
+    }
+  };
+  const int helpers = std::min<int>(usable_cpus(), static_cast<int>(n)) - 1;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < helpers; ++t) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: the calling thread does the rest
+    }
+  }
+  work();
+  for (std::thread& t : threads)
+    t.join();
+  // Every unit after the last with a match was looked at (they are taken from the end).
+  Verdict v;
+  for (size_t u = n; u-- > 0;) {
+    v.partial = v.partial || verdicts[u].partial;
+    if (verdicts[u].found) {
+      v.found = true;
+      v.number = verdicts[u].number;
+      v.start = verdicts[u].start;
+      v.length = verdicts[u].length;
+      break;
+    }
+  }
+  return v;
+}
+
 // The plan of the last search and the blocks it was made for.
 struct PlanCache {
   bool ready = false;
@@ -321,6 +385,32 @@ struct PlanCache {
   Plan plan;
 };
 PlanCache plan_cache;
+
+// The plan for the blocks: search-and-mark searches again after every hit, so the plan is made
+// once for its blocks.
+const Plan& plan_of(const BlockList& blocks) {
+  if (!plan_cache.ready || plan_cache.blocks != blocks.blocks ||
+      plan_cache.plan.source != main_buffer->source) {
+    plan_cache.plan = Plan{};
+    plan_for(plan_cache.plan, blocks);
+    plan_cache.blocks = blocks.blocks;
+    plan_cache.ready = true;
+  }
+  return plan_cache.plan;
+}
+
+// The chunks of lines of the items numbered from to last, for scans shared out among threads.
+std::vector<Unit> units_of(int64_t from, int64_t last) {
+  std::vector<Unit> units;
+  for (int64_t m = from; m <= last;) {
+    const uint64_t* recs;
+    const int64_t k = std::min(list_records_at(main_buffer, m, &recs), last - m + 1);
+    if (k <= 0) break;
+    units.push_back(Unit{m, recs, k});
+    m += k;
+  }
+  return units;
+}
 
 // The first match in the items numbered from to last.
 Verdict scan_items(const Plan& plan, int64_t from, int64_t last) {
@@ -334,14 +424,7 @@ Verdict scan_items(const Plan& plan, int64_t from, int64_t last) {
     if (sc.scan(n, recs, k, v, bytes)) return v;
     n += k;
   }
-  std::vector<Unit> units;
-  for (int64_t m = n; m <= last;) {
-    const uint64_t* recs;
-    const int64_t k = std::min(list_records_at(main_buffer, m, &recs), last - m + 1);
-    if (k <= 0) break;
-    units.push_back(Unit{m, recs, k});
-    m += k;
-  }
+  const std::vector<Unit> units = units_of(n, last);
   if (units.size() < kMinParallelUnits || usable_cpus() < 2) {
     for (const Unit& u : units)
       if (sc.scan(u.from, u.recs, u.k, v, bytes)) return v;
@@ -361,16 +444,38 @@ ScanResult search_lines(const BlockList& blocks, int64_t from_line) {
   if (!item || from_line > last) return {};
   // Line numbers and item numbers differ by a constant (both count from the first line).
   const int64_t from = item_number(item), shift = from - from_line;
-  // Search-and-mark searches again after every hit: the plan is made once for its blocks.
-  if (!plan_cache.ready || plan_cache.blocks != blocks.blocks ||
-      plan_cache.plan.source != main_buffer->source) {
-    plan_cache.plan = Plan{};
-    plan_for(plan_cache.plan, blocks);
-    plan_cache.blocks = blocks.blocks;
-    plan_cache.ready = true;
+  Verdict v = scan_items(plan_of(blocks), from, last + shift);
+  if (v.found) return {SearchHit{v.number - shift, v.start, v.length}, false};
+  return {std::nullopt, v.partial};
+}
+
+ScanResult search_lines_last(const BlockList& blocks, int64_t first_line, int64_t last_line) {
+  if (blocks.blocks.empty() || !main_buffer || first_line > last_line) return {};
+  ListItem item = list_item_at(main_buffer, first_line);
+  if (!item) return {};
+  const int64_t from = item_number(item), shift = from - first_line;
+  const Plan& plan = plan_of(blocks);
+  const std::vector<Unit> units = units_of(from, last_line + shift);
+  Verdict v;
+  if (units.size() < kMinParallelUnits || usable_cpus() < 2) {
+    // One thread: the units from the end, each scanned on from its matches.
+    Scanner sc(plan);
+    int64_t bytes = 0;
+    for (size_t u = units.size(); u-- > 0 && !v.found;) {
+      int64_t i = 0;
+      while (i < units[u].k) {
+        Verdict w;
+        if (!sc.scan(units[u].from + i, units[u].recs + i, units[u].k - i, w, bytes)) {
+          v.partial = v.partial || w.partial;
+          break;
+        }
+        v = w;
+        i = w.number - units[u].from + 1;
+      }
+    }
+  } else {
+    v = scan_shared_last(plan, units);
   }
-  const Plan& plan = plan_cache.plan;
-  Verdict v = scan_items(plan, from, last + shift);
   if (v.found) return {SearchHit{v.number - shift, v.start, v.length}, false};
   return {std::nullopt, v.partial};
 }
