@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -136,15 +137,27 @@ class Scanner {
   bool scan(int64_t from, const uint64_t* recs, int64_t k, Verdict& v, int64_t& bytes) {
     int64_t lo = -1, hi = -1;  // the span bytes read
     const bool found = scan_spans(from, recs, k, v, bytes, lo, hi);
-    // The pages read go back behind the scan: on the searching thread through the stretch that
-    // carries over between searches, on a helper thread a chunk at a time.
     if (lo >= 0) {
-      if (shared_)
-        mapping_release(plan_.source + lo, plan_.source + hi);
-      else
-        scan_passed(plan_.source + lo, plan_.source + hi);
+      held_lo_ = held_lo_ < 0 ? lo : std::min(held_lo_, lo);
+      held_hi_ = std::max(held_hi_, hi);
     }
+    if (!holding_) give_back();
     return found;
+  }
+
+  // While held, the pages scans read are kept until give_back (a chunk scanned on from match
+  // to match gives its pages back once).
+  void hold() { holding_ = true; }
+  // The pages read go back behind the scan: on the searching thread through the stretch that
+  // carries over between searches, on a helper thread a chunk at a time.
+  void give_back() {
+    holding_ = false;
+    if (held_lo_ < 0) return;
+    if (shared_)
+      mapping_release(plan_.source + held_lo_, plan_.source + held_hi_);
+    else
+      scan_passed(plan_.source + held_lo_, plan_.source + held_hi_);
+    held_lo_ = held_hi_ = -1;
   }
 
  private:
@@ -258,6 +271,8 @@ class Scanner {
 
   const Plan& plan_;
   const bool shared_;
+  bool holding_ = false;
+  int64_t held_lo_ = -1, held_hi_ = -1;  // the span bytes read and not yet given back
   std::string copy_;  // the searched copy of a marked line
   LineBuffer buf_;
 };
@@ -333,6 +348,7 @@ Verdict scan_shared_last(const Plan& plan, const std::vector<Unit>& units) {
       const Unit& unit = units[u];
       Verdict& v = verdicts[u];
       int64_t i = 0;
+      sc.hold();
       while (i < unit.k) {
         Verdict w;
         if (!sc.scan(unit.from + i, unit.recs + i, unit.k - i, w, bytes)) {
@@ -345,6 +361,7 @@ Verdict scan_shared_last(const Plan& plan, const std::vector<Unit>& units) {
         v.length = w.length;
         i = w.number - unit.from + 1;
       }
+      sc.give_back();
       if (!v.found) continue;
       size_t f = last_found.load();
       while (u + 1 > f && !last_found.compare_exchange_weak(f, u + 1)) {
@@ -449,6 +466,116 @@ ScanResult search_lines(const BlockList& blocks, int64_t from_line) {
   return {std::nullopt, v.partial};
 }
 
+namespace {
+// What a chunk of lines gave a scan for every match: the matches in order, the texts prepared
+// for them (one after another in texts, ends[k] closing match k's), and whether a line after
+// the last match (or any, without one) held the first block only.
+struct UnitHits {
+  std::vector<Verdict> hits;
+  std::string texts;
+  std::vector<size_t> ends;
+  bool partial = false;
+};
+
+// Every match of a unit, in order, each with its text prepared.
+void unit_hits(Scanner& sc, const Unit& unit, int64_t shift, const PrepareHit& prepare,
+               std::string& scratch, UnitHits& out) {
+  int64_t i = 0, bytes = 0;
+  sc.hold();
+  while (i < unit.k) {
+    Verdict w;
+    if (!sc.scan(unit.from + i, unit.recs + i, unit.k - i, w, bytes)) {
+      out.partial = w.partial;
+      break;
+    }
+    out.hits.push_back(w);
+    scratch.clear();
+    prepare(SearchHit{w.number - shift, w.start, w.length}, list_item_at(main_buffer, w.number),
+            scratch);
+    out.texts += scratch;
+    out.ends.push_back(out.texts.size());
+    i = w.number - unit.from + 1;
+  }
+  sc.give_back();
+}
+
+// A round of a scan for every match: enough chunks for every thread, of few enough lines that
+// the texts prepared in a round cost little memory.
+constexpr size_t kUnitsPerThread = 2;
+constexpr int64_t kEachUnitLines = 16384;
+}  // namespace
+
+bool search_lines_each(const BlockList& blocks, int64_t from_line, const PrepareHit& prepare,
+                       const TakeHit& take) {
+  if (blocks.blocks.empty() || !main_buffer) return false;
+  const int64_t last = std::min(settings.line_count, main_buffer->count);
+  ListItem item = list_item_at(main_buffer, from_line);
+  if (!item || from_line > last) return false;
+  const int64_t from = item_number(item), shift = from - from_line;
+  const Plan& plan = plan_of(blocks);
+  const int threads = std::max(1, usable_cpus());
+  bool partial = false;  // a line after the last match held the first block only
+  // What the units of a round gave; kept from round to round, so that their memory is reused.
+  std::vector<UnitHits> found(kUnitsPerThread * static_cast<size_t>(threads));
+  for (int64_t n = from; n <= last + shift;) {
+    // A round: the next units, their matches found and their texts prepared at once, then
+    // taken in file order. The units of a round are found when the round begins, after the
+    // takes of the last one.
+    std::vector<Unit> units;
+    for (size_t u = 0; u < kUnitsPerThread * static_cast<size_t>(threads) && n <= last + shift;
+         ++u) {
+      const uint64_t* recs;
+      const int64_t k = std::min({list_records_at(main_buffer, n, &recs), last + shift - n + 1,
+                                  kEachUnitLines});
+      if (k <= 0) break;
+      units.push_back(Unit{n, recs, k});
+      n += k;
+    }
+    if (units.empty()) break;
+    for (UnitHits& f : found) {
+      f.hits.clear();
+      f.texts.clear();
+      f.ends.clear();
+      f.partial = false;
+    }
+    std::atomic<size_t> next{0};
+    auto work = [&](bool shared) {
+      Scanner sc(plan, shared);
+      std::string scratch;
+      for (;;) {
+        const size_t u = next.fetch_add(1);
+        if (u >= units.size()) return;
+        unit_hits(sc, units[u], shift, prepare, scratch, found[u]);
+      }
+    };
+    std::vector<std::thread> pool;
+    const int helpers = std::min<int>(threads, static_cast<int>(units.size())) - 1;
+    for (int t = 0; t < helpers; ++t) {
+      try {
+        pool.emplace_back(work, true);
+      } catch (const std::system_error&) {
+        break;  // no thread to be had: the calling thread does the rest
+      }
+    }
+    work(!pool.empty());
+    for (std::thread& t : pool)
+      t.join();
+    for (size_t u = 0; u < units.size(); ++u) {
+      const UnitHits& f = found[u];
+      if (!f.hits.empty()) partial = false;
+      size_t begin = 0;
+      for (size_t k = 0; k < f.hits.size(); ++k) {
+        const Verdict& v = f.hits[k];
+        take(SearchHit{v.number - shift, v.start, v.length},
+             std::string_view(f.texts).substr(begin, f.ends[k] - begin));
+        begin = f.ends[k];
+      }
+      partial = partial || f.partial;
+    }
+  }
+  return partial;
+}
+
 ScanResult search_lines_last(const BlockList& blocks, int64_t first_line, int64_t last_line) {
   if (blocks.blocks.empty() || !main_buffer || first_line > last_line) return {};
   ListItem item = list_item_at(main_buffer, first_line);
@@ -463,6 +590,7 @@ ScanResult search_lines_last(const BlockList& blocks, int64_t first_line, int64_
     int64_t bytes = 0;
     for (size_t u = units.size(); u-- > 0 && !v.found;) {
       int64_t i = 0;
+      sc.hold();
       while (i < units[u].k) {
         Verdict w;
         if (!sc.scan(units[u].from + i, units[u].recs + i, units[u].k - i, w, bytes)) {
@@ -472,6 +600,7 @@ ScanResult search_lines_last(const BlockList& blocks, int64_t first_line, int64_
         v = w;
         i = w.number - units[u].from + 1;
       }
+      sc.give_back();
     }
   } else {
     v = scan_shared_last(plan, units);
