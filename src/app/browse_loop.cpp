@@ -2,18 +2,16 @@
 // dispatches the 25 browse keys and the pager keys.
 #include "app/browse_loop.h"
 
-#include <string>
-
 #include "browser/counted.h"
 #include "browser/frame.h"
 #include "browser/lost_lines.h"
 #include "browser/page.h"
 #include "browser/state.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "external/editor.h"
 #include "external/shell.h"
 #include "help/shared_strings.h"
-#include "loader/loader.h"
 #include "marks/marks.h"
 #include "menus/main_menu.h"
 #include "output/print_file.h"
@@ -27,6 +25,15 @@
 #include "search/search.h"
 
 namespace {
+// The load's word on how it ended, on the message row once the page shows; true when written.
+bool tell_load_note() {
+  if (doc.load_note.empty()) return false;
+  window_clear(message_window);
+  con_write(doc.load_note);
+  doc.load_note.clear();
+  return true;
+}
+
 int64_t bottom_line() { return browse.top_line + browse.page_rows - 1; }
 
 // '+': the count, then Up or Down; other keys are swallowed while we wait. A waiting
@@ -70,7 +77,7 @@ KeyCode pager_key(KeyCode k) {
 }
 
 void dispatch(KeyCode key, int64_t& scroll_count) {
-  const int64_t n = main_buffer->count;
+  const int64_t n = doc.lines->count;
   switch (key) {
     case Key::CtrlL:
       browse.screen_drawn = 0;
@@ -134,7 +141,6 @@ void browse_apply(const After& after) {
 void browse_loop() {
   int64_t scroll_count = 1;
   bool notice_shown = false;  // the message row tells of lost lines until the next key
-  bool load_told = false;     // how the load ended was told
   hide_cursor();
   for (;;) {
     if (video_take_height_change()) {
@@ -145,19 +151,11 @@ void browse_loop() {
       browse.report_left = false;
       draw_screen_frame();
       browse.screen_drawn = 1;
-      if (settings.file_loaded == 1) browse.top_line = draw_page(browse.top_line);
+      if (doc.loaded == 1) browse.top_line = draw_page(browse.top_line);
       position_report();
     }
-    if (!load_told) {
-      // How the load ended (a damaged compressed file), under the first page.
-      load_told = true;
-      if (const std::string notice = load_notice(); !notice.empty()) {
-        window_clear(message_window);
-        con_write(notice);
-        notice_shown = true;
-      }
-    }
     if (tell_lost_lines()) notice_shown = true;
+    if (tell_load_note()) notice_shown = true;
     // The key is looked at before it is taken, so Ctrl-Break is seen here before any
     // command can read it. key_waiting itself rests a little on each idle poll.
     KeyCode waiting = key_waiting();

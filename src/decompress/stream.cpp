@@ -4,21 +4,6 @@
 #include <string_view>
 
 #include "decompress/decoders.h"
-#include "platform/pages.h"
-
-namespace decompress {
-uint64_t limit_override = 0;
-}
-
-namespace {
-constexpr uint64_t kLimitWithoutMemory = uint64_t{8} << 30;  // the machine does not say
-}
-
-uint64_t decompress_limit() {
-  if (decompress::limit_override) return decompress::limit_override;
-  const uint64_t memory = physical_memory_bytes();
-  return memory ? memory / 2 : kLimitWithoutMemory;
-}
 
 DecompressStream::DecompressStream(int fd, Compression c, uint64_t limit) : limit_(limit) {
   if (!pipe_open(pipe_)) return;

@@ -19,18 +19,13 @@ struct DecompressStatus {
   bool ends_line = true;   // they end in a line feed (or there are none)
 };
 
-// The most bytes of text one compressed file may give, so that a small file that expands
-// without end (a decompression bomb) stops: half the machine's memory.
-uint64_t decompress_limit();
-namespace decompress {
-// Tests: a limit of their own in place of decompress_limit()'s (0: none set).
-extern uint64_t limit_override;
-}  // namespace decompress
+// A stream with no limit of its own (its reader's budget stops it).
+constexpr uint64_t kNoTextLimit = UINT64_MAX;
 
 class DecompressStream {
  public:
   // Starts decompressing the open regular file fd (in format c, read from its first byte; fd
-  // stays the caller's) into the pipe, at most limit bytes.
+  // stays the caller's) into the pipe, at most limit bytes (then kLimit).
   DecompressStream(int fd, Compression c, uint64_t limit);
   ~DecompressStream();
   DecompressStream(const DecompressStream&) = delete;

@@ -11,6 +11,7 @@
 #include "core/env.h"
 #include "core/fatal.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "external/interpreter.h"
 #include "help/shared_strings.h"
 #include "paths/find_on_path.h"
@@ -138,7 +139,7 @@ std::string write_edit_batch() {
 }
 
 void edit_file() {
-  if (settings.read_stdin || settings.decompressed) {
+  if (settings.read_stdin || doc.decompressed) {
     // There is no file to hand over: the text came from standard input, or the file holds it
     // compressed (an editor would show, or write back, the compressed bytes).
     beep();

@@ -14,11 +14,5 @@ using LoadProgress = void (*)(size_t done, size_t total, int64_t lines);
 // when it is null). Returns 0 when the file cannot be opened or is not a legal text file, 1
 // otherwise.
 int load_file(LoadProgress progress = nullptr);
+// The open document made anew (document_reset) and the tests' settings of the loader undone.
 void loader_reset();
-
-// After the load of a compressed file: the message row's word until the next key when the file
-// was damaged or its text passed the limit ("" when there is nothing to say).
-std::string load_notice();
-// True when a compressed file was damaged before this many lines of its text were read whole
-// (start-up then reports the file as not legal).
-bool load_damaged_within(int64_t lines);

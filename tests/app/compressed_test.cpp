@@ -10,7 +10,8 @@
 #include "app/startup.h"
 #include "core/settings.h"
 #include "decompress/fixtures.h"
-#include "decompress/stream.h"
+#include "document/document.h"
+#include "loader/internal.h"
 #include "support/env_guard.h"
 #include "support/harness.h"
 
@@ -34,7 +35,6 @@ class Compressed : public ::testing::Test {
     std::ofstream(root + "/help.qs") << "HELP page\n0\n";
   }
   void TearDown() override {
-    decompress::limit_override = 0;
     program_reset();
   }
   // The text packed by the tool into root/name: the file's full name.
@@ -65,7 +65,7 @@ TEST_F(Compressed, EveryFormatIsBrowsedAsItsTextUnderTheFilesName) {
     EXPECT_TRUE(e.script_ended);
     EXPECT_EQ(row_text(22).substr(0, 9), "line 300 ");
     EXPECT_EQ(row_text(23), make_status_line(file, 300));
-    EXPECT_EQ(settings.decompressed, 1);
+    EXPECT_EQ(doc.decompressed, 1);
     EXPECT_EQ(row_text(24).substr(0, 34), "Top Line = 279, Bottom Line = 300 ");
   }
 }
@@ -95,14 +95,14 @@ TEST_F(Compressed, ACutFileIsBrowsedUpToTheCutAndTheMessageRowSaysWhereUntilTheN
     ASSERT_GT(n, 22) << row_text(24);
     EXPECT_LT(n, 200000);
     // The lines before the cut are whole; the one the cut went through may be shown in part.
-    EXPECT_TRUE(settings.line_count == n || settings.line_count == n + 1) << settings.line_count;
+    EXPECT_TRUE(doc.line_count == n || doc.line_count == n + 1) << doc.line_count;
     EXPECT_EQ(row_text(1).substr(0, 7), "line 1 ");
 
     program_reset();
     keys("<End>");
     e = run_qs({"qs", "-q", file});
     EXPECT_EQ(row_text(24).substr(0, 11), "Top Line = ");  // the key ended the message
-    const int row = static_cast<int>(22 - (settings.line_count - n));
+    const int row = static_cast<int>(22 - (doc.line_count - n));
     EXPECT_EQ(row_text(row).substr(0, 6 + std::to_string(n).size()),
               "line " + std::to_string(n) + " ")
         << "the last whole line";
@@ -127,18 +127,21 @@ TEST_F(Compressed, AFileDamagedInItsFirstPageIsNotLegal) {
   EXPECT_EQ(headless.out, "ERROR : " + file + " is not a legal file\n");
 }
 
-TEST_F(Compressed, ABombStopsAtTheLimitWithItsMessage) {
+TEST_F(Compressed, ABombStopsAtThePipedTextsBudgetWithItsMessage) {
   const std::string file = root + "/bomb.gz";
   // 64 MiB of short lines in some 100 KiB.
   ASSERT_EQ(0, std::system((tool_path() + "yes 'all work and no play' | head -c 67108864 | gzip -c > '" +
                             file + "'").c_str()));
-  decompress::limit_override = 210000;  // 10,000 lines of 21 bytes
+  loader::read_budget = size_t{1} << 20;
   keys("");
   const HeadlessExit e = run_qs({"qs", "-q", file});
   EXPECT_TRUE(e.script_ended);
-  EXPECT_EQ(settings.line_count, 10000);
-  EXPECT_EQ(row_text(24).substr(0, 78),
-            "The decompressed text passed the memory limit: lines after 10000 were not read");
+  EXPECT_GT(doc.line_count, 22);
+  EXPECT_LT(doc.line_count, 50000);  // 1 MiB of text and its records: some 40,000 lines
+  EXPECT_EQ(row_text(24), ("Not enough memory for the whole text: the rest after line " +
+                           std::to_string(doc.line_count) + " was not read")
+                              .append(80, ' ')
+                              .substr(0, 80));
 }
 
 TEST_F(Compressed, TheEditorRefusesADecompressedTextAndFWritesTheText) {
@@ -163,6 +166,6 @@ TEST_F(Compressed, WithZTheFilesBytesAreReadAsTheyAre) {
   const std::string file = packed(kPackTools[1], numbered_lines(40), "plain.bz2");
   keys("");
   run_qs({"qs", "-q", "-z", file});
-  EXPECT_EQ(settings.decompressed, 0);
+  EXPECT_EQ(doc.decompressed, 0);
   EXPECT_EQ(row_text(1).substr(0, 10), "BZh91AY&SY");
 }
