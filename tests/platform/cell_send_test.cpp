@@ -131,6 +131,15 @@ TEST_F(CellSendTest, DisagreementsOfThisSystemAreHandledAsExpected) {
   }
 }
 
+TEST_F(CellSendTest, EveryCodePage437GlyphGoesAsItself) {
+  for (int b = 1; b < 256; ++b) {
+    const char32_t g = cp437_glyph(static_cast<uint8_t>(b));
+    const CellSend s = plan_cell_send(g, 1, nullptr, library_width);
+    EXPECT_EQ(s.sent[0].chars[0], g) << b;
+    EXPECT_EQ(s.count, 1) << b;
+  }
+}
+
 TEST_F(CellSendTest, MarksGoWithTheirBaseOnlyWhenTheLibraryCombinesThem) {
   const char32_t marks[4] = {0x0301, 0x1161, 0x0041, 0};
   const CellSend s = plan_cell_send(U'e', 1, marks, library_width);
