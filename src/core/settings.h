@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-struct List;
 struct LocalStack;
 
 constexpr int kColourUnset = 2;
@@ -26,16 +25,14 @@ struct CommandLineSettings {
   int read_stdin = 0;  // the text comes from standard input (file_name is then its display name)
 };
 
-// Written by the command line and start-up (and the loader for the counts); read everywhere.
+// Written by the command line and start-up; read everywhere. What belongs to the open text is
+// in document/document.h.
 struct Settings : CommandLineSettings {
-  int file_loaded = 0;
-  int eight_bit_text = 0;  // start-up found the file's high bytes mostly not UTF-8: byte glyphs
-  int short_file = 0;
-  int64_t line_count = 0;
+  // Start-up found the file's high bytes mostly not UTF-8: every byte is a glyph, as with -a.
+  int eight_bit_text = 0;
   std::string comspec_path;
   std::string help_file;
   std::string temp_file;
-  std::string status_line;
 };
 extern Settings settings;
 
@@ -50,9 +47,8 @@ inline bool byte_glyph_text() {
 }
 
 // Made by start-up (program_lists_reset makes them anew), kept to the end of the run.
-extern List* main_buffer;
 extern LocalStack* scratch_stack;
 extern LocalStack* block_stack;
 
-// Back to the start values; the buffer and stacks are left to program_lists_reset.
+// Back to the start values; the stacks are left to program_lists_reset.
 void settings_reset();
