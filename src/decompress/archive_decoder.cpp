@@ -22,7 +22,7 @@ struct Reader {
 
 la_ssize_t read_block(struct archive* a, void* ctx, const void** block) {
   Reader& r = *static_cast<Reader*>(ctx);
-  const int64_t got = read_at(r.fd, r.buf.data(), r.buf.size(), r.offset);
+  const int64_t got = read_at(r.fd, r.offset, r.buf.data(), r.buf.size());
   if (got < 0) {
     archive_set_error(a, -1, "read failed");
     return -1;

@@ -48,7 +48,7 @@ Compression compression_of(std::string_view h) {
 
 Compression file_compression(int fd) {
   char head[kMagicBytes];
-  const int64_t got = read_at(fd, head, sizeof head, 0);
+  const int64_t got = read_at(fd, 0, head, sizeof head);
   if (got <= 0) return Compression::kNone;
   return compression_of(std::string_view(head, static_cast<size_t>(got)));
 }

@@ -35,7 +35,7 @@ DecodeEnd decode_gzip(int fd, TextSink sink, void* ctx) {
   bool between = false;  // a member has ended and no byte of the next one was taken yet
   for (;;) {
     if (z.avail_in == 0 && !at_end) {
-      const int64_t got = read_at(fd, in.data(), in.size(), offset);
+      const int64_t got = read_at(fd, offset, in.data(), in.size());
       if (got < 0) return DecodeEnd::kDamaged;
       at_end = got == 0;
       offset += static_cast<uint64_t>(got);

@@ -105,7 +105,7 @@ int64_t read_some(int fd, void* buf, size_t n) {
   return got;
 }
 
-int64_t read_at(int fd, void* buf, size_t n, uint64_t offset) {
+int64_t read_at(int fd, uint64_t offset, void* buf, size_t n) {
   ssize_t got;
   do
     got = ::pread(fd, buf, n, static_cast<off_t>(offset));

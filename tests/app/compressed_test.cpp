@@ -70,6 +70,16 @@ TEST_F(Compressed, EveryFormatIsBrowsedAsItsTextUnderTheFilesName) {
   }
 }
 
+TEST_F(Compressed, TheTextIsReadAsUtf8AsPipedTextIsWhateverTheCompressedBytes) {
+  std::string text;
+  for (int i = 0; i < 200; ++i)
+    text += "Rémy à l'été, ligne " + std::to_string(i) + "\n";
+  const std::string file = packed(kGzip, text, "accents.gz");
+  keys("");
+  run_qs({"qs", "-q", file});
+  EXPECT_EQ(cells_utf8(1, 0, 13), "Rémy à l'été,");
+}
+
 TEST_F(Compressed, AFileOfSeveralPartsGivesTheTextOfEveryPart) {
   const std::string a = packed(kGzip, numbered_lines(30), "a.gz");
   const std::string b = packed(kGzip, "the second part\n", "b.gz");
