@@ -448,6 +448,7 @@ void present_close() {
   add_cap(s, "cnorm");
   add_cursor_default(s);
   send(s);
+  tcflush(tty.fd, TCIFLUSH);  // keys typed before the end never reach whoever reads next
   endwin();  // cursor to the last row, alternate screen left, modes as found
   tty.active = tty.suspended = false;
   emergency_set(nullptr, 0);

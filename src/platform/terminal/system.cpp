@@ -224,6 +224,8 @@ void emergency_restore() {
     p += n;
     left -= static_cast<int>(n);
   }
+  // Keys typed before the end are the program's: none of them reaches the shell.
+  tcflush(tty.fd, TCIFLUSH);
   if (modes_saved) tcsetattr(tty.fd, TCSANOW, &found_modes);
 }
 
