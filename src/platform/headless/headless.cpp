@@ -118,6 +118,7 @@ void process_exec(const std::string& program, const std::vector<std::string>& ar
 }
 
 void stdout_write(std::string_view text) { headless.out.append(text); }
+void stdout_bell() { headless.out.append("\a"); }
 void platform_exit(int status) {
   temp_remove_all();
   throw HeadlessExit{status, false};

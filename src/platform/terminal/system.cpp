@@ -3,12 +3,14 @@
 #include "platform/system.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -250,15 +252,42 @@ void check_ending_signal() {
   if (ending_signal != 0) end_by_signal(ending_signal);
 }
 
+namespace {
+// How long the last words wait for a standard output that takes nothing (a reader that stopped
+// reading): then they are dropped, and the program ends all the same.
+constexpr int kStdoutWaitMillis = 1000;
+// A pipe that polls writable has a page free at least: a write of no more than that returns at
+// once.
+constexpr size_t kStdoutChunk = 4096;
+
+// Whether standard output takes more within timeout_ms (0: now).
+bool stdout_ready(int timeout_ms) {
+  for (;;) {
+    pollfd fd{STDOUT_FILENO, POLLOUT, 0};
+    const int n = poll(&fd, 1, timeout_ms);
+    if (n < 0 && errno == EINTR) continue;
+    return n > 0 && (fd.revents & POLLOUT) && !(fd.revents & (POLLERR | POLLNVAL));
+  }
+}
+}  // namespace
+
 void stdout_write(std::string_view text) {
   const char* p = text.data();
   size_t left = text.size();
   while (left > 0) {
-    ssize_t n = write(STDOUT_FILENO, p, left);
+    if (!stdout_ready(kStdoutWaitMillis)) return;  // no one reads: the rest is dropped
+    ssize_t n = write(STDOUT_FILENO, p, std::min(left, kStdoutChunk));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;  // standard output is gone: nothing more to say there
     p += n;
     left -= static_cast<size_t>(n);
+  }
+}
+
+void stdout_bell() {
+  if (!stdout_ready(0)) return;  // a bell that cannot go out at once is dropped
+  for (;;) {
+    if (write(STDOUT_FILENO, "\a", 1) >= 0 || errno != EINTR) return;
   }
 }
 
