@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 
 #include "platform/presenter.h"
 #include "platform/terminal/tty.h"
@@ -27,6 +28,7 @@ void default_signals() {
   signal(SIGINT, SIG_DFL);
   signal(SIGQUIT, SIG_DFL);
   signal(SIGPIPE, SIG_DFL);
+  signal(SIGXFSZ, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -95,14 +97,15 @@ int process_run(const std::string& program, const std::vector<std::string>& args
 void process_exec(const std::string& program, const std::vector<std::string>& args) {
   std::vector<char*> argv = argv_of(args);
   present_close();
-  struct sigaction old_int {
-  }, old_pipe{};
-  sigaction(SIGINT, nullptr, &old_int);
-  sigaction(SIGPIPE, nullptr, &old_pipe);
-  signal(SIGINT, SIG_DFL);
-  signal(SIGPIPE, SIG_DFL);
+  // The new program finds these signals as a program normally does.
+  constexpr int kReset[] = {SIGINT, SIGPIPE, SIGXFSZ};
+  struct sigaction old[std::size(kReset)]{};
+  for (size_t i = 0; i < std::size(kReset); ++i) {
+    sigaction(kReset[i], nullptr, &old[i]);
+    signal(kReset[i], SIG_DFL);
+  }
   leave_memory_behind();
   execv(program.c_str(), argv.data());
-  sigaction(SIGINT, &old_int, nullptr);
-  sigaction(SIGPIPE, &old_pipe, nullptr);
+  for (size_t i = 0; i < std::size(kReset); ++i)
+    sigaction(kReset[i], &old[i], nullptr);
 }

@@ -111,6 +111,27 @@ void on_winch(int) {
   errno = saved;
 }
 
+// A stop from outside (kill -TSTP, or Ctrl-Z while the signal keys are on): the terminal is
+// given back as the program found it, cursor shown and normal screen, and the program stops as
+// any job does; when it goes on, the next flush takes the terminal back and repaints it.
+void on_stop(int sig) {
+  const int saved = errno;
+  if (emergency_current >= 0 && !tty.suspended) emergency_write();
+  struct sigaction dfl {}, mine{};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, &mine);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  raise(sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);  // the stop happens here, until SIGCONT
+  sigaction(sig, &mine, nullptr);
+  continue_pending = 1;
+  wake();
+  errno = saved;
+}
+
 void on_continue(int) {
   const int saved = errno;
   continue_pending = 1;
@@ -214,9 +235,16 @@ void emergency_save_modes(const termios& modes) {
 }
 
 void emergency_restore() {
+  if (emergency_current < 0 || tty.fd < 0) return;
+  restore_from_background();
+  // Keys typed before the end are the program's: none of them reaches the shell.
+  tcflush(tty.fd, TCIFLUSH);
+  emergency_write();
+}
+
+void emergency_write() {
   const int i = emergency_current;
   if (i < 0 || tty.fd < 0) return;
-  restore_from_background();
   const char* p = emergency_text[i];
   int left = emergency_length[i];
   while (left > 0) {
@@ -226,8 +254,6 @@ void emergency_restore() {
     p += n;
     left -= static_cast<int>(n);
   }
-  // Keys typed before the end are the program's: none of them reaches the shell.
-  tcflush(tty.fd, TCIFLUSH);
   if (modes_saved) tcsetattr(tty.fd, TCSANOW, &found_modes);
 }
 
@@ -311,6 +337,13 @@ void platform_install_signals() {
   handle(SIGALRM, on_alarm, SA_RESTART);
   handle(SIGWINCH, on_winch, SA_RESTART);
   handle(SIGCONT, on_continue, SA_RESTART);
+  // The program's own stop handler (set before the terminal is, so the screen library keeps
+  // out of it), unless whoever started the program ignores the signal.
+  struct sigaction found_stop {};
+  if (sigaction(SIGTSTP, nullptr, &found_stop) == 0 && found_stop.sa_handler != SIG_IGN)
+    handle(SIGTSTP, on_stop, SA_RESTART);
+  // A write past the file size limit is an error the program reports (EFBIG), not its end.
+  signal(SIGXFSZ, SIG_IGN);
   // An interrupt ignored by whoever started the program (a job run in the background) stays so.
   struct sigaction found_int {};
   if (sigaction(SIGINT, nullptr, &found_int) == 0 && found_int.sa_handler != SIG_IGN)
