@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -87,11 +88,42 @@ int run_child(const std::string& program, const std::vector<std::string>& args) 
 }
 }  // namespace
 
-int process_run(const std::string& program, const std::vector<std::string>& args) {
+// Waits for one key with the terminal still as the child left it: the text after the child's
+// output, then one key read with echo, line editing and the signal keys off, the modes put back.
+void hold_for_key(const std::string& text) {
+  if (tty.fd < 0) return;
+  tty_write_all(text);
+  termios shell{};
+  const bool have_modes = tcgetattr(tty.fd, &shell) == 0;
+  if (have_modes) {
+    termios key = shell;
+    key.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    key.c_cc[VMIN] = 1;
+    key.c_cc[VTIME] = 0;
+    tcsetattr(tty.fd, TCSANOW, &key);
+  }
+  while (!wait_for_terminal(-1)) {
+  }
+  // The whole key: an escape sequence comes in one piece.
+  char block[64];
+  ssize_t n;
+  do {
+    n = read(tty.fd, block, sizeof block);
+  } while (n < 0 && errno == EINTR);
+  if (have_modes) tcsetattr(tty.fd, TCSANOW, &shell);
+}
+
+int process_run(const std::string& program, const std::vector<std::string>& args,
+                const RunHold& hold) {
   present_suspend();
   int status = run_child(program, args);
+  if (hold.always || (hold.on_failure && status != 0)) hold_for_key(hold.text);
   present_resume();
   return status;
+}
+
+int process_run(const std::string& program, const std::vector<std::string>& args) {
+  return process_run(program, args, RunHold{});
 }
 
 void process_exec(const std::string& program, const std::vector<std::string>& args) {
