@@ -38,6 +38,8 @@ kill "$(cat "$WORK/reader.pid")" 2>/dev/null
 wait_for '$'
 
 # ulimit -f 1 (512 bytes) and blocks of 10 lines of 70 bytes: F to a new file, P, and Esc S.
+# A new pane: whatever the case before left running goes with the old one.
+start_pane 80 25 || exit 1
 awk 'BEGIN { for (i = 1; i <= 60; i++) { s = sprintf("line %d ", i); while (length(s) < 70) s = s "x"; print s } }' >"$WORK/wide.txt"
 mkdir "$WORK/bin" "$WORK/q"
 printf '#!/bin/sh\n: >"%s/printed"\n' "$WORK" >"$WORK/bin/lp"
