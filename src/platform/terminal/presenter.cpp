@@ -299,7 +299,7 @@ bool present_take() {
   if (!pres.screen) {
     // A failure is kept: the program is ended with it, never left to try again on each poll.
     auto failed = [](const char* what) {
-      take_failure = std::string(what) + ": " + std::strerror(errno);
+      take_failure = errno != 0 ? std::string(what) + ": " + std::strerror(errno) : what;
       return false;
     };
     errno = 0;
@@ -324,7 +324,7 @@ bool present_take() {
     }
     errno = 0;
     pres.screen = newterm(type.empty() ? nullptr : type.c_str(), pres.out, pres.file);
-    if (!pres.screen) return errno != 0 ? failed("the terminal description") : failed("newterm");
+    if (!pres.screen) return failed("the terminal description");
     set_term(pres.screen);
     set_escdelay(static_cast<int>(kEscDelayMicros / 1000));
     if (tty.signal_keys)
