@@ -69,6 +69,7 @@ class EditorTest : public ::testing::Test {
     fs::create_directories(root_ + "/bin");
     tmp_ = root_ + "/tmp";
     fs::create_directories(tmp_);
+    ::chmod(tmp_.c_str(), 0700);  // a parent no one else may write, whatever the umask
     setenv("TMPDIR", tmp_.c_str(), 1);
     const char* editor = std::getenv("EDITOR");
     had_editor_ = editor != nullptr;
