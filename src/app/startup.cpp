@@ -79,7 +79,18 @@ void read_command_line(int argc, char** argv) {
   std::vector<std::string_view> args;
   for (int i = 1; i < argc; ++i)
     args.emplace_back(argv[i]);
-  CommandLine cl = parse_command_line(args, stdin_kind() == StdinKind::kTerminal);
+  // Options from the environment first; the command line's win.
+  std::string env_value;
+  CommandLine from_env;
+  const bool have_env = copy_env(env_value, "QS_OPTIONS") && !env_value.empty();
+  if (have_env) {
+    from_env = parse_env_options(env_value);
+    if (from_env.status != CmdlineStatus::Ok)
+      fatal_error(std::string(kOptionsVariable) + " holds no options qs knows: " +
+                  safe_text(env_value) + std::string(usage_text));
+  }
+  CommandLine cl = parse_command_line(args, stdin_kind() == StdinKind::kTerminal,
+                                      have_env ? &from_env : nullptr);
   switch (cl.status) {
     case CmdlineStatus::Ok: break;
     case CmdlineStatus::PlainUsageClear: clear_screen(); [[fallthrough]];
