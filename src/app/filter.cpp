@@ -8,6 +8,7 @@
 
 #include "app/startup.h"
 #include "browser/frame.h"
+#include "browser/page.h"
 #include "containers/file_lines.h"
 #include "containers/list.h"
 #include "core/settings.h"
@@ -42,7 +43,8 @@ void copy_item(List* view, ListItem it) {
   if (item_is_view(it)) {
     bool has_lf = false;
     const std::string_view raw = item_text_raw(it, has_lf);
-    const bool add_lf = has_lf && (raw.empty() || raw.back() != '\n');
+    // The line feed is added when the bytes the view covers do not hold it.
+    const bool add_lf = has_lf && static_cast<int>(raw.size()) == item_view_length(it);
     list_append_view(view, item_view_offset(it), item_view_length(it), add_lf, item_flag(it),
                      continues);
     return;
@@ -133,9 +135,15 @@ CommandResult filter_command() {
   filter.shown_from = std::move(shown_from);
   show_buffer(view, true);
   const After moved = then(kRepaint, moved_to(top ? top : 1));
-  if (runaway) return say("The pattern takes too long to match: filter stopped", true, moved);
-  if (view->count == 0) return say("Nothing matches the filter (& and Enter shows every line)", true, moved);
-  return {moved, false};
+  const char* message = runaway ? "The pattern takes too long to match: filter stopped"
+                        : view->count == 0 ? "Nothing matches the filter (& and Enter shows every line)"
+                                           : nullptr;
+  if (!message) return {moved, false};
+  // The screen is drawn now, so that the message stands on it until the next key.
+  draw_screen_frame();
+  const int64_t shown = draw_page(*moved.top_line);
+  position_report(shown);
+  return say(message, true, then(kDrawn, moved_to(shown)));
 }
 
 bool filter_active() { return filter.whole != nullptr; }

@@ -141,6 +141,22 @@ void check_terminal() {
   const std::string problem = present_problem();
   if (!problem.empty()) fatal_error(problem);
 }
+// -o: a text of no more lines than the screen has rows, less one (for the shell's prompt after
+// it), is written to standard output as its file lines are, and the program ends at once.
+bool write_if_one_screen() {
+  if (main_buffer->count > video_rows() - 1) return false;
+  std::string out;
+  LineBuffer buf;
+  for (ListItem it = list_head(main_buffer); it; it = item_next(it)) {
+    std::string_view t = item_text(it, buf);
+    // A cut line goes on in the next piece: the line feed of the cut goes.
+    const ListItem next = item_next(it);
+    if (next && item_continues(next) && !t.empty() && t.back() == '\n') t.remove_suffix(1);
+    out.append(t);
+  }
+  stdout_write(out);
+  return true;
+}
 }  // namespace
 
 void loading_box() {
@@ -212,6 +228,8 @@ int qs_main(int argc, char** argv) {
   // Text typed at the terminal is read as the terminal is (lines, Ctrl-D at the end) before
   // the screen is drawn.
   if (settings.read_stdin && stdin_kind() == StdinKind::kTerminal) settings.quiet_start = 1;
+  // Whether the text fits is known only once it is read: nothing is drawn before.
+  if (settings.one_screen) settings.quiet_start = 1;
   video_set_fixed_height(settings.fixed_height == 1);
   present_measure();
   if (!settings.quiet_start) {
@@ -235,6 +253,7 @@ int qs_main(int argc, char** argv) {
     cursor_home();
     fatal_error(safe_text(settings.file_name) + " is not a legal file");
   }
+  if (settings.one_screen && write_if_one_screen()) platform_exit(0);
   if (settings.quiet_start) check_terminal();
   settings.file_loaded = 1;
   if (settings.read_stdin) stdin_from_terminal();
