@@ -1,0 +1,127 @@
+// The keys of less (-k) on the headless screen: each gives the screen that the same move by the
+// default keys gives; counts before g, G, % and j; the keys that stay; F rings the bell; the
+// quit keys end the program.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "browser/fixture.h"
+#include "containers/list.h"
+
+namespace {
+
+struct Outcome {
+  std::string screen;
+  int64_t top;
+  int bells;
+  bool waiting;  // the program waits for a key (the script ran out)
+  int status;
+};
+
+Outcome run(int64_t lines, const std::string& script, bool less_keys) {
+  browse_numbered(lines);
+  settings.less_keys = less_keys ? 1 : 0;
+  const HeadlessExit end = browse_keys(script);
+  return {snapshot(), browse.top_line, bells(), end.script_ended, end.status};
+}
+
+std::string times(const std::string& key, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i)
+    s += key;
+  return s;
+}
+
+TEST(LessKeys, EachGivesTheScreenOfTheSameMoveByTheDefaultKeys) {
+  const struct {
+    const char* less;
+    std::string same;
+  } cases[] = {
+      {" ", "<PgDn>"},
+      {"f", "<PgDn>"},
+      {"<C-F>", "<PgDn>"},
+      {"<C-V>", "<PgDn>"},
+      {"b", "<PgUp>"},
+      {"<C-B>", "<PgUp>"},
+      {"d", times("<Down>", 11)},
+      {"<C-D>", times("<Down>", 11)},
+      {"u", times("<Up>", 11)},
+      {"<C-U>", times("<Up>", 11)},
+      {"j", "<Down>"},
+      {"e", "<Down>"},
+      {"<C-E>", "<Down>"},
+      {"<C-N>", "<Down>"},
+      {"<Enter>", "<Down>"},
+      {"k", "<Up>"},
+      {"y", "<Up>"},
+      {"<C-Y>", "<Up>"},
+      {"<C-P>", "<Up>"},
+      {"5j", times("<Down>", 5)},
+      {"3k", times("<Up>", 3)},
+      {"g", "<Home>"},
+      {"<lt>", "<Home>"},
+      {"G", "<End>"},
+      {">", "<End>"},
+      {"50g", "<Home>" + times("<Down>", 49)},
+      {"50G", "<Home>" + times("<Down>", 49)},
+      {"50%", "<Home>" + times("<Down>", 49)},
+      {"50p", "<Home>" + times("<Down>", 49)},
+      {"9999g", "<End>"},
+      {"h", "<F1>"},
+      // The default keys' upper-case commands and the other keys stay.
+      {"U", "U"},
+      {"<Right>", "<Right>"},
+      {"<PgDn>", "<PgDn>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("key [") + c.less + "]");
+    const std::string before = "<PgDn><PgDn>";
+    const Outcome want = run(100, before + c.same, false);
+    const Outcome got = run(100, before + c.less, true);
+    EXPECT_EQ(screen_difference(want.screen, got.screen), "");
+    EXPECT_EQ(got.top, want.top);
+    EXPECT_EQ(got.bells, want.bells);
+    EXPECT_TRUE(got.waiting);
+  }
+}
+
+TEST(LessKeys, LowerCaseLettersNoLongerRunTheDefaultCommands) {
+  // d, e and p would start the shell, the editor and printing with the default keys; s, m, u
+  // their search, MARK and unmark.
+  const Outcome before = run(100, "<PgDn>", true);
+  const Outcome got = run(100, "<PgDn>smx", true);
+  EXPECT_EQ(screen_difference(before.screen, got.screen), "");
+  EXPECT_EQ(got.bells, 0);
+  EXPECT_EQ(run(100, "<PgDn>F", true).bells, 1) << "F (follow) rings the bell until it comes";
+}
+
+TEST(LessKeys, FileLinesCountOnceWhateverTheCut) {
+  // Lines 2-4 of the buffer are one file line cut twice.
+  browse_numbered(100);
+  for (int64_t n : {3, 4})
+    item_set_continues(list_item_at(main_buffer, n), true);
+  settings.less_keys = 1;
+  browse_keys("10g");
+  EXPECT_EQ(browse.top_line, 12);
+  EXPECT_EQ(shown(1), "line 12");
+  browse_numbered(100);
+  for (int64_t n : {3, 4})
+    item_set_continues(list_item_at(main_buffer, n), true);
+  settings.less_keys = 1;
+  settings.file_name = "test.txt";
+  browse_keys("<PgDn>=");
+  EXPECT_EQ(shown(24), "test.txt lines 20-41/98 41%");
+}
+
+TEST(LessKeys, QuitKeysEndAtOnce) {
+  for (const char* key : {"q", "Q", "ZZ"}) {
+    SCOPED_TRACE(key);
+    const Outcome got = run(100, std::string("<PgDn>") + key, true);
+    EXPECT_FALSE(got.waiting);
+    EXPECT_EQ(got.status, 0);
+  }
+  const Outcome not_quit = run(100, "<PgDn>Zx", true);
+  EXPECT_TRUE(not_quit.waiting) << "Z and another key does nothing";
+}
+
+}  // namespace
