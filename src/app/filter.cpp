@@ -117,19 +117,16 @@ CommandResult filter_command() {
   list_set_source(view, whole->source);
   std::vector<int64_t> shown_from;
   int64_t top = 0;
-  bool runaway = false;
-  for (int64_t from = 1; from <= whole->count;) {
-    const RegexHit hit = regex_search_forward(whole, *re, from, whole->count);
-    if (hit.found == RegexFound::kRunaway) runaway = true;
-    if (hit.found != RegexFound::kYes) break;
-    int64_t n = hit.item;
+  std::vector<int64_t> starts;
+  const bool runaway = regex_collect(whole, *re, 1, whole->count, starts) == RegexFound::kRunaway;
+  for (const int64_t start : starts) {
+    int64_t n = start;
     for (ListItem it = list_item_at(whole, n); it; it = item_next(it), ++n) {
-      if (n > hit.item && !item_continues(it)) break;
+      if (n > start && !item_continues(it)) break;
       if (!top && n >= top_whole) top = view->count + 1;
       copy_item(view, it);
       shown_from.push_back(n);
     }
-    from = n;
   }
   filter.whole = whole;
   filter.shown_from = std::move(shown_from);

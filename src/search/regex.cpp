@@ -14,17 +14,34 @@ constexpr size_t kJitStackMax = size_t{4} << 20;
 
 struct RegexCode {
   pcre2_code* code = nullptr;
-  pcre2_match_data* data = nullptr;
-  pcre2_match_context* context = nullptr;
-  pcre2_jit_stack* stack = nullptr;
-  bool jit = false;
   ~RegexCode() {
-    if (stack) pcre2_jit_stack_free(stack);
-    if (context) pcre2_match_context_free(context);
-    if (data) pcre2_match_data_free(data);
     if (code) pcre2_code_free(code);
   }
 };
+
+namespace {
+// What a match needs besides the pattern, one set a thread (searches share the buffer out among
+// threads): the match data (the whole match's place only), the limits, the JIT stack.
+struct Matcher {
+  pcre2_match_data* data = pcre2_match_data_create(1, nullptr);
+  pcre2_match_context* context = pcre2_match_context_create(nullptr);
+  pcre2_jit_stack* stack = pcre2_jit_stack_create(32 * 1024, kJitStackMax, nullptr);
+  Matcher() {
+    if (!context) return;
+    pcre2_set_match_limit(context, kMatchLimit);
+    pcre2_set_depth_limit(context, kDepthLimit);
+    if (stack) pcre2_jit_stack_assign(context, nullptr, stack);
+  }
+  ~Matcher() {
+    if (stack) pcre2_jit_stack_free(stack);
+    if (context) pcre2_match_context_free(context);
+    if (data) pcre2_match_data_free(data);
+  }
+  Matcher(const Matcher&) = delete;
+  Matcher& operator=(const Matcher&) = delete;
+};
+thread_local Matcher matcher;
+}  // namespace
 
 std::optional<Regex> regex_compile(std::string_view pattern, bool utf8, std::string& error) {
   Regex re;
@@ -52,19 +69,8 @@ std::optional<Regex> regex_compile(std::string_view pattern, bool utf8, std::str
             std::to_string(offset) + ")";
     return std::nullopt;
   }
-  rc->jit = pcre2_jit_compile(rc->code, PCRE2_JIT_COMPLETE) == 0;
-  rc->data = pcre2_match_data_create_from_pattern(rc->code, nullptr);
-  rc->context = pcre2_match_context_create(nullptr);
-  if (!rc->data || !rc->context) {
-    error = "Out of memory for the pattern";
-    return std::nullopt;
-  }
-  pcre2_set_match_limit(rc->context, kMatchLimit);
-  pcre2_set_depth_limit(rc->context, kDepthLimit);
-  if (rc->jit) {
-    rc->stack = pcre2_jit_stack_create(32 * 1024, kJitStackMax, nullptr);
-    if (rc->stack) pcre2_jit_stack_assign(rc->context, nullptr, rc->stack);
-  }
+  // Without JIT (a pattern it does not take) the interpreter matches, more slowly.
+  pcre2_jit_compile(rc->code, PCRE2_JIT_COMPLETE);
   re.code = std::move(rc);
   // (?i) is only understood at the very start; smart case already covers the rest.
   const bool leading_i = pattern.starts_with("(?i)");
@@ -77,15 +83,17 @@ RegexResult regex_find(const Regex& re, std::string_view text, size_t from, Rege
                        bool lines) {
   // The pattern is compiled for many lines: a text of one line holds no line end.
   (void)lines;
-  RegexCode& rc = *re.code;
-  const int n = pcre2_match(rc.code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
-                            from, 0, rc.data, rc.context);
+  Matcher& m8 = matcher;
+  if (!m8.data || !m8.context) return RegexResult::kRunaway;  // no memory to match with
+  const int n = pcre2_match(re.code->code, reinterpret_cast<PCRE2_SPTR>(text.data()),
+                            text.size(), from, 0, m8.data, m8.context);
   if (n == PCRE2_ERROR_NOMATCH || n == PCRE2_ERROR_PARTIAL) return RegexResult::kNoMatch;
   if (n < 0) {
     if (n <= PCRE2_ERROR_UTF8_ERR1 && n >= PCRE2_ERROR_UTF8_ERR21) return RegexResult::kNoMatch;
     return RegexResult::kRunaway;
   }
-  const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(rc.data);
+  // n is 0 when the pattern's groups do not fit the match data: the whole match is there.
+  const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(m8.data);
   m.start = ov[0];
   m.end = ov[1] < ov[0] ? ov[0] : ov[1];  // \K may put the end before the start
   return RegexResult::kMatch;

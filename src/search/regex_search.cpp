@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "search/literal_lines.h"
 #include "search/literal_scan.h"
 #include "text/utf8.h"
 
@@ -172,7 +173,8 @@ void file_line_text(List* list, int64_t first_item, FileLineText& out) {
   out.copy.clear();
   out.piece_start.clear();
   out.piece_length.clear();
-  std::vector<ListItem> items;
+  thread_local std::vector<ListItem> items;
+  items.clear();
   bool plain = list->source != nullptr;
   for (ListItem it = list_item_at(list, first_item); it; it = item_next(it)) {
     if (!items.empty() && !item_continues(it)) break;
@@ -212,18 +214,37 @@ void file_line_text(List* list, int64_t first_item, FileLineText& out) {
 }
 
 RegexFound regex_line_matches(List* list, const Regex& re, int64_t first_item) {
-  FileLineText line;
+  thread_local FileLineText line;  // kept: its vectors and copy are made once
   file_line_text(list, first_item, line);
   RegexMatch m;
   return line_result(regex_find(re, line.text, 0, m));
 }
 
 RegexHit regex_search_forward(List* list, const Regex& re, int64_t from, int64_t last) {
-  Scanner sc(list, re, true);
   last = std::min(last, list->count);
   if (from < 1 || from > last) return {};
+  if (!re.literal.empty()) return literal_scan(list, re, from, last, true);
+  Scanner sc(list, re, true);
   sc.run(from, last);
   return {sc.found, sc.item};
+}
+
+RegexFound regex_collect(List* list, const Regex& re, int64_t from, int64_t last,
+                         std::vector<int64_t>& starts) {
+  last = std::min(last, list->count);
+  if (from < 1 || from > last) return RegexFound::kNo;
+  if (!re.literal.empty()) return literal_collect(list, re, from, last, starts);
+  RegexFound result = RegexFound::kNo;
+  while (from <= last) {
+    const RegexHit hit = regex_search_forward(list, re, from, last);
+    if (hit.found != RegexFound::kYes) return hit.found == RegexFound::kRunaway ? hit.found : result;
+    result = RegexFound::kYes;
+    starts.push_back(hit.item);
+    from = hit.item + 1;
+    while (from <= last && item_continues(list_item_at(list, from)))
+      ++from;
+  }
+  return result;
 }
 
 RegexHit regex_search_backward(List* list, const Regex& re, int64_t before) {
@@ -232,6 +253,12 @@ RegexHit regex_search_backward(List* list, const Regex& re, int64_t before) {
   int64_t end = std::min(before, list->count + 1);
   while (end > 1) {
     const int64_t from = file_line_start(list, std::max<int64_t>(end - kStretch, 1));
+    if (!re.literal.empty()) {
+      const RegexHit hit = literal_scan(list, re, from, end - 1, false);
+      if (hit.found != RegexFound::kNo) return hit;
+      end = from;
+      continue;
+    }
     Scanner sc(list, re, false);
     sc.run(from, end - 1);
     if (sc.found != RegexFound::kNo) return {sc.found, sc.item};

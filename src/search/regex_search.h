@@ -34,6 +34,10 @@ struct RegexHit {
 RegexHit regex_search_forward(List* list, const Regex& re, int64_t from, int64_t last);
 // The last file line starting at an item before `before` that matches.
 RegexHit regex_search_backward(List* list, const Regex& re, int64_t before);
+// Every file line starting in [from, last] that matches, in order (from starts one); kRunaway
+// when the match limit stopped the scan.
+RegexFound regex_collect(List* list, const Regex& re, int64_t from, int64_t last,
+                         std::vector<int64_t>& starts);
 // Whether the file line starting at first_item matches.
 RegexFound regex_line_matches(List* list, const Regex& re, int64_t first_item);
 

@@ -155,3 +155,38 @@ TEST(RegexSearch, RunawayIsReported) {
 }
 
 }  // namespace
+
+namespace {
+TEST(RegexSearch, TheLiteralScanFindsWhatLineByLineMatchingFinds) {
+  // Lines of every kind the loader makes: plain, cut, CR LF, tabs, underlined, blank.
+  std::string text;
+  uint32_t seed = 7;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) % 1000; };
+  for (int i = 0; i < 3000; ++i) {
+    std::string line = "row " + std::to_string(i);
+    const unsigned k = next();
+    if (k % 7 == 0) line += " key";
+    if (k % 11 == 0) line += std::string(70 + k % 40, '.') + "ke" + std::string(k % 3, ' ') + "y";
+    if (k % 13 == 0) line += "\tkey";
+    if (k % 17 == 0) line += " _\bk_\be_\by";
+    if (k % 19 == 0) line += " KEY";
+    if (k % 23 == 0) line.clear();
+    text += line + (k % 5 == 0 ? "\r\n" : "\n");
+  }
+  Loaded b(text);
+  for (const char* p : {"key", "KEY", "k.y", "e+y$", "ke {0,2}y", "\\.ke"}) {
+    const Regex re = compiled(p);
+    Regex per_line = re;
+    per_line.literal.clear();
+    for (int64_t from = 1; from <= b.list->count; from += 97) {
+      const int64_t start = file_line_start(b.list, from);
+      const RegexHit a = regex_search_forward(b.list, re, start, b.list->count);
+      const RegexHit c = regex_search_forward(b.list, per_line, start, b.list->count);
+      ASSERT_EQ(a.item, c.item) << p << " from " << start;
+      const RegexHit d = regex_search_backward(b.list, re, start);
+      const RegexHit e = regex_search_backward(b.list, per_line, start);
+      ASSERT_EQ(d.item, e.item) << p << " before " << start;
+    }
+  }
+}
+}  // namespace
