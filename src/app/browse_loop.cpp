@@ -7,6 +7,7 @@
 
 #include "app/commands.h"
 #include "containers/file_lines.h"
+#include "document/document.h"
 #include "search/pager_search.h"
 
 #include "browser/counted.h"
@@ -30,6 +31,17 @@
 #include "screen/layout.h"
 #include "search/search.h"
 
+namespace {
+// The load's word on how it ended, on the message row once the page shows; true when written.
+bool tell_load_note() {
+  if (doc.load_note.empty()) return false;
+  window_clear(message_window);
+  con_write(doc.load_note);
+  doc.load_note.clear();
+  return true;
+}
+}  // namespace
+
 void browse_apply(const After& after) {
   if (after.screen == After::Screen::Repaint) browse.screen_drawn = 0;
   if (after.screen == After::Screen::Drawn) browse.screen_drawn = 1;
@@ -52,16 +64,17 @@ void browse_loop() {
       browse.report_left = false;
       draw_screen_frame();
       browse.screen_drawn = 1;
-      if (settings.file_loaded == 1) browse.top_line = draw_page(browse.top_line);
+      if (doc.loaded == 1) browse.top_line = draw_page(browse.top_line);
       position_report();
     }
     if (tell_lost_lines()) notice_shown = true;
+    if (tell_load_note()) notice_shown = true;
     // The key is looked at before it is taken, so Ctrl-Break is seen here before any
     // command can read it. key_waiting itself rests a little on each idle poll.
     KeyCode waiting = key_waiting();
     if (waiting == Key::Break) break_exit();
     if (waiting == Key::None) {
-      if (main_buffer) file_lines_build(main_buffer, kIdleItems);
+      if (doc.lines) file_lines_build(doc.lines, kIdleItems);
       continue;
     }
     // Taken without echo; echo is on for the command the key runs (the count and speed prompts

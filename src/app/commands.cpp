@@ -13,6 +13,7 @@
 #include "browser/page.h"
 #include "containers/file_lines.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "external/editor.h"
 #include "external/shell.h"
 #include "marks/marks.h"
@@ -41,7 +42,7 @@ int64_t count_of(const CommandInput& in) { return in.count > 0 ? in.count : 1; }
 
 // A Parts scroll key: the page moves as that key moves it.
 CommandResult scroll(KeyCode key, int64_t count = 1) {
-  const int64_t n = main_buffer->count;
+  const int64_t n = doc.lines->count;
   const int64_t top = browse.top_line;
   if ((key == Key::Home || key == Key::PgUp) && top <= 1) return of(kKeep);
   if ((key == Key::Down || key == Key::PgDn) && bottom_line() >= n) return of(kKeep);
@@ -51,8 +52,8 @@ CommandResult scroll(KeyCode key, int64_t count = 1) {
 
 // The page moved so that its top line is `top` (within the buffer, a page short of its end).
 CommandResult move_top(int64_t top) {
-  const int64_t n = main_buffer->count;
-  if (settings.short_file || n == 0) return of(kKeep);
+  const int64_t n = doc.lines->count;
+  if (doc.short_file || n == 0) return of(kKeep);
   const int64_t last_top = std::max<int64_t>(n - (browse.page_rows - 1), 1);
   top = std::clamp<int64_t>(top, 1, last_top);
   if (top == browse.top_line) return of(kKeep);
@@ -62,9 +63,9 @@ CommandResult move_top(int64_t top) {
 // The page with file line k of the whole text on its top row (the last line shown when k is
 // past the end, or past the lines a filter shows).
 CommandResult to_file_line(int64_t k) {
-  if (main_buffer->count == 0) return of(kKeep);
+  if (doc.lines->count == 0) return of(kKeep);
   const int64_t n = filtered_item_of_file_line(k);
-  return move_top(n > 0 ? n : main_buffer->count);
+  return move_top(n > 0 ? n : doc.lines->count);
 }
 
 CommandResult down_lines(const CommandInput& in) { return scroll(Key::Down, count_of(in)); }
@@ -87,10 +88,10 @@ CommandResult less_end(const CommandInput& in) {
   return in.count > 0 ? to_file_line(in.count) : scroll(Key::End);
 }
 CommandResult percent(const CommandInput& in) {
-  const int64_t total = file_line_count(main_buffer);
+  const int64_t total = file_line_count(doc.lines);
   const int64_t p = std::min<int64_t>(in.count, 100);
   const int64_t k = std::max<int64_t>(total * p / 100, 1);
-  return move_top(item_of_file_line(main_buffer, std::min(k, std::max<int64_t>(total, 1))));
+  return move_top(item_of_file_line(doc.lines, std::min(k, std::max<int64_t>(total, 1))));
 }
 
 CommandResult redraw(const CommandInput&) {
@@ -184,7 +185,7 @@ CommandResult follow(const CommandInput&) {
 // =, Ctrl-G: the name, the file lines on the screen, the total and how far the page is, on the
 // message row until the next key.
 CommandResult where(const CommandInput&) {
-  List* list = main_buffer;
+  List* list = doc.lines;
   const int64_t n = list->count;
   char numbers[96];
   if (n == 0) {

@@ -12,6 +12,7 @@
 #include "containers/file_lines.h"
 #include "containers/list.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "help/shared_strings.h"
 #include "platform/video.h"
 #include "screen/console.h"
@@ -57,7 +58,7 @@ void copy_item(List* view, ListItem it) {
 // The marks made in the view go back to the lines of the whole text they show.
 void marks_back() {
   LineBuffer a, b;
-  ListItem v = list_head(main_buffer);
+  ListItem v = list_head(doc.lines);
   for (size_t i = 0; v && i < filter.shown_from.size(); ++i, v = item_next(v)) {
     ListItem w = list_item_at(filter.whole, filter.shown_from[i]);
     if (item_flag(v) == item_flag(w) && item_is_view(v)) continue;
@@ -71,17 +72,17 @@ void marks_back() {
 
 // The buffer shown becomes list; the counts and the status line follow.
 void show_buffer(List* list, bool filtered) {
-  main_buffer = list;
-  settings.line_count = list->count;
+  doc.lines = list;
+  doc.line_count = list->count;
   const std::string name = filtered ? settings.file_name + " (filtered)" : settings.file_name;
-  settings.status_line = make_status_line(name, settings.line_count);
+  doc.status_line = make_status_line(name, doc.line_count);
   fit_screen_height();
 }
 
 void filter_off() {
   if (!filter.whole) return;
   marks_back();
-  List* view = main_buffer;
+  List* view = doc.lines;
   show_buffer(filter.whole, false);
   list_free(view);
   filter.whole = nullptr;
@@ -100,7 +101,7 @@ CommandResult filter_command() {
       position_report();
       return {kDrawn, false};
     }
-    const int64_t shown = browse.top_line >= 1 && browse.top_line <= main_buffer->count
+    const int64_t shown = browse.top_line >= 1 && browse.top_line <= doc.lines->count
                               ? unfiltered_item(browse.top_line)
                               : 1;
     filter_off();
@@ -110,9 +111,9 @@ CommandResult filter_command() {
   const std::optional<Regex> re = regex_compile(*typed, utf8_text(), error);
   if (!re) return say(error, true);
   // A new filter is taken over the whole text.
-  const int64_t top_whole = main_buffer->count > 0 ? unfiltered_item(std::max<int64_t>(browse.top_line, 1)) : 0;
+  const int64_t top_whole = doc.lines->count > 0 ? unfiltered_item(std::max<int64_t>(browse.top_line, 1)) : 0;
   filter_off();
-  List* whole = main_buffer;
+  List* whole = doc.lines;
   List* view = list_new();
   list_set_source(view, whole->source);
   std::vector<int64_t> shown_from;
@@ -145,7 +146,7 @@ CommandResult filter_command() {
 
 bool filter_active() { return filter.whole != nullptr; }
 
-List* filter_whole() { return filter.whole ? filter.whole : main_buffer; }
+List* filter_whole() { return filter.whole ? filter.whole : doc.lines; }
 
 int64_t unfiltered_item(int64_t n) {
   if (!filter.whole) return n;
@@ -154,7 +155,7 @@ int64_t unfiltered_item(int64_t n) {
 }
 
 int64_t filtered_item_of_file_line(int64_t k) {
-  if (!filter.whole) return item_of_file_line(main_buffer, k);
+  if (!filter.whole) return item_of_file_line(doc.lines, k);
   const int64_t whole_item = item_of_file_line(filter.whole, k);
   if (whole_item == 0) return 0;
   auto it = std::lower_bound(filter.shown_from.begin(), filter.shown_from.end(), whole_item);
@@ -164,8 +165,8 @@ int64_t filtered_item_of_file_line(int64_t k) {
 
 void filter_reset() {
   if (filter.whole) {
-    List* view = main_buffer;
-    main_buffer = filter.whole;
+    List* view = doc.lines;
+    doc.lines = filter.whole;
     list_free(view);
   }
   filter = FilterState{};

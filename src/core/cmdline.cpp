@@ -10,7 +10,7 @@ const std::string_view usage_text =
     "\n                c (Default: CGA\\EGA\\VGA, Colour Screens)"
     "\n                b (CGA\\EGA\\VGA, Black-and-White Screens)"
     "\n                m (MDA or Hercules adapter, Monochrome Screens)"
-    "\n          opt = q,e,s,t,w,f,a,k,o (any order; f 80 x 25, k less keys, o one screen)"
+    "\n          opt = q,e,s,t,w,f,a,u,k,o (any order; k keys of less, o one screen)"
     "\n        speed = integer in range 1-50"
     "\n       editor = calling name for external editor";
 
@@ -64,7 +64,15 @@ struct Parser {
         return true;
       case 'T': return set_once(out.expand_tabs, 0, c);
       case 'W': return set_once(out.seven_bit_mode, 1, c);
-      case 'A': return set_once(out.byte_glyphs, 1, c);
+      // -a and -u on one line are a fault; on the line one wins over the other from QS_OPTIONS.
+      case 'A':
+        if (seen['U' - 'A']) return fail(CmdlineStatus::UsageError);
+        out.force_utf8 = 0;
+        return set_once(out.byte_glyphs, 1, c);
+      case 'U':
+        if (seen['A' - 'A']) return fail(CmdlineStatus::UsageError);
+        out.byte_glyphs = 0;
+        return set_once(out.force_utf8, 1, c);
       case 'Q': return set_once(out.quiet_start, 1, c);
       case 'I': return set_once(out.chain_on_exit, 1, c);
       case 'F': return set_once(out.fixed_height, 1, c);

@@ -5,6 +5,7 @@
 #include "browser/frame.h"
 #include "browser/page.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "help/shared_strings.h"
 #include "platform/video.h"
 #include "screen/console.h"
@@ -39,7 +40,7 @@ int64_t bottom_item() { return browse.top_line + browse.page_rows - 1; }
 
 // Searches from the page (or from the last hit while it is on the page) in the direction.
 PagerDone run_search(bool forward) {
-  List* list = main_buffer;
+  List* list = doc.lines;
   const Regex& re = *pager_search.regex;
   const int64_t top = browse.top_line, bottom = std::min(bottom_item(), list->count);
   if (list->count == 0) return say(kNotFound, true);
@@ -111,14 +112,14 @@ PagerDone regex_search_again(bool same_direction) {
 }
 
 void paint_matches(ListItem item, int row) {
-  if (!pager_search.regex || !main_buffer || item.list != main_buffer) return;
+  if (!pager_search.regex || !doc.lines || item.list != doc.lines) return;
   FileLineText& line = painted.line;
   const int64_t n = item_number(item);
-  const int64_t start = file_line_start(main_buffer, n);
-  if (painted.list != main_buffer || line.first_item != start ||
+  const int64_t start = file_line_start(doc.lines, n);
+  if (painted.list != doc.lines || line.first_item != start ||
       n - start >= static_cast<int64_t>(line.piece_start.size())) {
-    file_line_text(main_buffer, start, line);
-    painted.list = main_buffer;
+    file_line_text(doc.lines, start, line);
+    painted.list = doc.lines;
   }
   const int left = text_window->rect->left;
   const int attr = highlight_attr;
@@ -128,9 +129,9 @@ void paint_matches(ListItem item, int row) {
 }
 
 void repaint_matches() {
-  if (!pager_search.regex || !main_buffer) return;
+  if (!pager_search.regex || !doc.lines) return;
   const int top_row = text_window->rect->top;
-  ListItem item = list_item_at(main_buffer, browse.top_line);
+  ListItem item = list_item_at(doc.lines, browse.top_line);
   for (int r = 0; r < browse.page_rows && item; ++r, item = item_next(item))
     paint_matches(item, top_row + r);
 }

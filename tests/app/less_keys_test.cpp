@@ -7,6 +7,7 @@
 
 #include "browser/fixture.h"
 #include "containers/list.h"
+#include "document/document.h"
 
 namespace {
 
@@ -99,14 +100,14 @@ TEST(LessKeys, FileLinesCountOnceWhateverTheCut) {
   // Lines 2-4 of the buffer are one file line cut twice.
   browse_numbered(100);
   for (int64_t n : {3, 4})
-    item_set_continues(list_item_at(main_buffer, n), true);
+    item_set_continues(list_item_at(doc.lines, n), true);
   settings.less_keys = 1;
   browse_keys("10g");
   EXPECT_EQ(browse.top_line, 12);
   EXPECT_EQ(shown(1), "line 12");
   browse_numbered(100);
   for (int64_t n : {3, 4})
-    item_set_continues(list_item_at(main_buffer, n), true);
+    item_set_continues(list_item_at(doc.lines, n), true);
   settings.less_keys = 1;
   settings.file_name = "test.txt";
   browse_keys("<PgDn>=");

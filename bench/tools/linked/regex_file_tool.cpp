@@ -13,6 +13,7 @@
 #include "app/filter.h"
 #include "browser/page.h"
 #include "containers/file_lines.h"
+#include "document/document.h"
 #include "screen/window.h"
 #include "search/pager_search.h"
 #include "search/regex_search.h"
@@ -57,13 +58,13 @@ int main(int argc, char** argv) {
     headless_push_word(13);
     const auto t0 = std::chrono::steady_clock::now();
     filter_command();
-    std::printf("filter_s %.4f shown %lld\n", since(t0), static_cast<long long>(main_buffer->count));
+    std::printf("filter_s %.4f shown %lld\n", since(t0), static_cast<long long>(doc.lines->count));
     return 0;
   }
   if (mode == "--paint") {
     pager_search.regex = compiled(argv[2]);
     constexpr int kPages = 2000;
-    const int64_t top = main_buffer->count / 2;
+    const int64_t top = doc.lines->count / 2;
     const double plain = page_seconds(top, kPages);
     set_line_painter(paint_matches);
     const double painted = page_seconds(top, kPages);
@@ -76,9 +77,9 @@ int main(int argc, char** argv) {
     const Command* g = find_command('g', kLessKeys);
     // The last file line's number, found without building the table first.
     int64_t last = 0;
-    for (ListItem it = list_head(main_buffer); it; it = item_next(it))
+    for (ListItem it = list_head(doc.lines); it; it = item_next(it))
       last += item_continues(it) ? 0 : 1;
-    main_buffer->file_lines.reset();
+    doc.lines->file_lines.reset();
     auto t0 = std::chrono::steady_clock::now();
     CommandResult r = g->run(CommandInput{'g', last});
     window_clear(text_window);
@@ -91,12 +92,12 @@ int main(int argc, char** argv) {
     const double warm = since(t0);
     std::printf("goto_cold_ms %.3f goto_ms %.3f top %lld of %lld\n", cold * 1e3, warm * 1e3,
                 static_cast<long long>(r.after.top_line.value_or(0)),
-                static_cast<long long>(main_buffer->count));
+                static_cast<long long>(doc.lines->count));
     return 0;
   }
   const Regex re = compiled(argv[2]);
   const auto t0 = std::chrono::steady_clock::now();
-  const RegexHit hit = regex_search_forward(main_buffer, re, 1, main_buffer->count);
+  const RegexHit hit = regex_search_forward(doc.lines, re, 1, doc.lines->count);
   std::printf("search_s %.4f found %d item %lld\n", since(t0), static_cast<int>(hit.found),
               static_cast<long long>(hit.item));
   return 0;
