@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/filter.h"
 #include "browser/counted.h"
@@ -144,8 +145,13 @@ CommandResult print_printer(const CommandInput&) {
 }
 CommandResult mark(const CommandInput&) { return of(mark_mode().after); }
 CommandResult unmark(const CommandInput&) { return of(unmark_all()); }
+std::vector<HelpRow> summary_rows(KeySet set);
 CommandResult help(const CommandInput&) {
-  help_screen();
+  if (current_key_set() == kLessKeys)
+    help_list_screen(" Quillscroll Commands: the keys of less ", summary_rows(kLessKeys),
+                     "S M P U D E, Ins, Esc, F1 F3 F4, + * Ctrl-S, arrows: as without -k");
+  else
+    help_screen();
   position_report();
   return of(kKeep);
 }
@@ -245,9 +251,9 @@ const Command kCommands[] = {
     {'b', true, kB, "Back one page", page_up},
     {'j', true, kB, "Ahead one line", down_lines},
     {'k', true, kB, "Back one line", up_lines},
-    {'q', true, kB, "Quit at once, nothing saved", quit_now},
-    {'&', true, kB, "Show only the lines that match (empty: all)", filter},
-    {'=', true, kB, "File name and line numbers", where},
+    {'q', true, kB, "Quit, nothing saved", quit_now},
+    {'&', true, kB, "Lines that match", filter},
+    {'=', true, kB, "File name, lines", where},
     // The default keys.
     {Key::Slash, true, kD, "Main menu", menu},
     {'F', false, kD, "Print block to a file", print_file},
@@ -257,10 +263,10 @@ const Command kCommands[] = {
     {'N', true, kD, "Previous hit of S", parts_again},
     {'?', true, kD, "Regular-expression search ahead", regex_forward},
     // The keys of less.
-    {Key::Slash, true, kL, "Regular-expression search ahead", regex_forward},
-    {'?', true, kL, "Regular-expression search back", regex_backward},
-    {'n', true, kL, "Next match, same direction", regex_again},
-    {'N', true, kL, "Next match, other direction", regex_again},
+    {Key::Slash, true, kL, "Regex search ahead", regex_forward},
+    {'?', true, kL, "Regex search back", regex_backward},
+    {'n', true, kL, "Next match, same way", regex_again},
+    {'N', true, kL, "Match the other way", regex_again},
     {'f', true, kL, "Ahead one page", page_down},
     {kCtrlF, true, kL, "Ahead one page", page_down},
     {kCtrlV, true, kL, "Ahead one page", page_down},
@@ -276,19 +282,49 @@ const Command kCommands[] = {
     {'y', true, kL, "Back one line", up_lines},
     {kCtrlY, true, kL, "Back one line", up_lines},
     {kCtrlP, true, kL, "Back one line", up_lines},
-    {'g', true, kL, "Top, or file line <N>", less_top},
-    {'<', true, kL, "Top, or file line <N>", less_top},
-    {'G', true, kL, "End, or file line <N>", less_end},
-    {'>', true, kL, "End, or file line <N>", less_end},
-    {'%', true, kL, "<N> percent into the file", percent},
-    {'p', true, kL, "<N> percent into the file", percent},
-    {'F', true, kL, "Follow the end of a growing file", follow},
+    {'g', true, kL, "Top, or file line N", less_top},
+    {'<', true, kL, "Top, or file line N", less_top},
+    {'G', true, kL, "End, or file line N", less_end},
+    {'>', true, kL, "End, or file line N", less_end},
+    {'%', true, kL, "N percent into file", percent},
+    {'p', true, kL, "N percent into file", percent},
+    {'F', true, kL, "Follow growing file", follow},
     {'v', true, kL, "External editor", editor},
     {'!', true, kL, "Shell", shell},
-    {kCtrlG, true, kL, "File name and line numbers", where},
-    {'Q', true, kL, "Quit at once, nothing saved", quit_now},
-    {'Z', true, kL, "ZZ: quit at once, nothing saved", quit_zz},
+    {kCtrlG, true, kL, "File name, lines", where},
+    {'Q', true, kL, "Quit, nothing saved", quit_now},
+    {'Z', true, kL, "Quit, nothing saved", quit_zz},
 };
+
+// A key as the summary names it.
+std::string key_name(KeyCode k) {
+  if (k == ' ') return "Space";
+  if (k == Key::Enter) return "RET";
+  if (k >= 1 && k < 0x20) return std::string("^") + static_cast<char>('@' + k);
+  if (k > 0x20 && k < 0x7F) return std::string(1, static_cast<char>(k));
+  return {};
+}
+
+// The summary of the keys a key set adds: the table's rows of typed keys (not the default set's
+// letter commands, which keep their keys), those that do the same thing on one row.
+std::vector<HelpRow> summary_rows(KeySet set) {
+  std::vector<HelpRow> rows;
+  for (const Command& c : kCommands) {
+    if (!(c.sets & set)) continue;
+    const std::string name = c.run == quit_zz ? "ZZ" : key_name(c.key);
+    if (name.empty() || !c.exact_case) continue;
+    if (c.key == Key::CtrlL || c.key == Key::CtrlS || c.key == Key::Esc || c.key == Key::Star ||
+        c.key == Key::Plus)
+      continue;
+    auto same = std::find_if(rows.begin(), rows.end(),
+                             [&](const HelpRow& r) { return r.text == c.summary; });
+    if (same == rows.end())
+      rows.push_back(HelpRow{name, c.summary});
+    else
+      same->keys += " " + name;
+  }
+  return rows;
+}
 }  // namespace
 
 std::span<const Command> browse_commands() { return kCommands; }

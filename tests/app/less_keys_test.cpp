@@ -68,7 +68,6 @@ TEST(LessKeys, EachGivesTheScreenOfTheSameMoveByTheDefaultKeys) {
       {"50%", "<Home>" + times("<Down>", 49)},
       {"50p", "<Home>" + times("<Down>", 49)},
       {"9999g", "<End>"},
-      {"h", "<F1>"},
       // The default keys' upper-case commands and the other keys stay.
       {"U", "U"},
       {"<Right>", "<Right>"},
@@ -125,4 +124,25 @@ TEST(LessKeys, QuitKeysEndAtOnce) {
   EXPECT_TRUE(not_quit.waiting) << "Z and another key does nothing";
 }
 
+}  // namespace
+
+namespace {
+TEST(LessKeys, TheKeySummaryComesFromTheCommandTable) {
+  browse_numbered(100);
+  settings.less_keys = 1;
+  browse_keys("h");
+  std::string s;
+  for (int r = 0; r < 25; ++r)
+    s += shown(r) + "\n";
+  EXPECT_NE(s.find("Quillscroll Commands: the keys of less"), std::string::npos) << s;
+  EXPECT_NE(s.find("d ^D"), std::string::npos) << s;
+  EXPECT_NE(s.find("Ahead half a page"), std::string::npos) << s;
+  EXPECT_NE(s.find("q Q ZZ"), std::string::npos) << s;
+  // Any key puts the page back.
+  browse_numbered(100);
+  settings.less_keys = 1;
+  const Outcome plain = run(100, "", true);
+  const Outcome after = run(100, "hx", true);
+  EXPECT_EQ(screen_difference(plain.screen, after.screen), "");
+}
 }  // namespace
