@@ -199,9 +199,9 @@ std::string required_literal(std::string_view pattern, bool caseless) {
       const size_t close = p.find('}', next);
       const std::string_view body =
           close == std::string_view::npos ? std::string_view{} : p.substr(next + 1, close - next - 1);
-      // {0...} makes it optional; a { that is no quantifier is a plain character to PCRE2, but
-      // it is simpler to know nothing after it.
-      if (body.empty() || !(body[0] >= '0' && body[0] <= '9')) return best.size() > run.size() ? best : run;
+      // {0...} makes it optional; a { that is no quantifier is a plain character to PCRE2 (or
+      // one in a form of its own): nothing is known then.
+      if (body.empty() || !(body[0] >= '0' && body[0] <= '9')) return {};
       optional = body[0] == '0';
     }
     if (ch.empty() || optional) {

@@ -63,6 +63,7 @@ TEST(Regex, RequiredLiteral) {
       {"caf\u00e9 au", false, "caf\u00e9 au"},
       {"caf\u00e9 aux", true, " aux"},
       {".*", false, ""},
+      {"kk{,|x", false, ""},  // a { that is no quantifier: nothing known
   };
   for (const auto& c : cases)
     EXPECT_EQ(required_literal(c.pattern, c.caseless), c.literal) << c.pattern;
