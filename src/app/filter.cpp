@@ -18,6 +18,7 @@
 #include "screen/console.h"
 #include "screen/layout.h"
 #include "screen/row_prompt.h"
+#include "search/pager_search.h"
 #include "search/regex.h"
 #include "search/regex_search.h"
 
@@ -77,6 +78,7 @@ void show_buffer(List* list, bool filtered) {
   const std::string name = filtered ? settings.file_name + " (filtered)" : settings.file_name;
   doc.status_line = make_status_line(name, doc.line_count);
   fit_screen_height();
+  pager_search_new_buffer();
 }
 
 void filter_off() {

@@ -81,7 +81,6 @@ namespace {
 RegexHit scan_alone(List* list, const Regex& re, int64_t from, int64_t last, bool first,
                     bool share, std::vector<int64_t>* all = nullptr) {
   RegexHit result;
-  if (!list->source) return result;
   const int64_t end = last_view_end(list, from, last);
   const std::string_view hay(list->source, static_cast<size_t>(end));
   Cursor c{list, from, last};

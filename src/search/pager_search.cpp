@@ -136,6 +136,11 @@ void repaint_matches() {
     paint_matches(item, top_row + r);
 }
 
+void pager_search_new_buffer() {
+  pager_search.last_hit = 0;
+  painted = PaintedLine{};
+}
+
 void pager_search_reset() {
   pager_search = PagerSearchState{};
   painted = PaintedLine{};

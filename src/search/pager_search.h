@@ -37,4 +37,7 @@ PagerDone regex_search_again(bool same_direction);
 void paint_matches(ListItem item, int row);
 // The page's rows shown again with the matches painted (after a search moved nothing).
 void repaint_matches();
+// The main buffer changed (the filter went on or off): the last hit and the lines kept for
+// painting belong to the old one.
+void pager_search_new_buffer();
 void pager_search_reset();
