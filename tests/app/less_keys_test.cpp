@@ -146,3 +146,31 @@ TEST(LessKeys, TheKeySummaryComesFromTheCommandTable) {
   EXPECT_EQ(screen_difference(plain.screen, after.screen), "");
 }
 }  // namespace
+
+namespace {
+TEST(LessKeys, SlashSearchesAndUpRecallsThePatternsTyped) {
+  std::vector<std::string> lines;
+  for (int k = 1; k <= 200; ++k)
+    lines.push_back(k % 40 == 0 ? "line " + std::to_string(k) + " Needle\n" : numbered_line(k));
+  const struct {
+    const char* script;
+    int64_t top;
+    const char* why;
+  } cases[] = {
+      {"/needle<Enter>", 40, "no capital letter: case ignored"},
+      {"/needle<Enter>/zzqq<Enter>/<Up><Up><Enter>", 80, "Up twice: the pattern before the last"},
+      {"/needle<Enter>/<Enter>", 80, "an empty entry searches again"},
+      {"/needle<Enter>/x<Esc><Esc>", 40, "Esc empties the entry, Esc again gives up"},
+      {"/Needle<Enter>nnN", 80, "n and N"},
+      {"/NEEDLE<Enter>", 1, "a capital letter: case kept"},
+  };
+  for (const auto& c : cases) {
+    browse_lines(lines);
+    settings.less_keys = 1;
+    browse_keys(c.script);
+    EXPECT_EQ(browse.top_line, c.top) << c.script << ": " << c.why;
+  }
+  EXPECT_EQ(shown(24), "Pattern not found");
+  EXPECT_EQ(bells(), 1);
+}
+}  // namespace
