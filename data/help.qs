@@ -151,7 +151,7 @@
             t keep tabs, w seven-bit text, i run zu at quit, f keep the
             80 x 25 screen on a taller terminal, a every byte one glyph,
             u read UTF-8 (else a file mostly of other high bytes is bytes),
-            k the keys of less, o a short text written out (QS_OPTIONS first)
+            z a compressed file's bytes, k the keys of less, o a short text out
    speed    1 to 50, the pause of continuous scrolling
    editor   the editor that E runs
  As a pager    command | qs [-color] [-opt]   (qs - reads standard input too);
