@@ -365,6 +365,11 @@ void report(const Hooks* hooks, size_t done, size_t& next_report) {
 RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, const Options& opt,
                     const Hooks* hooks) {
   const TakePlain take = take_plain_for(opt);
+  // The room for the records of the bytes there are, taken at once (a line of a log or of text
+  // is seldom shorter than this).
+  constexpr size_t kShortLine = 40;
+  const size_t known = std::min(to, feed.avail);
+  if (feed.complete && known > from) list_expect(list, static_cast<int64_t>((known - from) / kShortLine));
   const bool reporting = hooks && hooks->progress && hooks->every > 0;
   size_t next_report = reporting ? from + hooks->every : SIZE_MAX;
   Piece pc;
