@@ -63,14 +63,15 @@ constexpr size_t kChunkBytes = kChunkSize * sizeof(uint64_t);
 // many as it already has, so that a long list takes few (the first holds what was expected).
 constexpr int64_t kMinSpaceChunks = 4;
 
-// Takes address space for chunks chunks (rounded up to whole large pages); false when the
+// Takes address space for chunks chunks (rounded up to whole populating steps); false when the
 // system will not give it (the heap is used then).
 bool add_space(List* list, int64_t chunks) {
-  const int64_t per_page = std::max<int64_t>(1, static_cast<int64_t>(large_page_bytes() / kChunkBytes));
+  const int64_t per_page =
+      std::max<int64_t>(1, static_cast<int64_t>(populate_step_bytes() / kChunkBytes));
   chunks = (std::max(chunks, kMinSpaceChunks) + per_page - 1) / per_page * per_page;
   auto space = std::make_unique<RecordSpace>();
-  void* b = space_zeroed(static_cast<size_t>(chunks) * kChunkBytes, &space->mapped,
-                         &space->mapped_size);
+  void* b =
+      space_zeroed(static_cast<size_t>(chunks) * kChunkBytes, &space->mapped, &space->mapped_size);
   if (!b) return false;
   space->base = static_cast<uint64_t*>(b);
   space->chunks = chunks;
@@ -78,14 +79,15 @@ bool add_space(List* list, int64_t chunks) {
   return true;
 }
 
-// A chunk from the list's last space, opening a larger page of it at a time; nullptr when it
+// A chunk from the list's last space, populating a step of it at a time; nullptr when it
 // is full (or there is none).
 uint64_t* chunk_from_space(List* list) {
   if (list->spaces.empty()) return nullptr;
   RecordSpace& sp = *list->spaces.back();
   if (sp.used == sp.chunks) return nullptr;
   if (sp.used == sp.populated) {
-    const int64_t step = std::max<int64_t>(1, static_cast<int64_t>(large_page_bytes() / kChunkBytes));
+    const int64_t step =
+        std::max<int64_t>(1, static_cast<int64_t>(populate_step_bytes() / kChunkBytes));
     const int64_t n = std::min(step, sp.chunks - sp.populated);
     space_populate(sp.base + sp.populated * kChunkSize, static_cast<size_t>(n) * kChunkBytes);
     sp.populated += n;
@@ -105,10 +107,10 @@ void new_chunk(List* list, ListSegment& seg, bool front) {
   if (!mem) {
     // A list that is expected to be long, or grows past a chunk, takes a space.
     const int64_t have = chunk_count(list);
-    const int64_t want =
-        list->expected > 0 ? (list->expected + kChunkSize - 1) / kChunkSize : have;
+    const int64_t want = list->expected > 0 ? (list->expected + kChunkSize - 1) / kChunkSize : have;
     list->expected = 0;
-    if ((want > 1 || have > 0) && add_space(list, std::max(want, have))) mem = chunk_from_space(list);
+    if ((want > 1 || have > 0) && add_space(list, std::max(want, have)))
+      mem = chunk_from_space(list);
   }
   RecordChunk chunk(mem, ChunkRelease{mem == nullptr});
   if (!mem) {
@@ -460,7 +462,9 @@ void set_text(ListItem item, uint64_t& r, std::string_view text) {
 }
 }  // namespace
 
-void item_set_text(ListItem item, std::string text) { item_set_text_flag(item, text, item_flag(item)); }
+void item_set_text(ListItem item, std::string text) {
+  item_set_text_flag(item, text, item_flag(item));
+}
 
 void item_set_text_flag(ListItem item, std::string_view text, int flag) {
   uint64_t r = record(item.list, item.id);

@@ -39,7 +39,8 @@ struct ChunkRelease {
 using RecordChunk = std::unique_ptr<uint64_t[], ChunkRelease>;
 
 // Internal: address space taken in one step for many chunks of a growing list, filled from the
-// front; its pages are put in place in large steps as chunks are opened, not one fault each.
+// front; its pages are put in place in steps of several chunks as they are opened, not one
+// fault each.
 struct RecordSpace {
   RecordSpace() = default;
   RecordSpace(const RecordSpace&) = delete;

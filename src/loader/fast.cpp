@@ -369,7 +369,8 @@ RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, c
   // is seldom shorter than this).
   constexpr size_t kShortLine = 40;
   const size_t known = std::min(to, feed.avail);
-  if (feed.complete && known > from) list_expect(list, static_cast<int64_t>((known - from) / kShortLine));
+  if (feed.complete && known > from)
+    list_expect(list, static_cast<int64_t>((known - from) / kShortLine));
   const bool reporting = hooks && hooks->progress && hooks->every > 0;
   size_t next_report = reporting ? from + hooks->every : SIZE_MAX;
   Piece pc;

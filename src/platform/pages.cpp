@@ -4,10 +4,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdint>
-#include <cstdio>
-#include <string_view>
-
 size_t page_bytes() {
   const long page = sysconf(_SC_PAGESIZE);
   return page > 0 ? static_cast<size_t>(page) : 4096;
@@ -48,41 +44,22 @@ void space_free(void* base, size_t size) {
   if (base) munmap(base, size);
 }
 
-size_t large_page_bytes() { return size_t{2} << 20; }
+size_t populate_step_bytes() { return size_t{2} << 20; }
 
 void* space_zeroed(size_t size, void** mapped, size_t* mapped_size) {
-  const size_t align = large_page_bytes();
-  const size_t total = size + align;
-  void* b = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+  void* b = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
                  -1, 0);
   if (b == MAP_FAILED) return nullptr;
-  const uintptr_t at = (reinterpret_cast<uintptr_t>(b) + align - 1) / align * align;
-  void* aligned = reinterpret_cast<void*>(at);
-  madvise(aligned, size, MADV_HUGEPAGE);
   *mapped = b;
-  *mapped_size = total;
-  return aligned;
+  *mapped_size = size;
+  return b;
 }
 
-namespace {
-// Large pages are put in place by the first write, one fault each; populating them ahead only
-// adds the kernel's compaction to the load. Without them, populating saves a fault per page.
-bool large_pages_on() {
-  static const bool on = [] {
-    std::FILE* f = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
-    if (!f) return false;
-    char buf[128] = {};
-    const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-    std::fclose(f);
-    return std::string_view(buf, n).find("[never]") == std::string_view::npos;
-  }();
-  return on;
-}
-}  // namespace
-
+// Large pages are left out: on a busy machine the kernel stops to compact memory for them,
+// now and then for longer than the whole load would take in small pages.
 void space_populate(void* from, size_t size) {
 #ifdef MADV_POPULATE_WRITE
-  if (!large_pages_on()) madvise(from, size, MADV_POPULATE_WRITE);
+  madvise(from, size, MADV_POPULATE_WRITE);
 #else
   (void)from;
   (void)size;

@@ -50,10 +50,10 @@ struct Case {
 
 TEST(ListSpace, RecordsStayPutWhetherTheGuessIsRightShortOrLong) {
   static const Case cases[] = {
-      {0, 5 * kChunk + 3, false},          // grows from the heap into spaces
-      {6 * kChunk, 6 * kChunk, true},      // the guess exactly
-      {3 * kChunk, 11 * kChunk + 9, true}, // the guess short: further spaces
-      {40 * kChunk, kChunk / 2, false},    // the guess long
+      {0, 5 * kChunk + 3, false},           // grows from the heap into spaces
+      {6 * kChunk, 6 * kChunk, true},       // the guess exactly
+      {3 * kChunk, 11 * kChunk + 9, true},  // the guess short: further spaces
+      {40 * kChunk, kChunk / 2, false},     // the guess long
   };
   for (const Case& c : cases) {
     List* list = list_new();
