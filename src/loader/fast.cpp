@@ -277,6 +277,40 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
   return 0;
 }
 
+// Takes the common lines from p straight from the bitmap of the block that starts at from:
+// plain bytes ended by a line feed within the columns, the last of them not a blank to strip
+// (an empty line only where no cut line goes on). Each special byte is found by clearing the
+// one before it. The position of the first piece it leaves (p when none), at most starts_end.
+template <bool kExpand>
+inline size_t take_short_lines(Taker& tk, const unsigned char* base, size_t p, size_t from,
+                               size_t starts_end, const uint64_t* bits) {
+  size_t at = p - from;
+  size_t w = at >> 6;
+  uint64_t word = bits[w] & (~uint64_t{0} << (at & 63));
+  while (p < starts_end) {
+    while (word == 0) {
+      if (((w + 1) << 6) >= at + kCutColumns) return p;  // no line end within the columns
+      word = bits[++w];
+    }
+    const size_t q = (w << 6) + static_cast<size_t>(std::countr_zero(word));
+    const size_t n = q - at;
+    if (n >= static_cast<size_t>(kCutColumns) || base[from + q] != kLineFeed) return p;
+    if (n == 0) {
+      if (tk.cut) return p;
+    } else {
+      const unsigned last = base[from + q - 1];
+      if (last == kBlank || (!kExpand && last == kTab)) return p;
+    }
+    tk.view(p, static_cast<int>(n) + 1, false);
+    tk.cut = 0;
+    tk.rebuilding = 0;
+    p = from + q + 1;
+    at = q + 1;
+    word &= word - 1;
+  }
+  return p;
+}
+
 // Takes plain pieces from p while p is before limit and the bytes they need are there (all of
 // them when the input is complete). Stops at a piece it cannot take (blocked), at the limit, or
 // where more bytes are needed.
@@ -298,6 +332,8 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
       const size_t from = p;
       mark_specials<kExpand, kGlyphs>(base + from, starts_end - 1 + kWindow - from, bits);
       while (p < starts_end) {
+        p = take_short_lines<kExpand>(tk, base, p, from, starts_end, bits);
+        if (p >= starts_end) break;
         const size_t at = p - from;
         auto next_in_piece = [&](int i) { return next_special(bits, at + static_cast<size_t>(i)); };
         size_t next = take_piece<kExpand, kGlyphs>(tk, base, p, next_in_piece(0),
