@@ -277,10 +277,11 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
   return 0;
 }
 
-// Takes the common lines from p straight from the bitmap of the block that starts at from:
+// Takes the common pieces from p straight from the bitmap of the block that starts at from:
 // plain bytes ended by a line feed within the columns, the last of them not a blank to strip
-// (an empty line only where no cut line goes on). Each special byte is found by clearing the
-// one before it. The position of the first piece it leaves (p when none), at most starts_end.
+// (an empty line only where no cut line goes on), and the 79 columns of a longer run of plain
+// bytes, cut there. Each special byte is found by clearing the one before it. The position of
+// the first piece it leaves (p when none), at most starts_end.
 template <bool kExpand>
 inline size_t take_short_lines(Taker& tk, const unsigned char* base, size_t p, size_t from,
                                size_t starts_end, const uint64_t* bits) {
@@ -288,9 +289,26 @@ inline size_t take_short_lines(Taker& tk, const unsigned char* base, size_t p, s
   size_t w = at >> 6;
   uint64_t word = bits[w] & (~uint64_t{0} << (at & 63));
   while (p < starts_end) {
-    while (word == 0) {
-      if (((w + 1) << 6) >= at + kCutColumns) return p;  // no line end within the columns
+    while (word == 0 && ((w + 1) << 6) < at + kWindow)
       word = bits[++w];
+    if (word == 0) {
+      // No special byte within the window: the piece is cut after 79 columns, as the line
+      // rules cut it, its trailing blanks dropped (a blank remainder of a cut line with them).
+      const int was_cut = tk.rebuilding ? 1 : tk.cut;
+      const int m = strip<kExpand>(base + p, kCutColumns);
+      if (m == 0 && was_cut) {
+        tk.cut = 0;
+        tk.rebuilding = 1;
+      } else {
+        tk.view(p, m, true);
+        tk.cut = was_cut ? 0 : 1;
+        tk.rebuilding = 0;
+      }
+      p += kCutColumns;
+      at += kCutColumns;
+      w = at >> 6;
+      word = bits[w] & (~uint64_t{0} << (at & 63));
+      continue;
     }
     const size_t q = (w << 6) + static_cast<size_t>(std::countr_zero(word));
     const size_t n = q - at;
