@@ -28,7 +28,7 @@ constexpr size_t kBoundarySearch = size_t{64} << 10;
 constexpr size_t kAheadBytes = size_t{32} << 20;
 // The read pages of a part are given back in strides of this many reports (each release costs
 // every thread a flush of its address cache); the rest goes after the load.
-constexpr size_t kReleaseReports = 8;
+constexpr size_t kReleaseReports = 4;
 
 // One stretch of whole lines, [from, to), and what loading it gave.
 struct Part {
