@@ -306,8 +306,9 @@ inline size_t take_short_lines(Taker& tk, const unsigned char* base, size_t p, s
       if (m == 0 && was_cut) {
         tk.cut = 0;
         tk.rebuilding = 1;
+        piece_dropped(tk.in_line, true);
       } else {
-        tk.view(p, m, true);
+        tk.view(p, m, true, true);
         tk.cut = was_cut ? 0 : 1;
         tk.rebuilding = 0;
       }
@@ -326,7 +327,7 @@ inline size_t take_short_lines(Taker& tk, const unsigned char* base, size_t p, s
       const unsigned last = base[from + q - 1];
       if (last == kBlank || (!kExpand && last == kTab)) return p;
     }
-    tk.view(p, static_cast<int>(n) + 1, false);
+    tk.view(p, static_cast<int>(n) + 1, false, false);
     tk.cut = 0;
     tk.rebuilding = 0;
     p = from + q + 1;
