@@ -129,7 +129,9 @@ std::string de_mark(std::string_view text) {
 
 void underline_range(ListItem item, int64_t start, int64_t width) {
   LineBuffer buf;
-  std::string_view t = item_text(item, buf);
+  // The text as it is now (a line of the file cut away meanwhile is an empty line); the run
+  // is bounded by it.
+  std::string_view t = item_text_copy(item, buf);
   // Character indexes: each character (with the marks after it) is one underline sequence.
   const bool plain = text::bytes_are_chars(t, utf8_text());
   const std::vector<size_t> starts =

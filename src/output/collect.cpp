@@ -41,7 +41,8 @@ void show_line(int row, std::string_view text, int attr) {
   set_cursor(row + 1, 0);
 }
 
-std::string_view text_of(ListItem item, LineBuffer& buf) { return item_text(item, buf); }
+// The line as it is now, copied: one cut away by another program is an empty line.
+std::string_view text_of(ListItem item, LineBuffer& buf) { return item_text_copy(item, buf); }
 
 // The block as it grows: its lines are on scratch_stack, the last of them (item) on screen row
 // row.

@@ -133,7 +133,7 @@ int save_buffer() {
   ListItem item = list_head(main_buffer);
   for (int64_t i = 0; i < lines; ++i, item = item_next(item)) {
     if (!item) out.fail(kCorrupt);
-    out.write(item_text(item, buf));
+    out.write(item_text_copy(item, buf));
   }
   out.commit();
   list_abandon(main_buffer);

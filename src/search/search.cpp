@@ -31,6 +31,7 @@
 constexpr int64_t kSearchAloneBytes = int64_t{8} << 20;
 
 int64_t search_alone_bytes = kSearchAloneBytes;
+void (*search_candidate_hook)(int64_t line) = nullptr;
 
 bool prepare_scan(const BlockList& blocks, PreparedPattern& pattern, SpanNeedle& needle,
                   const char*& source) {
@@ -192,9 +193,11 @@ class Scanner {
       const int64_t off = record_view_offset(recs[t]);
       // The scan started at or before the line's first byte: this is the leftmost occurrence
       // in the line, and if it runs over the line's end, so does every later one.
-      if (static_cast<int64_t>(h + m) <= off + raw_length(recs[t]) &&
-          judge(from + t, plan_.needle_is_first ? h - static_cast<size_t>(off) : kNoPosition, v))
-        return true;
+      if (static_cast<int64_t>(h + m) <= off + raw_length(recs[t])) {
+        if (search_candidate_hook) search_candidate_hook(from + t);
+        if (judge(from + t, plan_.needle_is_first ? h - static_cast<size_t>(off) : kNoPosition, v))
+          return true;
+      }
       // A line that failed is not tried again at a later occurrence.
       if (t >= j) return false;
       pos = static_cast<size_t>(record_view_offset(recs[++t]));
@@ -384,6 +387,7 @@ std::optional<size_t> find_block(std::string_view text, std::string_view block) 
 }
 
 void search_reset() {
+  search_candidate_hook = nullptr;
   search_state = SearchState{};
   scan_passed_reset();
   plan_cache = PlanCache{};
