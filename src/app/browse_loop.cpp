@@ -19,6 +19,7 @@
 #include "platform/video.h"
 #include "quit/quit.h"
 #include "screen/console.h"
+#include "screen/follow.h"
 #include "screen/help_box.h"
 #include "screen/layout.h"
 #include "search/search.h"
@@ -32,6 +33,7 @@ After counted_scroll(int64_t& scroll_count) {
   scroll_count = ask_scroll_count();
   After after = kRepaint;
   if (scroll_count > 0) {
+    const ScreenLayer hint(0, show_direction_hint);  // on the new message row after a resize
     for (;;) {
       KeyCode waiting = key_waiting();
       if (waiting == Key::Break) break;
@@ -131,6 +133,7 @@ void browse_apply(const After& after) {
 void browse_loop() {
   int64_t scroll_count = 1;
   bool notice_shown = false;  // the message row tells of lost lines until the next key
+  set_screen_base(redraw_browse_screen);  // what a mode on the screen is drawn over at a new height
   hide_cursor();
   for (;;) {
     if (video_take_height_change()) {

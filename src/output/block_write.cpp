@@ -7,6 +7,7 @@
 #include "help/shared_strings.h"
 #include "platform/file_io.h"
 #include "screen/console.h"
+#include "screen/follow.h"
 #include "screen/palette.h"
 #include "screen/window.h"
 
@@ -36,6 +37,7 @@ void show_output_box(const char* text) {
 }
 
 void wait_output_key() {
+  const ScreenLayer box(kDialogKeepRows);  // the box stays in its rows at any height
   int echo = get_echo();
   set_echo(0);
   KeyCode key = read_key();

@@ -18,6 +18,7 @@
 #include "platform/mapping.h"
 #include "screen/ask.h"
 #include "screen/console.h"
+#include "screen/follow.h"
 #include "screen/keys.h"
 #include "screen/layout.h"
 #include "screen/line_prompt.h"
@@ -138,6 +139,7 @@ Done print_to_file() {
   }
   Output out;
   for (;;) {
+    const ScreenLayer asking(kDialogKeepRows);  // the prompt and its questions stay at the top
     const std::string name = prompt_file_name();
     if (name.empty()) return {1, kRepaint};
     OpenMode mode = choose_mode(name);

@@ -22,6 +22,7 @@
 #include "platform/keyboard.h"
 #include "platform/video.h"
 #include "screen/console.h"
+#include "screen/follow.h"
 #include "screen/layout.h"
 #include "search/pattern.h"
 #include "search/search.h"
@@ -30,6 +31,7 @@
 void program_reset(int colour_mode) {
   headless_reset();
   console_reset();
+  screen_follow_reset();
   fatal_set_screen_restore(clear_for_exit);
   settings_reset();
   program_lists_reset();
