@@ -16,6 +16,18 @@ constexpr int kBoxTop = 4, kBoxLeft = 11, kBoxWidth = 29, kBoxHeight = 5;
 constexpr int kBoxTextRow = 6, kBoxTextCol = 11;
 }  // namespace
 
+uint64_t block_bytes() {
+  uint64_t n = 0;
+  for (const StackItem* item = block_stack->top; item; item = item->next)
+    n += item->arg->text.size();
+  return n;
+}
+
+void drop_block() {
+  while (block_stack->count > 0)
+    arg_free(stack_pop(block_stack));
+}
+
 bool write_block(int fd) {
   bool ok = true;
   while (block_stack->count > 0) {
