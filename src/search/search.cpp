@@ -160,10 +160,15 @@ class Scanner {
       }
       // A span of view lines whose bytes go forwards without overlapping, so that an offset
       // belongs to at most one line of it.
+      // The first spans are short, each later one twice as long: search-and-mark goes from
+      // hit to hit, and gathering a whole chunk of lines for a hit on the first would cost a
+      // pass over the chunk per hit.
       int64_t j = i;
       const int64_t begin = record_view_offset(recs[i]);
       int64_t end = begin + record_view_length(recs[i]);
-      while (j + 1 < k && record_is_plain_view(recs[j + 1]) &&
+      const int64_t last = std::min(k, i + span_lines_) - 1;
+      span_lines_ = std::min(span_lines_ * 2, kRunLines);
+      while (j < last && record_is_plain_view(recs[j + 1]) &&
              record_view_offset(recs[j + 1]) >= end) {
         ++j;
         end = record_view_offset(recs[j]) + record_view_length(recs[j]);
@@ -261,6 +266,7 @@ class Scanner {
 
   const Plan& plan_;
   const bool shared_;
+  int64_t span_lines_ = kFirstRunLines;  // the most lines the next span gathers
   std::string copy_;  // the searched copy of a marked line
   LineBuffer buf_;
 };
