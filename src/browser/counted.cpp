@@ -159,7 +159,10 @@ int64_t goto_mark(int direction, int64_t top) {
   if (!found) {
     write_header(kNoMark);
     beep();
-    read_key_quiet(EchoAfter::Restored);
+    {
+      const ScreenLayer notice(1);  // the notice stays on the header row at a new height
+      read_key_quiet(EchoAfter::Restored);
+    }
     write_header(shared.hint_line);
     position_report(top);
   } else {
