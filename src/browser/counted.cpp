@@ -7,6 +7,7 @@
 #include "browser/page.h"
 #include "browser/state.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "help/shared_strings.h"
 #include "platform/clock.h"
 #include "screen/console.h"
@@ -32,7 +33,7 @@ void show_message(std::string_view text) {
 }
 
 bool at_end(KeyCode direction, int64_t top) {
-  return direction == Key::Up ? top <= 1 : top + browse.page_rows - 1 >= main_buffer->count;
+  return direction == Key::Up ? top <= 1 : top + browse.page_rows - 1 >= doc.lines->count;
 }
 }  // namespace
 
@@ -78,7 +79,7 @@ int64_t ask_scroll_count() {
 void show_direction_hint() { show_message(kDirectionHint); }
 
 int64_t scroll_continuous(int64_t top) {
-  if (settings.short_file) return top;
+  if (doc.short_file) return top;
   // At a new height the page is drawn again from where the scrolling has taken it, with the
   // hint while the direction is awaited; the end is judged by the new page height.
   bool hint = true;
@@ -127,17 +128,17 @@ int64_t scroll_continuous(int64_t top) {
 }
 
 int64_t goto_mark(int direction, int64_t top) {
-  if (settings.short_file) {
+  if (doc.short_file) {
     beep();
     return top;
   }
-  const int64_t n = main_buffer->count;
+  const int64_t n = doc.lines->count;
   write_header(mode_banner(kSearchBanner));
   show_message(kLooking);
 
   bool found = false;
   if (direction == 0) {
-    ListItem cur = list_item_at(main_buffer, top);
+    ListItem cur = list_item_at(doc.lines, top);
     for (int64_t line = top - 1; line >= 1 && !found; --line) {
       cur = item_prev(cur);
       if (item_flag(cur) != 0) {
@@ -147,7 +148,7 @@ int64_t goto_mark(int direction, int64_t top) {
     }
   } else if (top + browse.page_rows - 1 < n) {
     const int64_t below = top + browse.page_rows;
-    ListItem cur = list_item_at(main_buffer, below);
+    ListItem cur = list_item_at(doc.lines, below);
     for (int64_t line = below; line <= n && !found; ++line, cur = item_next(cur)) {
       if (item_flag(cur) != 0) {
         top = line - (browse.page_rows - 1);

@@ -7,6 +7,7 @@
 #include "browser/state.h"
 #include "containers/list.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "help/shared_strings.h"
 #include "platform/video.h"
 #include "screen/console.h"
@@ -25,7 +26,7 @@ void write_row(Window* w, std::string_view text) {
 int draw_screen_frame() {
   window_clear(screen_window);
   write_row(header_window, shared.hint_line);
-  write_row(status_window, settings.status_line);
+  write_row(status_window, doc.status_line);
   window_clear(text_window);
   return 1;
 }
@@ -33,13 +34,13 @@ int draw_screen_frame() {
 void fit_screen_height() {
   layout_fit_height();
   browse.page_rows = text_window->rect->bottom - text_window->rect->top + 1;
-  settings.short_file = main_buffer && main_buffer->count < browse.page_rows + 1 ? 1 : 0;
+  doc.short_file = doc.lines && doc.lines->count < browse.page_rows + 1 ? 1 : 0;
 }
 
 void redraw_browse_screen() {
   fit_screen_height();
   draw_screen_frame();
-  if (settings.file_loaded == 1 && main_buffer) draw_page(browse.top_line);
+  if (doc.loaded == 1 && doc.lines) draw_page(browse.top_line);
   position_report();
 }
 

@@ -8,17 +8,15 @@
 #include "browser/state.h"
 #include "containers/list.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "platform/mapping.h"
 #include "screen/console.h"
 #include "screen/layout.h"
 
 namespace {
-size_t told_cut = SIZE_MAX;
-uint64_t told_failures = 0;
-
 // The page on the screen drawn again as the buffer now reads: the lost lines empty.
 void redraw_text() {
-  if (!settings.file_loaded || !main_buffer) return;
+  if (!doc.loaded || !doc.lines) return;
   window_clear(text_window);
   draw_page(browse.top_line);
 }
@@ -30,7 +28,7 @@ int64_t last_whole_line(size_t cut) {
   // line the loader changed (its bytes not known) is whole when a known line after it still
   // begins before the cut.
   int64_t next_known = 0;  // the known line after the one looked at, when it begins before the cut
-  for (ListItem item = list_tail(main_buffer); item; item = item_prev(item)) {
+  for (ListItem item = list_tail(doc.lines); item; item = item_prev(item)) {
     int64_t offset = 0;
     int length = 0;
     if (!item_source_range(item, offset, length)) continue;
@@ -46,17 +44,17 @@ bool tell_lost_lines() {
   if (!mapping_lost()) return false;
   const size_t cut = mapping_cut_size();
   const uint64_t failures = mapping_read_failures();
-  if (cut < told_cut) {
-    told_cut = cut;
-    told_failures = failures;
+  if (cut < doc.lost.cut) {
+    doc.lost.cut = cut;
+    doc.lost.failures = failures;
     redraw_text();
     window_clear(message_window);
     con_printf("The file was cut short by another program: lines after %" PRId64 " are gone",
                last_whole_line(cut));
     return true;
   }
-  if (failures > told_failures) {
-    told_failures = failures;
+  if (failures > doc.lost.failures) {
+    doc.lost.failures = failures;
     redraw_text();
     window_clear(message_window);
     con_write("Cannot read the browsed file");
@@ -65,7 +63,4 @@ bool tell_lost_lines() {
   return false;
 }
 
-void lost_lines_reset() {
-  told_cut = SIZE_MAX;
-  told_failures = 0;
-}
+void lost_lines_reset() { doc.lost = LostLinesTold{}; }

@@ -21,7 +21,7 @@ constexpr uint64_t kByteMask = 0xFF;
 constexpr uint64_t kLong = uint64_t{1} << 60;  // with kOwned: a text of long_texts
 // With kOwned: the text was made from a view, whose source bytes (offset and length) are kept
 // in front of the text, so that a cut of the file can still be placed among the lines.
-constexpr uint64_t kOrigin = uint64_t{1} << 61;
+constexpr uint64_t kOrigin = uint64_t{1} << 62;
 constexpr size_t kOriginBytes = 6;  // the offset's 40 bits, then the length's 8
 // An arena place: the block's number, then the offset in it.
 constexpr int kBlockBits = 20;
@@ -129,17 +129,25 @@ Origin origin_of(const List* list, uint64_t r) {
   return get_origin(arena_at(list, r & kValueMask) - kOriginBytes);
 }
 
+// Stores an owned text longer than the arena takes, moved in, and gives its record.
+uint64_t own_long_text(List* list, std::string&& text) {
+  list->long_texts.push_back(std::move(text));
+  return kOwned | kLong | (list->long_texts.size() - 1);
+}
+
 // Stores an owned text, with the origin in front of it when one is given, and gives its record
 // (without the mark flag).
-uint64_t own_text(List* list, std::string text, const Origin* origin = nullptr) {
+uint64_t own_text(List* list, std::string_view text, const Origin* origin = nullptr) {
   const size_t extra = origin ? kOriginBytes : 0;
   if (text.size() > kMaxArenaText) {
+    std::string kept;
     if (origin) {
       char front[kOriginBytes];
       put_origin(front, *origin);
-      text.insert(0, front, kOriginBytes);
+      kept.assign(front, kOriginBytes);
     }
-    list->long_texts.push_back(std::move(text));
+    kept.append(text);
+    list->long_texts.push_back(std::move(kept));
     return kOwned | kLong | (origin ? kOrigin : 0) | (list->long_texts.size() - 1);
   }
   if (list->arena.empty() || kBlockSize - list->arena_used < text.size() + extra) {
@@ -163,7 +171,8 @@ uint64_t own_text(List* list, std::string text, const Origin* origin = nullptr) 
 uint64_t record_of(List* list, Argument* arg, int flag) {
   uint64_t r = flag ? kFlag : 0;
   if (arg->tag == kTagString) {
-    r |= own_text(list, std::move(arg->text));
+    r |= arg->text.size() > kMaxArenaText ? own_long_text(list, std::move(arg->text))
+                                          : own_text(list, arg->text);
   } else {
     list->numbers.push_back(arg->number);
     r |= kNumber | (list->numbers.size() - 1);
@@ -438,7 +447,7 @@ void item_set_flag(ListItem item, int flag) {
 
 namespace {
 // The text of item (whose record, in the list's table places, is r) becomes text; r is updated.
-void set_text(ListItem item, uint64_t& r, std::string text) {
+void set_text(ListItem item, uint64_t& r, std::string_view text) {
   // A view's source bytes go along with the text made from it, wherever that is kept.
   Origin origin;
   const bool has_origin = !(r & (kOwned | kNumber)) || (r & kOrigin);
@@ -447,11 +456,11 @@ void set_text(ListItem item, uint64_t& r, std::string text) {
   else if (r & kOrigin)
     origin = origin_of(item.list, r);
   if ((r & kOwned) && (r & kLong) && text.size() > kMaxArenaText) {
-    std::string& kept = item.list->long_texts[r & kValueMask];
+    std::string& held = item.list->long_texts[r & kValueMask];
     if (r & kOrigin)
-      kept.replace(kOriginBytes, std::string::npos, text);
+      held.replace(kOriginBytes, std::string::npos, text);
     else
-      kept = std::move(text);
+      held = text;
     return;
   }
   // A text that fits the room of the old one takes its place (marking and unmarking a line
@@ -465,12 +474,15 @@ void set_text(ListItem item, uint64_t& r, std::string text) {
   }
   if (r & kLong) item.list->long_texts[r & kValueMask] = std::string();
   const uint64_t flag = r & kFlag;
-  r = flag | own_text(item.list, std::move(text), has_origin ? &origin : nullptr);
+  r = flag | own_text(item.list, text, has_origin ? &origin : nullptr);
 }
 }  // namespace
 
-void item_set_text(ListItem item, std::string text) {
+void item_set_text(ListItem item, std::string text) { item_set_text_flag(item, text, item_flag(item)); }
+
+void item_set_text_flag(ListItem item, std::string_view text, int flag) {
   uint64_t r = record(item.list, item.id);
-  set_text(item, r, std::move(text));
+  set_text(item, r, text);
+  r = flag ? (r | kFlag) : (r & ~kFlag);
   set_record(item.list, item.id, r);
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // How far a load has come: done of total bytes, or, when the size is not known (total 0), lines
 // read so far. It is told only once a load has taken a third of a second, then at most four
@@ -13,4 +14,5 @@ using LoadProgress = void (*)(size_t done, size_t total, int64_t lines);
 // when it is null). Returns 0 when the file cannot be opened or is not a legal text file, 1
 // otherwise.
 int load_file(LoadProgress progress = nullptr);
+// The open document made anew (document_reset) and the tests' settings of the loader undone.
 void loader_reset();

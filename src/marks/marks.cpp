@@ -9,6 +9,7 @@
 #include "browser/state.h"
 #include "core/fatal.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/follow.h"
@@ -95,7 +96,7 @@ struct MarkCursor {
 
   // The last line on the screen now.
   static int64_t page_bottom() {
-    return std::min(browse.top_line + browse.page_rows - 1, main_buffer->count);
+    return std::min(browse.top_line + browse.page_rows - 1, doc.lines->count);
   }
 
   int cells_at(int64_t k) const { return k < length ? chars.width[static_cast<size_t>(k)] : 1; }
@@ -167,11 +168,7 @@ std::string de_mark(std::string_view text) {
   return out;
 }
 
-void underline_range(ListItem item, int64_t start, int64_t width) {
-  LineBuffer buf;
-  // The text as it is now (a line of the file cut away meanwhile is an empty line); the run
-  // is bounded by it.
-  std::string_view t = item_text_copy(item, buf);
+void underlined_copy(std::string_view t, int64_t start, int64_t width, std::string& out) {
   // Character indexes: each character (with the marks after it) is one underline sequence.
   const bool plain = text::bytes_are_chars(t, utf8_text());
   const std::vector<size_t> starts =
@@ -184,7 +181,7 @@ void underline_range(ListItem item, int64_t start, int64_t width) {
     return plain ? static_cast<size_t>(k) : starts[static_cast<size_t>(k)];
   };
   const size_t first = byte_of(first_char), end = byte_of(end_char);
-  std::string out;
+  out.clear();
   try {
     out.reserve(t.size() + 2 * static_cast<size_t>(end_char - first_char));
   } catch (const std::bad_alloc&) {
@@ -200,8 +197,16 @@ void underline_range(ListItem item, int64_t start, int64_t width) {
     out.append(t.substr(from, to - from));
   }
   out.append(t.substr(end));
-  item_set_text(item, std::move(out));
-  item_set_flag(item, 1);
+}
+
+void underline_range(ListItem item, int64_t start, int64_t width) {
+  LineBuffer buf;
+  // One buffer for every call: marking many lines in a row allocates nothing each time.
+  static std::string out;
+  // The text as it is now (a line of the file cut away meanwhile is an empty line); the run
+  // is bounded by it.
+  underlined_copy(item_text_copy(item, buf), start, width, out);
+  item_set_text_flag(item, out, 1);
 }
 
 namespace {
@@ -293,7 +298,7 @@ End choose_end(MarkCursor& m) {
 }  // namespace
 
 Done mark_mode() {
-  if (main_buffer->count == 0) {
+  if (doc.lines->count == 0) {
     beep();
     return {0, kKeep};
   }
@@ -304,7 +309,7 @@ Done mark_mode() {
   m.item = browse_top_item();
   if (!m.item) {
     m.line = 1;
-    m.item = list_head(main_buffer);
+    m.item = list_head(doc.lines);
   }
   m.take_line(m.item);
   set_cursor_shape(kNormalCursorStart, kNormalCursorEnd);
@@ -332,7 +337,7 @@ Done mark_mode() {
 }
 
 After unmark_all() {
-  for (ListItem item = list_head(main_buffer); item; item = item_next(item))
+  for (ListItem item = list_head(doc.lines); item; item = item_next(item))
     if (item_flag(item) == 1) unmark(item);
   return kRepaint;
 }

@@ -27,7 +27,8 @@ struct BoxText {
   const char* text;
 };
 
-// The command rows: left key, left description, right key, right description.
+// The command rows: left key, left description, right key, right description. N is the
+// previous hit, so the row of a notepad key has gone, and with it Alt-P's, which did nothing.
 struct CommandRow {
   int row;
   const char* left_key;
@@ -50,8 +51,7 @@ const CommandRow kCommands[] = {
      " - Print Block to File  "},
     {9, "  \"Left\" Arrow", 3, " - Scroll Back to Last Mark", 17, "P", 52,
      " - Print Block to LPT1: "},
-    {10, "    PgDn,Space", 3, " - Scroll Ahead One Page", 17, "Alt-P", 48,
-     " - Print to Notepad     "},
+    {10, "    PgDn,Space", 3, " - Scroll Ahead One Page", 17, nullptr, 0, nullptr},
     {11, "        PgUp,b", 3, " - Scroll Back One Page", 17, "S", 52, " - Search for a String  "},
     {12, "        Home,g", 3, " - Jump to Top of Buffer", 17, "Ctrl-S", 47,
      " - Search and Mark      "},
@@ -60,7 +60,7 @@ const CommandRow kCommands[] = {
     {15, "*", 5, " - Scroll Continuously at Variable Speed", 6, "D", 52,
      " - DOS Shell            "},
     {16, "+", 5, " - Scroll Ahead or Back by <N> Lines", 6, "E", 52, " - External Editor      "},
-    {17, "        F3", 3, " - Toggle Text Background", 13, "N", 52, " - Notepad              "},
+    {17, "        F3", 3, " - Toggle Text Background", 13, nullptr, 0, nullptr},
     {18, "        F4", 3, " - Toggle Text Foreground", 13, "q", 52, " - Quit at Once, No Save"},
 };
 

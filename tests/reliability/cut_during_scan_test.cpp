@@ -14,6 +14,7 @@
 #include "browser/page.h"
 #include "browser/state.h"
 #include "containers/list.h"
+#include "document/document.h"
 #include "core/settings.h"
 #include "loader/loader.h"
 #include "output/output_support.h"
@@ -34,7 +35,7 @@ std::string rows(int from, int to) {
 
 std::string line_text(int64_t n) {
   LineBuffer buf;
-  return std::string(item_text(list_item_at(main_buffer, n), buf));
+  return std::string(item_text(list_item_at(doc.lines, n), buf));
 }
 
 // Where and how far the file is cut: at the scan's call-th candidate, to `keep` whole lines
@@ -69,9 +70,9 @@ class CutDuringScan : public ::testing::Test {
     write_text(file, rows(1, lines));
     settings.file_name = file;
     ASSERT_EQ(load_file(), 1);
-    settings.short_file = 0;
-    settings.file_loaded = 1;
-    settings.status_line = std::string(80, '=');
+    doc.short_file = 0;
+    doc.loaded = 1;
+    doc.status_line = std::string(80, '=');
     browse.top_line = 1;
     search_alone_bytes = 0;  // the helper threads scan too
     cut_file = file;
@@ -128,7 +129,7 @@ TEST_F(CutDuringScan, SearchAndMarkGoesOnAndTellsTheLastWholeLine) {
     EXPECT_FALSE(end.script_ended);
     // Marked up to the cut: the line the scan was on when the cut came is not.
     if (c.call > 1) {
-      EXPECT_EQ(item_flag(list_item_at(main_buffer, c.call - 1)), 1);
+      EXPECT_EQ(item_flag(list_item_at(doc.lines, c.call - 1)), 1);
     }
     EXPECT_EQ(line_text(lines), "\n");
     EXPECT_TRUE(tell_lost_lines());

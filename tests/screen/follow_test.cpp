@@ -9,6 +9,7 @@
 
 #include "browser/fixture.h"
 #include "containers/list.h"
+#include "document/document.h"
 #include "menus/fixture.h"
 #include "screen/layout.h"
 #include "support/env_guard.h"
@@ -38,7 +39,7 @@ void expect_bottom_rows(const std::string& message) {
 
 int marked_line() {
   int64_t n = 0;
-  for (ListItem it = list_head(main_buffer); it; it = item_next(it))
+  for (ListItem it = list_head(doc.lines); it; it = item_next(it))
     if (item_flag(it)) n = item_number(it);
   return static_cast<int>(n);
 }
@@ -63,7 +64,7 @@ TEST(FollowHeight, MarkModeShrinksOntoALineThatShows) {
   browse_keys("M" + downs(34) + "<Enter><Right><Rows:25><Enter><Right><Enter>");
   EXPECT_EQ(marked_line(), 22);
   LineBuffer buf;
-  EXPECT_EQ(item_text(list_item_at(main_buffer, 22), buf), "_\bl_\bine 22\n");
+  EXPECT_EQ(item_text(list_item_at(doc.lines, 22), buf), "_\bl_\bine 22\n");
 
   // Grown: the mode goes on at the new height, the cursor where it was.
   browse_numbered(300);
