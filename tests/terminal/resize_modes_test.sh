@@ -27,7 +27,7 @@ while IFS='|' read -r name keys trow ttext message leave; do
   wait_until row_has "$trow" "$ttext"
   resize 80 25
   check "$name: drawn at 25 rows" wait_until at25 "$message"
-  check "$name: still there" row_has "$trow" "$ttext"
+  check "$name: still there" wait_until row_has "$trow" "$ttext"
   resize 80 40
   check "$name: drawn at 40 rows" wait_until row_is 38 "$STATUS"
   for k in $leave; do press "$k"; done
