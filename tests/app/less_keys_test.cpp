@@ -8,6 +8,7 @@
 #include "browser/fixture.h"
 #include "containers/list.h"
 #include "document/document.h"
+#include "screen/layout.h"
 
 namespace {
 
@@ -171,6 +172,43 @@ TEST(LessKeys, SlashSearchesAndUpRecallsThePatternsTyped) {
     EXPECT_EQ(browse.top_line, c.top) << c.script << ": " << c.why;
   }
   EXPECT_EQ(shown(24), "Pattern not found");
+  EXPECT_EQ(bells(), 1);
+}
+}  // namespace
+
+namespace {
+// A new pattern whose hit is on the page already (or that finds nothing) repaints the page:
+// the old pattern's matches no longer show, only the new one's.
+TEST(LessKeys, ANewPatternClearsTheOldOnesMatches) {
+  const std::vector<std::string> lines = {"alpha beta\n", "gamma beta\n", "delta\n", "omega\n"};
+  const struct {
+    const char* script;
+    int beta_attr_is_highlight;  // the b of row 1's beta
+    int gamma_attr_is_highlight;  // the g of row 2's gamma
+  } cases[] = {
+      {"/beta<Enter>", 1, 0},
+      {"/beta<Enter>/gamma<Enter>", 0, 1},
+      {"/beta<Enter>/zzqq<Enter>", 0, 0},
+      {"/beta<Enter>/x*<Enter>", 0, 0},
+      {"/beta<Enter>n", 1, 0},
+  };
+  for (const auto& c : cases) {
+    browse_lines(lines);
+    settings.less_keys = 1;
+    browse_keys(c.script);
+    EXPECT_EQ(attr_at(1, 6) == highlight_attr, c.beta_attr_is_highlight == 1) << c.script;
+    EXPECT_EQ(attr_at(2, 0) == highlight_attr, c.gamma_attr_is_highlight == 1) << c.script;
+  }
+}
+}  // namespace
+
+namespace {
+// A pattern that runs away stops the search with its message, which stays until the next key.
+TEST(LessKeys, ARunawayPatternLeavesItsMessage) {
+  browse_lines({"first\n", std::string(40, 'a') + "!\n", "third\n"});
+  settings.less_keys = 1;
+  browse_keys("/(a+)+$<Enter>");
+  EXPECT_EQ(shown(24), "The pattern takes too long to match: search stopped");
   EXPECT_EQ(bells(), 1);
 }
 }  // namespace
