@@ -80,3 +80,14 @@ TEST(ManualPage, HoldsNoControlBytes) {
   }
   EXPECT_NE(text.find(".B Space\\fR, \\fBf"), std::string::npos);
 }
+
+// The synopsis names every option letter the usage text lists.
+TEST(ManualPage, SynopsisNamesEveryOption) {
+  std::string text = slurp(data_file("qs.1"));
+  if (text.empty()) GTEST_SKIP() << "no source tree";
+  const size_t at = text.find(".RB [ \\-q");
+  ASSERT_NE(at, std::string::npos);
+  const std::string synopsis = text.substr(at, text.find('\n', at) - at);
+  for (char letter : std::string("qestwifauzko"))
+    EXPECT_NE(synopsis.find(letter), std::string::npos) << letter << " in " << synopsis;
+}
