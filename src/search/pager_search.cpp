@@ -80,12 +80,16 @@ PagerDone run_search(bool forward, bool new_pattern) {
     fresh_matches(new_pattern);
     return say(kNotFound, true, kDrawn);
   }
-  pager_search.last_hit = found.item;
-  if (found.item >= top && found.item <= bottom) {
+  // The display line the match starts on is what must be seen: far into a long line, it goes
+  // on the top row itself. It is the last hit, so n after the page moved off it finds it again.
+  const int64_t match = regex_match_item(list, re, found.item);
+  pager_search.last_hit = match;
+  if (match >= top && match <= bottom) {
     fresh_matches(new_pattern);
     return {kDrawn, false};
   }
-  return {then(kRepaint, moved_to(found.item)), false};
+  const int64_t to = match - found.item < browse.page_rows ? found.item : match;
+  return {then(kRepaint, moved_to(to)), false};
 }
 }  // namespace
 
