@@ -10,7 +10,7 @@ const std::string_view usage_text =
     "\n                c (Default: CGA\\EGA\\VGA, Colour Screens)"
     "\n                b (CGA\\EGA\\VGA, Black-and-White Screens)"
     "\n                m (MDA or Hercules adapter, Monochrome Screens)"
-    "\n          opt = q,e,s,t,w,f,a (any order; f keeps 80 x 25 on a taller terminal)"
+    "\n          opt = q,e,s,t,w,f,a,r (any order; f: 80 x 25 kept; r: file colours)"
     "\n        speed = integer in range 1-50"
     "\n       editor = calling name for external editor";
 
@@ -63,6 +63,7 @@ struct Parser {
       case 'Q': return set_once(out.quiet_start, 1);
       case 'I': return set_once(out.chain_on_exit, 1);
       case 'F': return set_once(out.fixed_height, 1);
+      case 'R': return set_once(out.file_colours, 1);
       default: return fail(CmdlineStatus::PlainUsage);
     }
   }

@@ -18,6 +18,7 @@ struct CommandLineSettings {
   int chain_on_exit = 0;
   int quiet_start = 0;
   int fixed_height = 0;  // -f: the 80 x 25 screen on any terminal
+  int file_colours = 0;  // -r: a file's colour sequences are kept and drawn, as a pipe's are
   int editor_given = 0;
   std::string editor_name;
   int64_t scroll_delay = 3000;
@@ -30,6 +31,7 @@ struct Settings : CommandLineSettings {
   int file_loaded = 0;
   int short_file = 0;
   int64_t line_count = 0;
+  int text_colours = 0;  // the loaded text keeps its colour sequences (written by the loader)
   std::string comspec_path;
   std::string help_file;
   std::string temp_file;

@@ -38,6 +38,7 @@ std::string restart_options() {
   if (settings.seven_bit_mode == 1) o += "w";
   if (settings.byte_glyphs == 1) o += "a";
   if (settings.fixed_height == 1) o += "f";
+  if (settings.file_colours == 1) o += "r";
   if (settings.chain_on_exit == 1) o += "i";
   o += "se";
   return o;

@@ -375,7 +375,9 @@ RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, c
       if (!feed.fill()) break;
     // Pieces of UTF-8 text are taken by characters; a piece with a byte of bit 7 in it that
     // is not plain goes to the line rules (the plain run would stop at once).
-    if (opt.utf8 && p + kWindow < kMaxViewOffset && high_byte_ahead(feed, p)) {
+    // A piece after a cut in colour is built by the line rules, which begin it with them.
+    const bool in_colour = !st.colour.is_default();
+    if (!in_colour && opt.utf8 && p + kWindow < kMaxViewOffset && high_byte_ahead(feed, p)) {
       p = take_utf8_blocks(feed, p, std::min({to, next_report, kMaxViewOffset - kWindow}), st, list,
                            opt.expand_tabs);
       if (p >= to) continue;
@@ -384,7 +386,7 @@ RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, c
         continue;
       }
     }
-    if (!st.underline_mode && p + kWindow < kMaxViewOffset &&
+    if (!st.underline_mode && !in_colour && p + kWindow < kMaxViewOffset &&
         !(opt.utf8 && high_byte_ahead(feed, p))) {
       bool blocked = false;
       p = take(feed.base, p, std::min(next_report, to), feed.avail, feed.complete, st, list,

@@ -120,7 +120,8 @@ int load_mapped(int fd, size_t size, const loader::Options& opt, Progress& pr, b
   pr.map = reinterpret_cast<const unsigned char*>(map);
   pr.page = page_bytes();
   int ok;
-  if (int parts = parts_for(size); parts > 1) {
+  // Colours carried across a cut would make most stretches load again: one thread.
+  if (int parts = opt.colours ? 1 : parts_for(size); parts > 1) {
     loader::ParallelHooks hooks;
     hooks.release = [](void* ctx, size_t from, size_t to) {
       const Progress& p = *static_cast<const Progress*>(ctx);
@@ -183,6 +184,9 @@ int load_file(LoadProgress progress) {
   opt.seven_bit = settings.seven_bit_mode != 0;
   opt.expand_tabs = settings.expand_tabs != 0;
   opt.utf8 = utf8_text();
+  // Text from a pipe keeps its colours; a file only when asked.
+  opt.colours = fifo || settings.file_colours != 0;
+  settings.text_colours = opt.colours ? 1 : 0;
   Progress pr;
   pr.show = progress;
   pr.start = loader::progress_clock();
@@ -196,7 +200,7 @@ int load_file(LoadProgress progress) {
     ok = load_mapped(fd, pr.total, opt, pr, mapped);
   if (!mapped) {
     pr.map = nullptr;
-    ok = load_read(fd, fifo, opt, pr);
+    ok = load_read(fd, false, opt, pr);
   }
   file.close();
   if (ok && pr.shown) report(pr, pr.total);

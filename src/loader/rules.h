@@ -2,8 +2,13 @@
 // columns. Written once, over any byte reader, for the byte-by-byte loader and for the lines the
 // fast loader hands back to it.
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
 
+#include "text/sgr.h"
 #include "text/utf8.h"
 
 namespace loader {
@@ -12,6 +17,13 @@ constexpr int kColumnBudget = 80;  // a piece holds at most 79 columns
 constexpr int kMaxText = 240;      // bytes of a line text with its line feed (241 with the NUL)
 // The same when UTF-8 is read: 79 columns of underlined four-byte characters, and marks.
 constexpr int kMaxTextUtf8 = 600;
+// The same when colour sequences are kept: room for a colour change at every character. A
+// piece that reaches it is cut there, short of 79 columns.
+constexpr int kMaxTextColour = 4000;
+// Bytes a piece may add in one step of the rules: a colour sequence, or a character made bold
+// between two of them, with the line feed.
+constexpr int kColourStep = text::kMaxSgrBytes + 16;
+constexpr int kPieceRoom = kMaxTextColour + 2 * kColourStep;
 constexpr unsigned kLineFeed = '\n', kReturn = '\r', kTab = '\t', kBackspace = '\b';
 constexpr unsigned kBlank = ' ', kUnderscore = '_';
 constexpr unsigned kCtrlB = 0x02, kCtrlS = 0x13, kCtrlZ = 0x1A, kNul = 0x00, kDel = 0x7F;
@@ -28,6 +40,8 @@ struct Options {
   bool expand_tabs = true;  // tabs become blanks up to the next multiple of 8
   bool utf8 = false;        // a valid multi-byte UTF-8 sequence is one character (never with
                             // seven_bit); its columns are its width
+  bool colours = false;     // colour sequences are kept in the text (no columns); an erase in
+                            // line is dropped; a character overstruck by itself is made bold
 };
 
 // Carried from piece to piece for the whole load.
@@ -36,6 +50,8 @@ struct State {
   int underline_mode = 0;  // toggled by ^B and ^S; printable characters are underlined
   int rebuilding = 0;      // an empty remainder of a cut line was just dropped; the next piece
                            // is built in its place (it keeps the dropped piece's was_cut)
+  text::Sgr colour;        // the colours in force in the line being read (default at a line
+                           // end); a piece after a cut begins with a sequence that sets them
 };
 
 // How the line display reads a text, as far as the next byte is concerned: an underline
@@ -54,16 +70,39 @@ inline Parse parse_step(Parse s, unsigned b) {
 
 // The piece being built, with the display's reading before each of its bytes.
 struct Piece {
-  unsigned char bytes[kMaxTextUtf8 + 16];
-  Parse before[kMaxTextUtf8 + 16];
+  unsigned char bytes[kPieceRoom];
+  Parse before[kPieceRoom];
+  uint8_t sgr_end[kPieceRoom];  // at the last byte of a colour sequence, its length; else 0
   int len = 0;
-  int flag = 0;  // the text holds an underline sequence
+  int flag = 0;          // the text holds an underline sequence
+  bool cut = false;      // the piece stops before its line's end
+  bool has_sgr = false;  // the piece holds a colour sequence
 
   Parse parse() const { return len == 0 ? kAtUnit : parse_step(before[len - 1], bytes[len - 1]); }
   void push(unsigned c) {
     before[len] = parse();
+    sgr_end[len] = 0;
     bytes[len++] = static_cast<unsigned char>(c);
   }
+  // A colour sequence (its bytes are no characters of the line display's reading).
+  void push_sgr(const unsigned char* seq, int n) {
+    const Parse p = parse();
+    for (int k = 0; k < n; ++k) {
+      before[len] = p;
+      sgr_end[len] = 0;
+      bytes[len++] = seq[k];
+    }
+    sgr_end[len - 1] = static_cast<uint8_t>(n);
+    has_sgr = true;
+  }
+  // The last n bytes before the line feed at the end go.
+  void drop_before_line_feed(int n) {
+    len -= n;
+    bytes[len - 1] = static_cast<unsigned char>(kLineFeed);
+    sgr_end[len - 1] = 0;
+  }
+  // The piece ends in a colour sequence: its length, else 0.
+  int trailing_sgr(int end) const { return end > 0 ? sgr_end[end - 1] : 0; }
   void pop() { --len; }
   unsigned last() const { return bytes[len - 1]; }
   void set_last(unsigned c) { bytes[len - 1] = static_cast<unsigned char>(c); }
@@ -137,24 +176,98 @@ int replacement_byte(Reader& in, bool& not_legal) {
   return d;
 }
 
+// Takes the colour sequence the reader is at into the piece (an open underline prefix stays
+// right before its character) and into the state, or drops the erase in line it is at. False
+// when it is at neither.
+template <class Reader>
+bool take_escape(Reader& in, State& st, Piece& pc) {
+  if (in.peek() != static_cast<int>(text::kEscape)) return false;
+  const int n = text::escape_length([&](int k) { return in.peek_at(static_cast<size_t>(k)); });
+  if (n == 0) return false;
+  if (n < 0) {
+    for (int k = 0; k < -n; ++k)
+      in.get();
+    return true;
+  }
+  unsigned char seq[text::kMaxSgrBytes];
+  for (int k = 0; k < n; ++k)
+    seq[k] = static_cast<unsigned char>(in.get());
+  const bool prefix = pc.parse() == kAfterPrefix;
+  if (prefix) pc.len -= 2;
+  pc.push_sgr(seq, n);
+  if (prefix) {
+    pc.push(kUnderscore);
+    pc.push(kBackspace);
+  }
+  text::sgr_apply(st.colour, std::string_view(reinterpret_cast<const char*>(seq),
+                                              static_cast<size_t>(n)));
+  return true;
+}
+
+// True when the reader is at the same bytes as the piece holds from start on (a character
+// overstruck by itself).
+template <class Reader>
+bool same_char_next(Reader& in, const Piece& pc, int start) {
+  for (int k = 0; start + k < pc.len; ++k)
+    if (in.peek_at(static_cast<size_t>(k)) != static_cast<int>(pc.bytes[start + k])) return false;
+  return true;
+}
+
+// The character at pc.bytes[start, len), overstruck by the same one the reader is at, becomes
+// bold: it is put between a sequence that turns bold on and one that turns it off, which a
+// bold character before it shares.
+template <class Reader>
+void embolden(Reader& in, State& st, Piece& pc, int start) {
+  static constexpr unsigned char kOn[] = {text::kEscape, '[', '1', 'm'};
+  static constexpr unsigned char kOff[] = {text::kEscape, '[', '2', '2', 'm'};
+  constexpr int kOnLen = sizeof kOn, kOffLen = sizeof kOff;
+  unsigned char ch[4];
+  const int n = pc.len - start;
+  for (int k = 0; k < n; ++k) {
+    ch[k] = pc.bytes[start + k];
+    in.get();
+  }
+  pc.len = start;
+  if (pc.trailing_sgr(pc.len) == kOffLen &&
+      std::equal(kOff, kOff + kOffLen, pc.bytes + pc.len - kOffLen))
+    pc.len -= kOffLen;
+  else
+    pc.push_sgr(kOn, kOnLen);
+  for (int k = 0; k < n; ++k)
+    pc.push(ch[k]);
+  pc.push_sgr(kOff, kOffLen);
+  st.colour.bold = false;
+}
+
 // Builds one piece: at most 79 columns, ended by a line end, the column limit, a stop byte
 // (0x1A, 0x00, 0x7F), or the end of the file. Leaves the raw piece, its line feed added and
 // its trailing white space (and any underline prefix left dangling) removed.
 template <class Reader>
 LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
   pc.len = 0;
+  pc.has_sgr = false;
   int budget = kColumnBudget;
   bool at_end = false, stopped = false, not_legal = false;
-  const int max_text = opt.utf8 ? kMaxTextUtf8 : kMaxText;
+  const int max_text = opt.colours ? kMaxTextColour : opt.utf8 ? kMaxTextUtf8 : kMaxText;
   for (;;) {
     if (pc.len > max_text - 4 - (opt.utf8 ? 4 : 0)) break;  // room for a sequence and the line feed
     if (--budget <= 0) {
+      // Colour sequences after the last column belong to this piece, so that a line of exactly
+      // 79 columns with a sequence at its end still ends here.
+      if (opt.colours && take_escape(in, st, pc)) {
+        budget = 1;
+        continue;
+      }
       // A character of no width stays with the one before it.
       if (!opt.utf8) break;
       const NextChar n = next_char(in);
       if (n.len == 0 || n.width != 0) break;
       take_char(in, st, pc, n.len);
       budget = 1;
+      continue;
+    }
+    if (opt.colours && take_escape(in, st, pc)) {
+      ++budget;  // no columns
       continue;
     }
     if (opt.utf8 && in.peek() >= 0xC2) {
@@ -207,9 +320,9 @@ LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
           ++budget;
         } else if (x == kBackspace) {
           Parse before = pc.before[pc.len - 1];
-          if (pc.len == 1 || before == kAfterPrefix) {
-            // Nothing to step back over (the start of the piece), or a prefix already waits
-            // for its character: the backspace is dropped.
+          if (pc.len == 1 || before == kAfterPrefix || pc.trailing_sgr(pc.len - 1) > 0) {
+            // Nothing to step back over (the start of the piece, or a colour sequence), or a
+            // prefix already waits for its character: the backspace is dropped.
             pc.pop();
             ++budget;
           } else if (before == kAfterUnderscore) {
@@ -220,6 +333,10 @@ LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
             // The character before the backspace (all of its bytes) gives way to the next one.
             int width;
             const int start = last_char_start(pc, opt.utf8, width);
+            if (opt.colours && same_char_next(in, pc, start)) {
+              embolden(in, st, pc, start);
+              continue;
+            }
             const NextChar n = opt.utf8 ? next_char(in) : NextChar{};
             if (n.len > 0 && budget + width - n.width >= 1) {
               pc.len = start;
@@ -270,7 +387,8 @@ LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
       if (opt.expand_tabs && y == kTab) {
         // The tab's column: its place among the bytes, or with UTF-8 read the columns before
         // it (characters by their widths, an underline prefix none).
-        const int column = opt.utf8 ? kColumnBudget - 1 - budget : pc.len - 1;
+        // (Colour sequences take none.)
+        const int column = opt.utf8 || pc.has_sgr ? kColumnBudget - 1 - budget : pc.len - 1;
         pc.set_last(kBlank);
         // Blanks up to column 79 at most: a character of no width after them stays on the line.
         for (int k = column % 8; k < 7 && budget > 1 && pc.len < max_text - 1; ++k) {
@@ -285,15 +403,23 @@ LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
 
   // A piece that stops before a line end gets one, and the next piece may then drop an empty
   // remainder. Only the last piece of the file may be a single character without one.
+  pc.cut = false;
   if (pc.len > 0 && pc.last() != kLineFeed && (pc.len > 1 || stopped)) {
     st.cut_pending = 1;
     pc.push(kLineFeed);
+    pc.cut = true;
   }
+  // Colours end with the line.
+  if (!pc.cut) st.colour = text::Sgr{};
   // No white space before the line feed, and no underline prefix without its character.
   while (pc.len >= 2 && pc.last() == kLineFeed) {
     if (is_white(pc.bytes[pc.len - 2])) {
       pc.pop();
       pc.set_last(kLineFeed);
+    } else if (const int n = pc.trailing_sgr(pc.len - 1); n > 0) {
+      // A colour sequence at the end sets nothing that is seen (the next piece of a cut line
+      // begins with the colours in force).
+      pc.drop_before_line_feed(n);
     } else if (pc.len >= 3 && pc.bytes[pc.len - 2] == kBackspace &&
                pc.bytes[pc.len - 3] == kUnderscore) {
       // A prefix whose character is gone goes; so does a backspace left after an underlined "_".
@@ -306,6 +432,23 @@ LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
   return LineResult::kLine;
 }
 
+// The piece after a cut begins with the colours in force there.
+inline void begin_with_colours(Piece& pc, const text::Sgr& colours) {
+  const std::string seq = text::sgr_encode(colours);
+  const int n = static_cast<int>(seq.size());
+  std::memmove(pc.bytes + n, pc.bytes, static_cast<size_t>(pc.len));
+  std::memmove(pc.before + n, pc.before, static_cast<size_t>(pc.len) * sizeof pc.before[0]);
+  std::memmove(pc.sgr_end + n, pc.sgr_end, static_cast<size_t>(pc.len));
+  for (int k = 0; k < n; ++k) {
+    pc.bytes[k] = static_cast<unsigned char>(seq[static_cast<size_t>(k)]);
+    pc.before[k] = kAtUnit;
+    pc.sgr_end[k] = 0;
+  }
+  pc.sgr_end[n - 1] = static_cast<uint8_t>(n);
+  pc.len += n;
+  pc.has_sgr = true;
+}
+
 // The next line: kLine with the text in pc, kEnd at the end of the file (an empty piece),
 // kNotLegal when the file is not a legal text file, or kStop when a dropped piece ends where
 // the reader stops (st tells how the next piece is to be built).
@@ -313,7 +456,9 @@ template <class Reader>
 LineResult read_line(Reader& in, State& st, const Options& opt, Piece& pc) {
   const int was_cut = st.rebuilding ? 1 : st.cut_pending;
   st.rebuilding = 0;
+  text::Sgr carried;  // the colours in force where the piece begins
   for (;;) {
+    carried = st.colour;
     if (build_piece(in, st, opt, pc) == LineResult::kNotLegal) return LineResult::kNotLegal;
     // The empty remainder of a line cut exactly at its end is dropped.
     if (pc.len == 1 && is_white(pc.bytes[0]) && st.cut_pending && was_cut) {
@@ -328,6 +473,7 @@ LineResult read_line(Reader& in, State& st, const Options& opt, Piece& pc) {
   }
   if (was_cut) st.cut_pending = 0;
   if (pc.len == 0) return LineResult::kEnd;
+  if (!carried.is_default()) begin_with_colours(pc, carried);
   pc.flag = 0;
   for (int i = 0; i < pc.len; ++i)
     if (pc.before[i] == kAfterPrefix) pc.flag = 1;

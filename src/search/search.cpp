@@ -24,6 +24,7 @@
 #include "search/matcher.h"
 #include "search/passed_pages.h"
 #include "search/scan_line.h"
+#include "text/sgr.h"
 #include "text/utf8.h"
 
 // Bytes of spans scanned on the calling thread before the rest is shared out: a hit near the
@@ -49,6 +50,11 @@ LineMatch match_searched_copy(const PreparedPattern& pattern, ListItem item, siz
   std::string_view text = item_text(item, buf);
   if (item_flag(item)) {
     copy_without_underlining(text, copy);
+    text = copy;
+  }
+  // Colour sequences take no part in a match (nor in the characters counted).
+  if (text::may_hold_sgr(text)) {
+    copy = text::without_sgr(text);
     text = copy;
   }
   LineMatch r = match_line(pattern, text, first_at);
