@@ -76,7 +76,7 @@ struct Piece {
   int len = 0;
   int flag = 0;          // the text holds an underline sequence
   bool cut = false;      // the piece stops before its line's end
-  bool has_sgr = false;  // the piece holds a colour sequence
+  int sgr_bytes = 0;     // of its bytes, those of colour sequences
 
   Parse parse() const { return len == 0 ? kAtUnit : parse_step(before[len - 1], bytes[len - 1]); }
   void push(unsigned c) {
@@ -93,11 +93,12 @@ struct Piece {
       bytes[len++] = seq[k];
     }
     sgr_end[len - 1] = static_cast<uint8_t>(n);
-    has_sgr = true;
+    sgr_bytes += n;
   }
   // The last n bytes before the line feed at the end go.
   void drop_before_line_feed(int n) {
     len -= n;
+    sgr_bytes -= n;
     bytes[len - 1] = static_cast<unsigned char>(kLineFeed);
     sgr_end[len - 1] = 0;
   }
@@ -204,12 +205,48 @@ bool take_escape(Reader& in, State& st, Piece& pc) {
   return true;
 }
 
+// Colour sequences right after a backspace go before the character at pc.bytes[start, len)
+// that the backspace steps back over, so that the next character meets it: where it now starts.
+template <class Reader>
+int take_escapes_before(Reader& in, State& st, Piece& pc, int start) {
+  if (in.peek() != static_cast<int>(text::kEscape)) return start;
+  unsigned char ch[4];
+  const int n = pc.len - start;
+  std::copy(pc.bytes + start, pc.bytes + pc.len, ch);
+  pc.len = start;
+  while (take_escape(in, st, pc)) {
+  }
+  for (int k = 0; k < n; ++k)
+    pc.push(ch[k]);
+  return pc.len - n;
+}
+
 // True when the reader is at the same bytes as the piece holds from start on (a character
 // overstruck by itself).
 template <class Reader>
-bool same_char_next(Reader& in, const Piece& pc, int start) {
-  for (int k = 0; start + k < pc.len; ++k)
+bool same_char_next(Reader& in, const Piece& pc, int start, int end = -1) {
+  if (end < 0) end = pc.len;
+  for (int k = 0; start + k < end; ++k)
     if (in.peek_at(static_cast<size_t>(k)) != static_cast<int>(pc.bytes[start + k])) return false;
+  return true;
+}
+
+// The piece ends in a character made bold and a backspace, and the reader is at that character
+// again (a character struck three times); its bytes are then taken.
+template <class Reader>
+bool struck_again(Reader& in, const Piece& pc) {
+  constexpr int kOffLen = 5;
+  const int end = pc.len - 1;  // the backspace
+  if (end < kOffLen + 1 || pc.trailing_sgr(end) != kOffLen || pc.bytes[end - 2] != '2')
+    return false;
+  const int last = end - kOffLen;  // the bold character ends here
+  int start = last - 1;
+  while (start > 0 && last - start < 4 && (pc.bytes[start] & 0xC0) == 0x80)
+    --start;
+  if (start < 0 || pc.trailing_sgr(start + 1) > 0) return false;
+  if (!same_char_next(in, pc, start, last)) return false;
+  for (int k = start; k < last; ++k)
+    in.get();
   return true;
 }
 
@@ -229,10 +266,12 @@ void embolden(Reader& in, State& st, Piece& pc, int start) {
   }
   pc.len = start;
   if (pc.trailing_sgr(pc.len) == kOffLen &&
-      std::equal(kOff, kOff + kOffLen, pc.bytes + pc.len - kOffLen))
+      std::equal(kOff, kOff + kOffLen, pc.bytes + pc.len - kOffLen)) {
     pc.len -= kOffLen;
-  else
+    pc.sgr_bytes -= kOffLen;
+  } else {
     pc.push_sgr(kOn, kOnLen);
+  }
   for (int k = 0; k < n; ++k)
     pc.push(ch[k]);
   pc.push_sgr(kOff, kOffLen);
@@ -245,12 +284,14 @@ void embolden(Reader& in, State& st, Piece& pc, int start) {
 template <class Reader>
 LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
   pc.len = 0;
-  pc.has_sgr = false;
+  pc.sgr_bytes = 0;
   int budget = kColumnBudget;
   bool at_end = false, stopped = false, not_legal = false;
-  const int max_text = opt.colours ? kMaxTextColour : opt.utf8 ? kMaxTextUtf8 : kMaxText;
+  const int max_text = opt.utf8 ? kMaxTextUtf8 : kMaxText;
   for (;;) {
-    if (pc.len > max_text - 4 - (opt.utf8 ? 4 : 0)) break;  // room for a sequence and the line feed
+    // Room for a sequence and the line feed (colour sequences count apart).
+    if (pc.len - pc.sgr_bytes > max_text - 4 - (opt.utf8 ? 4 : 0)) break;
+    if (pc.len > kMaxTextColour - 4) break;
     if (--budget <= 0) {
       // Colour sequences after the last column belong to this piece, so that a line of exactly
       // 79 columns with a sequence at its end still ends here.
@@ -320,7 +361,11 @@ LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
           ++budget;
         } else if (x == kBackspace) {
           Parse before = pc.before[pc.len - 1];
-          if (pc.len == 1 || before == kAfterPrefix || pc.trailing_sgr(pc.len - 1) > 0) {
+          if (opt.colours && struck_again(in, pc)) {
+            // A bold character struck once more stays as it is.
+            pc.pop();
+            ++budget;
+          } else if (pc.len == 1 || before == kAfterPrefix || pc.trailing_sgr(pc.len - 1) > 0) {
             // Nothing to step back over (the start of the piece, or a colour sequence), or a
             // prefix already waits for its character: the backspace is dropped.
             pc.pop();
@@ -332,7 +377,8 @@ LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
             ++budget;
             // The character before the backspace (all of its bytes) gives way to the next one.
             int width;
-            const int start = last_char_start(pc, opt.utf8, width);
+            int start = last_char_start(pc, opt.utf8, width);
+            if (opt.colours) start = take_escapes_before(in, st, pc, start);
             if (opt.colours && same_char_next(in, pc, start)) {
               embolden(in, st, pc, start);
               continue;
@@ -387,8 +433,7 @@ LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
       if (opt.expand_tabs && y == kTab) {
         // The tab's column: its place among the bytes, or with UTF-8 read the columns before
         // it (characters by their widths, an underline prefix none).
-        // (Colour sequences take none.)
-        const int column = opt.utf8 || pc.has_sgr ? kColumnBudget - 1 - budget : pc.len - 1;
+        const int column = opt.utf8 ? kColumnBudget - 1 - budget : pc.len - 1 - pc.sgr_bytes;
         pc.set_last(kBlank);
         // Blanks up to column 79 at most: a character of no width after them stays on the line.
         for (int k = column % 8; k < 7 && budget > 1 && pc.len < max_text - 1; ++k) {
@@ -403,8 +448,12 @@ LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
 
   // A piece that stops before a line end gets one, and the next piece may then drop an empty
   // remainder. Only the last piece of the file may be a single character without one.
+  // Colour sequences alone at the end of the text are no line; a single character with them
+  // is still only one.
+  const int chars = pc.len - pc.sgr_bytes;
+  if (chars == 0 && (at_end || stopped)) pc.len = pc.sgr_bytes = 0;
   pc.cut = false;
-  if (pc.len > 0 && pc.last() != kLineFeed && (pc.len > 1 || stopped)) {
+  if (pc.len > 0 && pc.last() != kLineFeed && (chars > 1 || stopped)) {
     st.cut_pending = 1;
     pc.push(kLineFeed);
     pc.cut = true;
@@ -446,7 +495,7 @@ inline void begin_with_colours(Piece& pc, const text::Sgr& colours) {
   }
   pc.sgr_end[n - 1] = static_cast<uint8_t>(n);
   pc.len += n;
-  pc.has_sgr = true;
+  pc.sgr_bytes += n;
 }
 
 // The next line: kLine with the text in pc, kEnd at the end of the file (an empty piece),
