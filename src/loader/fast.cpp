@@ -192,6 +192,8 @@ struct Taker {
   List* list;
   int cut;
   int rebuilding;
+  bool colours = false;  // colour sequences are kept
+  size_t avail = 0;      // the bytes there are from the input's start
   unsigned char expanded[kColumnBudget + 1];
   // View records not yet in the list (they go in batches; an owned line goes after them).
   static constexpr size_t kBatch = 512;
@@ -207,6 +209,64 @@ struct Taker {
     batched = 0;
   }
 };
+
+// Eight bytes at s are all printable ASCII (0x20-0x7E).
+inline bool printable8(const unsigned char* s) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  uint64_t w;
+  std::memcpy(&w, s, 8);
+  const uint64_t below = (w - 0x20 * kOnes) & ~w;        // a byte below 0x20 (or high)
+  const uint64_t del = ((w ^ (0x7F * kOnes)) - kOnes) & ~(w ^ (0x7F * kOnes));  // a 0x7F
+  return ((below | del | w) & kHigh) == 0;
+}
+
+// The longest line of plain bytes and colour sequences taken as a view (a view holds at most
+// 255 bytes).
+constexpr size_t kMaxColouredView = 254;
+
+// Takes the piece at base + p, whose first special byte (at n) is an ESC, when it is a whole
+// line of plain bytes and colour sequences of fewer than 79 columns that does not end in a
+// blank: as a view, as the line rules would make it. Returns the position after it, or 0 when
+// the piece is for the line rules.
+template <bool kExpand, bool kGlyphs>
+size_t take_coloured(Taker& tk, const unsigned char* base, size_t p, int n) {
+  const unsigned char* s = base + p;
+  const size_t rest = std::min(tk.avail - p, kMaxColouredView);
+  int cols = n;
+  unsigned last = n > 0 ? s[n - 1] : kBlank;  // the last character before the line feed
+  size_t i = static_cast<size_t>(n);
+  for (;;) {
+    // Eight printable ASCII bytes at a time between the sequences.
+    if (i + 8 <= rest && cols + 8 < kCutColumns && printable8(s + i)) {
+      i += 8;
+      cols += 8;
+      while (i + 8 <= rest && cols + 8 < kCutColumns && printable8(s + i)) {
+        i += 8;
+        cols += 8;
+      }
+      last = s[i - 1];
+    }
+    if (i >= rest) return 0;
+    const unsigned c = s[i];
+    if (c == text::kEscape) {
+      const int len = text::escape_length(
+          [&](int k) { return i + static_cast<size_t>(k) < rest ? s[i + k] : -1; });
+      if (len <= 0) return 0;  // an erase in line, or no colour sequence
+      i += static_cast<size_t>(len);
+      continue;
+    }
+    if (c == kLineFeed) {
+      if (cols == 0 || last == kBlank || (!kExpand && last == kTab)) return 0;
+      tk.view(p, static_cast<int>(i) + 1, false);
+      tk.cut = 0;
+      tk.rebuilding = 0;
+      return p + i + 1;
+    }
+    if (is_special<kExpand, kGlyphs>(c) || ++cols >= kCutColumns) return 0;
+    last = c;
+    ++i;
+  }
+}
 
 // Takes the piece at base + p whose first special byte is at n (kWindow or more: none within
 // the piece), with rest bytes there to look at. Returns the position after it, or 0 when the
@@ -252,6 +312,7 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
     }
     return next;
   }
+  if (t == text::kEscape && tk.colours) return take_coloured<kExpand, kGlyphs>(tk, base, p, n);
   if (kExpand && t == kTab) {
     int len, used;
     bool by_cut;
@@ -282,10 +343,12 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
 // where more bytes are needed.
 template <bool kExpand, bool kGlyphs>
 size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avail, bool complete,
-                  State& st, List* list, bool& blocked) {
+                  State& st, List* list, bool colours, bool& blocked) {
   constexpr size_t kBlock = size_t{32} << 10;  // piece starts marked at a time
   uint64_t bits[(kBlock + kWindow) / 64 + 4];
   Taker tk(list, st.cut_pending, st.rebuilding);
+  tk.colours = colours;
+  tk.avail = avail;
   blocked = false;
   // Marked in growing blocks: where a piece soon stops the run (high bytes with bit 7 read as
   // characters), little is marked for nothing.
@@ -337,7 +400,7 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
 }
 
 using TakePlain = size_t (*)(const unsigned char*, size_t, size_t, size_t, bool, State&, List*,
-                             bool&);
+                             bool, bool&);
 
 // Bytes with bit 7 set leave the plain run for the line rules when bit 7 is cleared or UTF-8
 // is read; else each is a glyph the plain run takes.
@@ -390,7 +453,7 @@ RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, c
         !(opt.utf8 && high_byte_ahead(feed, p))) {
       bool blocked = false;
       p = take(feed.base, p, std::min(next_report, to), feed.avail, feed.complete, st, list,
-               blocked);
+               opt.colours, blocked);
       if (!blocked) {
         if (p >= next_report) {
           report(hooks, p, next_report);

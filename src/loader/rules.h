@@ -95,12 +95,15 @@ struct Piece {
     sgr_end[len - 1] = static_cast<uint8_t>(n);
     sgr_bytes += n;
   }
-  // The last n bytes before the line feed at the end go.
-  void drop_before_line_feed(int n) {
-    len -= n;
-    sgr_bytes -= n;
-    bytes[len - 1] = static_cast<unsigned char>(kLineFeed);
-    sgr_end[len - 1] = 0;
+  // The count bytes from `at` on (no part of a colour sequence) go; those after them move up.
+  void erase(int at, int count) {
+    const size_t n = static_cast<size_t>(len - at - count);
+    const Parse there = before[at];  // the reading where the bytes went is the same
+    std::memmove(bytes + at, bytes + at + count, n);
+    std::memmove(before + at, before + at + count, n * sizeof before[0]);
+    std::memmove(sgr_end + at, sgr_end + at + count, n);
+    len -= count;
+    before[at] = there;
   }
   // The piece ends in a colour sequence: its length, else 0.
   int trailing_sgr(int end) const { return end > 0 ? sgr_end[end - 1] : 0; }
@@ -461,19 +464,17 @@ LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
   // Colours end with the line.
   if (!pc.cut) st.colour = text::Sgr{};
   // No white space before the line feed, and no underline prefix without its character.
+  // Colour sequences at the end stay: what goes goes from before them.
   while (pc.len >= 2 && pc.last() == kLineFeed) {
-    if (is_white(pc.bytes[pc.len - 2])) {
-      pc.pop();
-      pc.set_last(kLineFeed);
-    } else if (const int n = pc.trailing_sgr(pc.len - 1); n > 0) {
-      // A colour sequence at the end sets nothing that is seen (the next piece of a cut line
-      // begins with the colours in force).
-      pc.drop_before_line_feed(n);
-    } else if (pc.len >= 3 && pc.bytes[pc.len - 2] == kBackspace &&
-               pc.bytes[pc.len - 3] == kUnderscore) {
+    int at = pc.len - 1;
+    while (at > 0 && pc.trailing_sgr(at) > 0)
+      at -= pc.trailing_sgr(at);
+    if (at >= 1 && is_white(pc.bytes[at - 1])) {
+      pc.erase(at - 1, 1);
+    } else if (at >= 2 && pc.bytes[at - 1] == kBackspace && pc.bytes[at - 2] == kUnderscore) {
       // A prefix whose character is gone goes; so does a backspace left after an underlined "_".
-      pc.len -= pc.before[pc.len - 1] == kAfterPrefix ? 2 : 1;
-      pc.set_last(kLineFeed);
+      const int n = parse_step(pc.before[at - 1], pc.bytes[at - 1]) == kAfterPrefix ? 2 : 1;
+      pc.erase(at - n, n);
     } else {
       break;
     }
@@ -510,7 +511,7 @@ LineResult read_line(Reader& in, State& st, const Options& opt, Piece& pc) {
     carried = st.colour;
     if (build_piece(in, st, opt, pc) == LineResult::kNotLegal) return LineResult::kNotLegal;
     // The empty remainder of a line cut exactly at its end is dropped.
-    if (pc.len == 1 && is_white(pc.bytes[0]) && st.cut_pending && was_cut) {
+    if (pc.len - pc.sgr_bytes == 1 && is_white(pc.last()) && st.cut_pending && was_cut) {
       st.cut_pending = 0;
       if (in.at_stop()) {
         st.rebuilding = 1;

@@ -40,7 +40,10 @@ bool prepare_scan(const BlockList& blocks, PreparedPattern& pattern, SpanNeedle&
   source = main_buffer->source;
   // A block with a line feed could take in the line feed a view line adds; such blocks
   // (never made by the prompt) are matched line by line.
-  const bool spans = source && !first.empty() && first.find('\n') == std::string::npos;
+  // Lines that hold colour sequences match only without them: no line is matched through its
+  // bytes then.
+  const bool spans = source && !settings.text_colours && !first.empty() &&
+                     first.find('\n') == std::string::npos;
   if (spans) span_needle_prepare(needle, first);
   return spans;
 }
@@ -122,7 +125,8 @@ void plan_for(Plan& plan, const BlockList& blocks) {
   plan.source = main_buffer->source;
   // A block with a line feed could take in the line feed a view line adds; such blocks
   // (never made by the prompt) are matched line by line.
-  plan.spans = plan.source && !b.empty() && b.find('\n') == std::string::npos;
+  plan.spans = plan.source && !settings.text_colours && !b.empty() &&
+               b.find('\n') == std::string::npos;
   if (plan.spans) span_needle_prepare(plan.needle, b);
   const std::string& f = blocks.blocks[0];
   plan.track_first = plan.spans && pick != 0 && !f.empty() && f.find('\n') == std::string::npos;

@@ -33,9 +33,9 @@ TEST(LoaderColours, SequencesAreKeptAndTakeNoColumns) {
     std::string in;
     std::vector<std::string> out;
   } cases[] = {
-      {"\x1b[33mcommit 92ca\x1b[m\n", {"\x1b[33mcommit 92ca\n"}},  // the reset at the end goes
+      {"\x1b[33mcommit 92ca\x1b[m\n", {"\x1b[33mcommit 92ca\x1b[m\n"}},  // as git writes it
       {"a\x1b[01;31m\x1b[Kmatch\x1b[m\x1b[Kb\n", {"a\x1b[01;31mmatch\x1b[mb\n"}},  // grep
-      {"x  \x1b[m \x1b[1m\n", {"x\n"}},  // blanks and sequences at the end both go
+      {"x  \x1b[m \x1b[1m\n", {"x\x1b[m\x1b[1m\n"}},  // blanks at the end go, over sequences
       {"\x1b[2Jx\n", {"[2Jx\n"}},          // other sequences keep the loader's rules
       {"\x1b[31", {"[31\n"}},             // unfinished at the end of the text
       {"\x1b[31\nx\n", {"[31\n", "x\n"}},  // and at the end of a line
@@ -45,7 +45,7 @@ TEST(LoaderColours, SequencesAreKeptAndTakeNoColumns) {
       {"x\bx\bxy\n", {"\x1b[1mx\x1b[22my\n"}},  // struck three times
       {"x\bx\byz\n", {"\x1b[1mx\x1b[22myz\n"}},  // then something else: no step back
       {"_\bu_\bn\n", {"_\bu_\bn\n"}},
-      {"\xC3\xA9\b\xC3\xA9\n", {"\x1b[1m\xC3\xA9\n"}},
+      {"\xC3\xA9\b\xC3\xA9\n", {"\x1b[1m\xC3\xA9\x1b[22m\n"}},
       // A sequence inside an underline sequence goes before it.
       {"_\b\x1b[31mx\n", {"\x1b[31m_\bx\n"}},
       // A backspace after a sequence has nothing to step back over.
@@ -75,7 +75,7 @@ TEST(LoaderColours, ACutLineGoesOnInTheColoursInForce) {
   const std::string again = red + std::string(79, 'r') + bold_blue + std::string(3, 'b') + "\n";
   const LoadedLines m = load_with(again, colour_options(), false);
   ASSERT_EQ(m.texts.size(), 2u);
-  EXPECT_EQ(m.texts[0], red + std::string(79, 'r') + "\n");
+  EXPECT_EQ(m.texts[0], red + std::string(79, 'r') + bold_blue + "\n");
   EXPECT_EQ(m.texts[1], "\x1b[1;31;44mbbb\n");
 }
 
@@ -83,7 +83,7 @@ TEST(LoaderColours, ALineOfExactly79ColumnsWithASequenceAtItsEndIsOneLine) {
   const std::string in = "\x1b[32m" + std::string(79, 'x') + "\x1b[m\x1b[K\nnext\n";
   const LoadedLines l = load_with(in, colour_options(), false);
   ASSERT_EQ(l.texts.size(), 2u);
-  EXPECT_EQ(l.texts[0], "\x1b[32m" + std::string(79, 'x') + "\n");
+  EXPECT_EQ(l.texts[0], "\x1b[32m" + std::string(79, 'x') + "\x1b[m\n");
   EXPECT_EQ(l.texts[1], "next\n");
 }
 
@@ -128,6 +128,14 @@ TEST(LoaderColours, WithoutTheSequencesTheLinesAreThoseOfTheTextWithoutColours) 
       std::vector<std::string> stripped;
       for (const std::string& t : kept.texts)
         stripped.push_back(text::without_sgr(t));
+      if (stripped != plain.texts) {
+        for (size_t k = 0; k < stripped.size() && k < plain.texts.size(); ++k)
+          if (stripped[k] != plain.texts[k]) {
+            ADD_FAILURE() << "line " << k << ": " << shown(kept.texts[k]) << " against "
+                          << shown(plain.texts[k]) << (utf8 ? " utf8" : " bytes");
+            break;
+          }
+      }
       ASSERT_EQ(stripped, plain.texts) << shown(in) << (utf8 ? " utf8" : " bytes");
       EXPECT_EQ(load_with(in, colour_options(utf8), true).texts, kept.texts) << shown(in);
     }
