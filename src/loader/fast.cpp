@@ -194,6 +194,7 @@ struct Taker {
   int rebuilding;
   bool colours = false;  // colour sequences are kept
   size_t avail = 0;      // the bytes there are from the input's start
+  size_t marked = 0;     // the special bytes before this are marked for the piece taken
   unsigned char expanded[kColumnBudget + 1];
   // View records not yet in the list (they go in batches; an owned line goes after them).
   static constexpr size_t kBatch = 512;
@@ -228,16 +229,27 @@ constexpr size_t kMaxColouredView = 254;
 // line of plain bytes and colour sequences of fewer than 79 columns that does not end in a
 // blank: as a view, as the line rules would make it. Returns the position after it, or 0 when
 // the piece is for the line rules.
-template <bool kExpand, bool kGlyphs>
-size_t take_coloured(Taker& tk, const unsigned char* base, size_t p, int n) {
+// next(i) is the distance from s[i] to the next special byte, known for i before tk.marked.
+template <bool kExpand, bool kGlyphs, class NextSpecial>
+size_t take_coloured(Taker& tk, const unsigned char* base, size_t p, int n, NextSpecial next) {
   const unsigned char* s = base + p;
   const size_t rest = std::min(tk.avail - p, kMaxColouredView);
+  const size_t marked = tk.marked > p ? std::min(tk.marked - p, rest) : 0;
   int cols = n;
   unsigned last = n > 0 ? s[n - 1] : kBlank;  // the last character before the line feed
   size_t i = static_cast<size_t>(n);
   for (;;) {
-    // Eight printable ASCII bytes at a time between the sequences.
-    if (i + 8 <= rest && cols + 8 < kCutColumns && printable8(s + i)) {
+    if (i < marked) {
+      // The plain run up to the next special byte, as far as the marks go.
+      const size_t d = std::min(static_cast<size_t>(next(static_cast<int>(i))), marked - i);
+      if (d > 0) {
+        cols += static_cast<int>(d);
+        i += d;
+        last = s[i - 1];
+        if (cols >= kCutColumns) return 0;
+        if (i >= marked) continue;
+      }
+    } else if (i + 8 <= rest && cols + 8 < kCutColumns && printable8(s + i)) {
       i += 8;
       cols += 8;
       while (i + 8 <= rest && cols + 8 < kCutColumns && printable8(s + i)) {
@@ -249,10 +261,14 @@ size_t take_coloured(Taker& tk, const unsigned char* base, size_t p, int n) {
     if (i >= rest) return 0;
     const unsigned c = s[i];
     if (c == text::kEscape) {
-      const int len = text::escape_length(
-          [&](int k) { return i + static_cast<size_t>(k) < rest ? s[i + k] : -1; });
-      if (len <= 0) return 0;  // an erase in line, or no colour sequence
-      i += static_cast<size_t>(len);
+      // A colour sequence: ESC "[" digits and ";" ... "m" (anything else is for the rules).
+      const size_t end = std::min(rest, i + static_cast<size_t>(text::kMaxSgrBytes));
+      size_t k = i + 2;
+      if (k > end || s[i + 1] != '[') return 0;
+      while (k < end && ((s[k] >= '0' && s[k] <= '9') || s[k] == ';'))
+        ++k;
+      if (k >= end || s[k] != 'm') return 0;
+      i = k + 1;
       continue;
     }
     if (c == kLineFeed) {
@@ -312,7 +328,8 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
     }
     return next;
   }
-  if (t == text::kEscape && tk.colours) return take_coloured<kExpand, kGlyphs>(tk, base, p, n);
+  if (t == text::kEscape && tk.colours)
+    return take_coloured<kExpand, kGlyphs>(tk, base, p, n, next_of);
   if (kExpand && t == kTab) {
     int len, used;
     bool by_cut;
@@ -360,6 +377,7 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
       block = std::min(block * 2, kBlock);
       const size_t from = p;
       mark_specials<kExpand, kGlyphs>(base + from, starts_end - 1 + kWindow - from, bits);
+      tk.marked = starts_end - 1 + kWindow;
       while (p < starts_end) {
         const size_t at = p - from;
         auto next_in_piece = [&](int i) { return next_special(bits, at + static_cast<size_t>(i)); };
@@ -375,6 +393,7 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
       // The last bytes of the input, fewer than a window.
       if (!complete || p >= avail) break;
       const int rest = static_cast<int>(avail - p);
+      tk.marked = avail;
       int n = 0;
       while (n < rest && !is_special<kExpand, kGlyphs>(base[p + n]))
         ++n;
