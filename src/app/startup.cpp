@@ -16,9 +16,11 @@
 #include "core/env.h"
 #include "core/fatal.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "help/shared_strings.h"
 #include "help/title.h"
 #include "loader/loader.h"
+#include "loader/samples.h"
 #include "paths/find_on_path.h"
 #include "platform/presenter.h"
 #include "platform/safe_text.h"
@@ -28,6 +30,7 @@
 #include "screen/layout.h"
 #include "screen/palette.h"
 #include "screen/window.h"
+#include "text/eight_bit.h"
 #include "text/utf8.h"
 
 namespace {
@@ -124,8 +127,18 @@ void complete_file_name() {
   fil_path = path_parse_in(settings.file_name, cwd);
 }
 
-// The terminal is asked for just before the screen is first drawn, so that every error before
-// that is written whatever the terminal, and with none at all.
+// A file whose high bytes mostly do not form UTF-8, on samples through it, is read byte per
+// glyph as with -a; -a and -u decide it themselves, and text from standard input is UTF-8.
+void choose_reading() {
+  settings.eight_bit_text = 0;
+  if (settings.read_stdin || settings.byte_glyphs || settings.force_utf8) return;
+  const std::vector<std::string> samples = loader::file_samples(settings.file_name);
+  settings.eight_bit_text =
+      text::looks_like_utf8(std::vector<std::string_view>(samples.begin(), samples.end())) ? 0 : 1;
+}
+
+// The terminal is asked for before the text is read and the screen first drawn, so that every
+// error before that is written whatever the terminal, and with none at all.
 void check_terminal() {
   const std::string problem = present_problem();
   if (!problem.empty()) fatal_error(problem);
@@ -203,17 +216,18 @@ int qs_main(int argc, char** argv) {
   if (settings.read_stdin && stdin_kind() == StdinKind::kTerminal) settings.quiet_start = 1;
   video_set_fixed_height(settings.fixed_height == 1);
   present_measure();
-  if (!settings.quiet_start) {
-    check_terminal();
-    title_screen();
-  }
+  // The terminal is asked for before any text is read, with or without -q: without one, an
+  // endless pipe would be read for nothing.
+  check_terminal();
+  if (!settings.quiet_start) title_screen();
   settings.help_file = find_help_file();
   settings.temp_file = temp_file_name();
   build_shared_strings();
-  if (!main_buffer) main_buffer = list_new();
+  if (!doc.lines) doc.lines = list_new();
   if (!scratch_stack) scratch_stack = stack_new();
   if (!block_stack) block_stack = stack_new();
   if (!settings.read_stdin) complete_file_name();
+  choose_reading();
   if (!settings.quiet_start) {
     loading_box();
     present_flush();  // shown now, however long the input takes to come
@@ -224,10 +238,9 @@ int qs_main(int argc, char** argv) {
     cursor_home();
     fatal_error(safe_text(settings.file_name) + " is not a legal file");
   }
-  if (settings.quiet_start) check_terminal();
-  settings.file_loaded = 1;
+  doc.loaded = 1;
   if (settings.read_stdin) stdin_from_terminal();
-  settings.status_line = make_status_line(settings.file_name, settings.line_count);
+  doc.status_line = make_status_line(settings.file_name, doc.line_count);
   layout_init();
   fit_screen_height();
   platform_ignore_interrupt();

@@ -9,6 +9,7 @@
 #include "browser/state.h"
 #include "core/fatal.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/layout.h"
@@ -135,9 +136,7 @@ std::string de_mark(std::string_view text) {
   return out;
 }
 
-void underline_range(ListItem item, int64_t start, int64_t width) {
-  LineBuffer buf;
-  std::string_view t = item_text(item, buf);
+void underlined_copy(std::string_view t, int64_t start, int64_t width, std::string& out) {
   // Character indexes: each character (with the marks after it) is one underline sequence.
   const bool plain = text::bytes_are_chars(t, utf8_text());
   const std::vector<size_t> starts =
@@ -150,7 +149,7 @@ void underline_range(ListItem item, int64_t start, int64_t width) {
     return plain ? static_cast<size_t>(k) : starts[static_cast<size_t>(k)];
   };
   const size_t first = byte_of(first_char), end = byte_of(end_char);
-  std::string out;
+  out.clear();
   try {
     out.reserve(t.size() + 2 * static_cast<size_t>(end_char - first_char));
   } catch (const std::bad_alloc&) {
@@ -166,8 +165,14 @@ void underline_range(ListItem item, int64_t start, int64_t width) {
     out.append(t.substr(from, to - from));
   }
   out.append(t.substr(end));
-  item_set_text(item, std::move(out));
-  item_set_flag(item, 1);
+}
+
+void underline_range(ListItem item, int64_t start, int64_t width) {
+  LineBuffer buf;
+  // One buffer for every call: marking many lines in a row allocates nothing each time.
+  static std::string out;
+  underlined_copy(item_text(item, buf), start, width, out);
+  item_set_text_flag(item, out, 1);
 }
 
 namespace {
@@ -187,7 +192,7 @@ bool choose_start(MarkCursor& m) {
         m.change_line(-1);
         break;
       case Key::Down:
-        if (m.line == page_bottom || m.line == main_buffer->count) {
+        if (m.line == page_bottom || m.line == doc.lines->count) {
           beep();
           break;
         }
@@ -250,7 +255,7 @@ bool choose_end(MarkCursor& m) {
 }  // namespace
 
 Done mark_mode() {
-  if (main_buffer->count == 0) {
+  if (doc.lines->count == 0) {
     beep();
     return {0, kKeep};
   }
@@ -261,7 +266,7 @@ Done mark_mode() {
   m.item = browse_top_item();
   if (!m.item) {
     m.line = 1;
-    m.item = list_head(main_buffer);
+    m.item = list_head(doc.lines);
   }
   m.take_line(m.item);
   set_cursor_shape(kNormalCursorStart, kNormalCursorEnd);
@@ -284,7 +289,7 @@ Done mark_mode() {
 }
 
 After unmark_all() {
-  for (ListItem item = list_head(main_buffer); item; item = item_next(item))
+  for (ListItem item = list_head(doc.lines); item; item = item_next(item))
     if (item_flag(item) == 1) unmark(item);
   return kRepaint;
 }

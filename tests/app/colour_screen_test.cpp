@@ -78,7 +78,7 @@ TEST(ColourScreen, ACutColouredLineGoesOnInItsColoursAndTheCutCountsNoSequence) 
     line += (i % 10 == 0 ? "\x1b[1m" : "") + std::string(1, static_cast<char>('0' + i % 10)) +
             (i % 10 == 0 ? "\x1b[22m" : "");
   load_text(line + "\x1b[m\nplain\n");
-  ASSERT_EQ(main_buffer->count, 3);
+  ASSERT_EQ(doc.lines->count, 3);
   browse_keys("");
   EXPECT_EQ(shown(1).size(), 79u);
   EXPECT_EQ(shown(2), "901234567890123456789");
