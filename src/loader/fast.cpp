@@ -151,6 +151,8 @@ bool expand_piece(const unsigned char* s, int rest, NextSpecial next, unsigned c
     // A byte with bit 7 right after the cut may be a mark that stays with the line: the rules.
     if (!kGlyphs && run == kCutColumns - len && i + run < rest && s[i + run] >= kBit7) return false;
     if (run >= kCutColumns - len) {
+      // So may a colour sequence (when they are kept).
+      if (run == kCutColumns - len && i + run < rest && s[i + run] == text::kEscape) return false;
       std::memcpy(out + len, s + i, static_cast<size_t>(kCutColumns - len));
       i += kCutColumns - len;
       len = kCutColumns;
@@ -178,6 +180,7 @@ bool expand_piece(const unsigned char* s, int rest, NextSpecial next, unsigned c
       out[len++] = static_cast<unsigned char>(kBlank);
     if (len >= kCutColumns) {
       if (!kGlyphs && i < rest && s[i] >= kBit7) return false;
+      if (i < rest && s[i] == text::kEscape) return false;
       by_cut = true;
       break;
     }
@@ -296,6 +299,8 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
   if (n >= kCutColumns) {
     // A byte with bit 7 right after the cut may be a mark that stays with the line: the rules.
     if (!kGlyphs && n == kCutColumns && n < rest && s[n] >= kBit7) return 0;
+    // So may a colour sequence (when they are kept).
+    if (n == kCutColumns && n < rest && s[n] == text::kEscape) return 0;
     const int m = strip<kExpand>(s, kCutColumns);
     if (m == 0 && was_cut) {  // a blank remainder of a cut line is dropped
       tk.cut = 0;

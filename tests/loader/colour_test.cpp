@@ -85,6 +85,22 @@ TEST(LoaderColours, ALineOfExactly79ColumnsWithASequenceAtItsEndIsOneLine) {
   ASSERT_EQ(l.texts.size(), 2u);
   EXPECT_EQ(l.texts[0], "\x1b[32m" + std::string(79, 'x') + "\x1b[m\n");
   EXPECT_EQ(l.texts[1], "next\n");
+  // A sequence right after 79 plain columns (ASCII, or UTF-8 text) goes with them, on every
+  // path of the loader.
+  for (const std::string& col : {std::string("x"), kE}) {
+    for (bool utf8 : {true, false}) {
+      if (col != "x" && !utf8) continue;
+      const std::string cut = times(col, 79) + "\x1b[1m" + "rest\n";
+      const LoadedLines fast = load_with(cut, colour_options(utf8), false);
+      EXPECT_EQ(fast.texts, load_with(cut, colour_options(utf8), true).texts) << utf8;
+      ASSERT_EQ(fast.texts.size(), 2u);
+      EXPECT_EQ(fast.texts[1], "\x1b[1mrest\n");
+    }
+  }
+  const std::string tabs = std::string(9, '\t') + "9012345\x1b[1mrest\n";  // 79 with tabs
+  for (bool utf8 : {true, false})
+    EXPECT_EQ(load_with(tabs, colour_options(utf8), false).texts,
+              load_with(tabs, colour_options(utf8), true).texts);
 }
 
 TEST(LoaderColours, AColourAtEveryCharacterStillGivesWholeLines) {
@@ -141,3 +157,5 @@ TEST(LoaderColours, WithoutTheSequencesTheLinesAreThoseOfTheTextWithoutColours) 
     }
   }
 }
+
+
