@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/fatal.h"
+#include "platform/pages.h"
 
 namespace {
 constexpr int kChunkBits = 16;
@@ -57,10 +58,66 @@ void set_record(List* list, int64_t id, uint64_t r) {
   slot_in(seg, id) = r - table_base(seg, r);
 }
 
-void new_chunk(ListSegment& seg, bool front) {
-  uint64_t* mem = new (std::nothrow) uint64_t[kChunkSize];
-  if (!mem) fatal_error("Cannot make a new list item");
-  std::unique_ptr<uint64_t[]> chunk(mem);
+constexpr size_t kChunkBytes = kChunkSize * sizeof(uint64_t);
+// A list that grows past its first chunk takes spaces of at least this many chunks, and of as
+// many as it already has, so that a long list takes few (the first holds what was expected).
+constexpr int64_t kMinSpaceChunks = 4;
+
+// Takes address space for chunks chunks (rounded up to whole populating steps); false when the
+// system will not give it (the heap is used then).
+bool add_space(List* list, int64_t chunks) {
+  const int64_t per_page =
+      std::max<int64_t>(1, static_cast<int64_t>(populate_step_bytes() / kChunkBytes));
+  chunks = (std::max(chunks, kMinSpaceChunks) + per_page - 1) / per_page * per_page;
+  auto space = std::make_unique<RecordSpace>();
+  void* b =
+      space_zeroed(static_cast<size_t>(chunks) * kChunkBytes, &space->mapped, &space->mapped_size);
+  if (!b) return false;
+  space->base = static_cast<uint64_t*>(b);
+  space->chunks = chunks;
+  list->spaces.push_back(std::move(space));
+  return true;
+}
+
+// A chunk from the list's last space, populating a step of it at a time; nullptr when it
+// is full (or there is none).
+uint64_t* chunk_from_space(List* list) {
+  if (list->spaces.empty()) return nullptr;
+  RecordSpace& sp = *list->spaces.back();
+  if (sp.used == sp.chunks) return nullptr;
+  if (sp.used == sp.populated) {
+    const int64_t step =
+        std::max<int64_t>(1, static_cast<int64_t>(populate_step_bytes() / kChunkBytes));
+    const int64_t n = std::min(step, sp.chunks - sp.populated);
+    space_populate(sp.base + sp.populated * kChunkSize, static_cast<size_t>(n) * kChunkBytes);
+    sp.populated += n;
+  }
+  return sp.base + (sp.used++) * kChunkSize;
+}
+
+int64_t chunk_count(const List* list) {
+  int64_t n = 0;
+  for (const ListSegment& seg : list->segments)
+    n += static_cast<int64_t>(seg.chunks.size());
+  return n;
+}
+
+void new_chunk(List* list, ListSegment& seg, bool front) {
+  uint64_t* mem = chunk_from_space(list);
+  if (!mem) {
+    // A list that is expected to be long, or grows past a chunk, takes a space.
+    const int64_t have = chunk_count(list);
+    const int64_t want = list->expected > 0 ? (list->expected + kChunkSize - 1) / kChunkSize : have;
+    list->expected = 0;
+    if ((want > 1 || have > 0) && add_space(list, std::max(want, have)))
+      mem = chunk_from_space(list);
+  }
+  RecordChunk chunk(mem, ChunkRelease{mem == nullptr});
+  if (!mem) {
+    uint64_t* heap = new (std::nothrow) uint64_t[kChunkSize];
+    if (!heap) fatal_error("Cannot make a new list item");
+    chunk.reset(heap);
+  }
   if (front) {
     seg.chunks.insert(seg.chunks.begin(), std::move(chunk));
     seg.base_id -= kChunkSize;
@@ -73,8 +130,8 @@ void new_chunk(ListSegment& seg, bool front) {
 int64_t new_slot(List* list, bool front) {
   if (front) {
     ListSegment& seg = list->segments.front();
-    if (list->count == 0 && seg.chunks.empty()) new_chunk(seg, false);
-    if (list->first_id == seg.base_id) new_chunk(seg, true);
+    if (list->count == 0 && seg.chunks.empty()) new_chunk(list, seg, false);
+    if (list->first_id == seg.base_id) new_chunk(list, seg, true);
     --list->first_id;
     seg.begin = list->first_id;
     ++list->count;
@@ -83,7 +140,7 @@ int64_t new_slot(List* list, bool front) {
   ListSegment& seg = list->segments.back();
   int64_t id = list->first_id + list->count;
   if (id - seg.base_id >= static_cast<int64_t>(seg.chunks.size()) * kChunkSize)
-    new_chunk(seg, false);
+    new_chunk(list, seg, false);
   ++list->count;
   return id;
 }
@@ -141,16 +198,25 @@ bool lost_view(std::string_view v) { return !v.empty() && v.back() == '\0'; }
 
 // Back to an empty list with nothing allocated (the source stays).
 void list_free_items(List* list) {
+  list->file_lines.reset();
   list->segments.clear();
   list->segments.emplace_back();
   list->arena.clear();
   list->arena_used = 0;
   list->long_texts.clear();
   list->numbers.clear();
+  list->spaces.clear();
+  list->expected = 0;
   list->count = 0;
   list->first_id = 0;
 }
 }  // namespace
+
+RecordSpace::~RecordSpace() { space_free(mapped, mapped_size); }
+
+void list_expect(List* list, int64_t n) {
+  if (n > kChunkSize && list->spaces.empty()) list->expected = n;
+}
 
 List* list_new() {
   List* list = new (std::nothrow) List();
@@ -163,6 +229,7 @@ void list_free(List* list) { delete list; }
 void list_set_source(List* list, const char* base) { list->source = base; }
 
 int list_insert(Argument* arg, int flag, List* list) {
+  list->file_lines.reset();
   uint64_t r = record_of(list, arg, flag);
   set_record(list, new_slot(list, true), r);
   return 1;
@@ -174,8 +241,9 @@ int list_append(Argument* arg, int flag, List* list) {
   return 1;
 }
 
-int list_append_view(List* list, int64_t offset, int length, bool add_lf, int flag) {
-  uint64_t r = list_view_record(offset, length, add_lf);
+int list_append_view(List* list, int64_t offset, int length, bool add_lf, int flag,
+                     bool continues) {
+  uint64_t r = list_view_record(offset, length, add_lf, continues);
   if (flag) r |= kFlag;
   set_record(list, new_slot(list, false), r);
   return 1;
@@ -248,6 +316,10 @@ void list_splice(List* dst, List* src) {
   for (std::string& text : src->long_texts)
     dst->long_texts.push_back(std::move(text));
   dst->numbers.insert(dst->numbers.end(), src->numbers.begin(), src->numbers.end());
+  // dst's last space stays the one it fills (the spaces taken over are full or nearly).
+  dst->spaces.insert(dst->spaces.end() - (dst->spaces.empty() ? 0 : 1),
+                     std::make_move_iterator(src->spaces.begin()),
+                     std::make_move_iterator(src->spaces.end()));
   dst->count += src->count;
   list_free_items(src);
 }
@@ -261,6 +333,7 @@ void list_abandon(List* list) {
 }
 
 Argument* list_remove_head(List* list) {
+  list->file_lines.reset();
   ListItem head = list_head(list);
   uint64_t r = record(list, head.id);
   Argument* arg;
@@ -371,6 +444,13 @@ void item_set_flag(ListItem item, int flag) {
   r = flag ? (r | kFlag) : (r & ~kFlag);
 }
 
+bool item_continues(ListItem item) { return (record(item.list, item.id) & kContinues) != 0; }
+
+void item_set_continues(ListItem item, bool continues) {
+  uint64_t& r = slot_in(segment_of(item.list, item.id), item.id);
+  r = continues ? (r | kContinues) : (r & ~kContinues);
+}
+
 namespace {
 // The text of item (whose record, in the list's table places, is r) becomes text; r is updated.
 void set_text(ListItem item, uint64_t& r, std::string_view text) {
@@ -388,12 +468,14 @@ void set_text(ListItem item, uint64_t& r, std::string_view text) {
     return;
   }
   if (r & kLong) item.list->long_texts[r & kValueMask] = std::string();
-  const uint64_t flag = r & kFlag;
-  r = flag | own_text(item.list, text);
+  const uint64_t kept = r & (kFlag | kContinues);
+  r = kept | own_text(item.list, text);
 }
 }  // namespace
 
-void item_set_text(ListItem item, std::string text) { item_set_text_flag(item, text, item_flag(item)); }
+void item_set_text(ListItem item, std::string text) {
+  item_set_text_flag(item, text, item_flag(item));
+}
 
 void item_set_text_flag(ListItem item, std::string_view text, int flag) {
   uint64_t r = record(item.list, item.id);

@@ -16,8 +16,10 @@
 #include "containers/stack.h"
 #include "core/fatal.h"
 #include "core/settings.h"
+#include "decompress/format.h"
 #include "document/document.h"
 #include "loader/bytes.h"
+#include "loader/compressed.h"
 #include "loader/internal.h"
 #include "loader/stream_feed.h"
 #include "platform/clock.h"
@@ -75,10 +77,14 @@ void read_ahead(Progress& pr, size_t done) {
   pr.asked = end;
 }
 
+// The read pages are given back in strides of this many bytes during the load (each release
+// costs every thread of the process a flush of its address cache) and all at once after it.
+constexpr size_t kReleaseStride = size_t{32} << 20;
+
 void release_pages(Progress& pr, size_t done) {
   if (!pr.map) return;
   size_t upto = done / pr.page * pr.page;
-  if (upto <= pr.released) return;
+  if (upto <= pr.released || (done < pr.total && upto - pr.released < kReleaseStride)) return;
   pages_advise(pr.map + pr.released, upto - pr.released, PageUse::kDontNeed);
   pr.released = upto;
 }
@@ -187,6 +193,16 @@ int load_read(int fd, bool strip_colours, const loader::Options& opt, Progress& 
   return ok;
 }
 
+// A compressed file's text comes through a pipe, read as piped text is (no colours removed).
+struct PipedLoad {
+  const loader::Options* opt;
+  Progress* pr;
+};
+int load_piped(int text_fd, void* ctx) {
+  const PipedLoad& p = *static_cast<const PipedLoad*>(ctx);
+  return load_read(text_fd, false, *p.opt, *p.pr);
+}
+
 }  // namespace
 
 int load_file(LoadProgress progress) {
@@ -224,11 +240,20 @@ int load_file(LoadProgress progress) {
   bool mapped = false;
   // Standard input already read in part (by a shell's read before) goes on from where it is.
   const bool from_start = !settings.read_stdin || at_start(fd);
-  if (regular && info.size > 0 && from_start)
-    ok = load_mapped(fd, pr.total, opt, pr, mapped);
-  if (!mapped) {
-    pr.map = nullptr;
-    ok = load_read(fd, false, opt, pr);
+  // A compressed file (told by its first bytes) is loaded as the text it holds.
+  const Compression packed = regular && info.size > 0 && from_start && !settings.decompress_off
+                                 ? file_compression(fd)
+                                 : Compression::kNone;
+  if (packed != Compression::kNone) {
+    pr.total = 0;  // the text's size is not known: the loading box counts its lines
+    PipedLoad piped{&opt, &pr};
+    ok = load_compressed(fd, packed, load_piped, &piped);
+  } else {
+    if (regular && info.size > 0 && from_start) ok = load_mapped(fd, pr.total, opt, pr, mapped);
+    if (!mapped) {
+      pr.map = nullptr;
+      ok = load_read(fd, false, opt, pr);
+    }
   }
   file.close();
   if (ok && pr.shown) report(pr, pr.total);

@@ -34,6 +34,11 @@ inline bool is_control(unsigned c) { return c < 0x20 || c == kDel; }
 inline bool is_white(unsigned c) {
   return c == kBlank || c == kTab || c == kLineFeed || c == 0x0B || c == 0x0C || c == kReturn;
 }
+// A piece whose first byte comes after prev (-1: the input's first byte) goes on with the file
+// line before it unless prev ends a line: the loader cut that line there.
+inline bool continues_after(int prev) {
+  return prev >= 0 && prev != static_cast<int>(kLineFeed) && prev != static_cast<int>(kReturn);
+}
 
 struct Options {
   bool seven_bit = false;   // bit 7 of every byte is cleared; 0xFF is not legal
@@ -74,9 +79,10 @@ struct Piece {
   Parse before[kPieceRoom];
   uint8_t sgr_end[kPieceRoom];  // at the last byte of a colour sequence, its length; else 0
   int len = 0;
-  int flag = 0;          // the text holds an underline sequence
-  bool cut = false;      // the piece stops before its line's end
-  int sgr_bytes = 0;     // of its bytes, those of colour sequences
+  int flag = 0;            // the text holds an underline sequence
+  bool continues = false;  // the piece goes on with the file line of the one before it
+  bool cut = false;        // the piece stops before its line's end
+  int sgr_bytes = 0;       // of its bytes, those of colour sequences
 
   Parse parse() const { return len == 0 ? kAtUnit : parse_step(before[len - 1], bytes[len - 1]); }
   void push(unsigned c) {
@@ -114,7 +120,8 @@ struct Piece {
 
 enum class LineResult { kLine, kEnd, kNotLegal, kStop };
 
-// A Reader gives get() (the next byte, or -1 at the end), peek() (the same, not consumed),
+// A Reader gives get() (the next byte, or -1 at the end), before() (the byte before it, -1 at the
+// start of the input), peek() (the same, not consumed),
 // peek_at(k) (the byte k places after it, not consumed) and at_stop() (true where the caller
 // wants to stop between pieces: the reader's part of the input ends there, but the input goes on).
 
@@ -509,6 +516,7 @@ LineResult read_line(Reader& in, State& st, const Options& opt, Piece& pc) {
   text::Sgr carried;  // the colours in force where the piece begins
   for (;;) {
     carried = st.colour;
+    pc.continues = continues_after(in.before());
     if (build_piece(in, st, opt, pc) == LineResult::kNotLegal) return LineResult::kNotLegal;
     // The empty remainder of a line cut exactly at its end is dropped.
     if (pc.len - pc.sgr_bytes == 1 && is_white(pc.last()) && st.cut_pending && was_cut) {
