@@ -16,6 +16,8 @@
 #include "output/block_write.h"
 #include "screen/line_display.h"
 #include "screen/text_colours.h"
+#include "search/regex.h"
+#include "search/regex_search.h"
 #include "search/search.h"
 
 namespace {
@@ -138,4 +140,20 @@ TEST(ColourScreen, WhatIsWrittenIsTheTextWithoutItsColours) {
   std::stringstream got;
   got << in.rdbuf();
   EXPECT_EQ(got.str(), "_\bab\n+2\n");
+}
+
+TEST(ColourScreen, RegexSearchMatchesTheTextWithoutItsColours) {
+  browse_lines({"plain line\n", "a \x1b[31mfo\x1b[1mo\x1b[mbar\n", "end\n"});
+  doc.colours = 1;  // as the loader sets it for a pipe
+  std::string error;
+  for (const char* pattern : {"foobar", "o+b", "^a foo"}) {
+    const std::optional<Regex> re = regex_compile(pattern, true, error);
+    ASSERT_TRUE(re) << error;
+    const RegexHit hit = regex_search_forward(doc.lines, *re, 1, doc.lines->count);
+    EXPECT_EQ(hit.found, RegexFound::kYes) << pattern;
+    EXPECT_EQ(hit.item, 2) << pattern;
+  }
+  const std::optional<Regex> sgr = regex_compile("31m", true, error);
+  ASSERT_TRUE(sgr);
+  EXPECT_EQ(regex_search_forward(doc.lines, *sgr, 1, doc.lines->count).found, RegexFound::kNo);
 }
