@@ -171,6 +171,30 @@ cat_wc=$(timed sh -c "cat '$LF1G' | wc -l")
 ours=$(timed sh -c "cat '$LF1G' | '$BUILD/load_file_tool' -")
 row "load 1 GiB LF from a pipe: cat into qs (s)" "$ours" "cat into wc -l $cat_wc" "$(ratio "$ours" "$cat_wc")"
 
+# Coloured text through a pipe: git log -p as git colours it against the same lines without
+# their colours, loaded the same way (the colour sequences are kept and drawn).
+need gen_gitlog
+GITC=$DATA/1g-git-colour.log
+GITP=$DATA/1g-git-plain.log
+[ -f "$GITC" ] || { echo "bench: generating $GITC" >&2; "$BUILD/gen_gitlog" 1G "$GITC.tmp" && mv "$GITC.tmp" "$GITC"; }
+[ -f "$GITP" ] || { echo "bench: generating $GITP" >&2; "$BUILD/gen_gitlog" 1G "$GITP.tmp" --plain && mv "$GITP.tmp" "$GITP"; }
+: >"$DATA/.gc"; : >"$DATA/.gp"
+i=0; while [ $i -lt "$RUNS" ]; do  # alternated, so both medians come from the same minutes
+  secs sh -c "cat '$GITC' | '$BUILD/load_file_tool' -" >>"$DATA/.gc"; echo >>"$DATA/.gc"
+  secs sh -c "cat '$GITP' | '$BUILD/load_file_tool' -" >>"$DATA/.gp"; echo >>"$DATA/.gp"
+  i=$((i + 1))
+done
+gc=$(median <"$DATA/.gc"); gp=$(median <"$DATA/.gp")
+row "load 1 GiB coloured git log -p from a pipe (s)" "$gc" "colours removed $gp" "$(ratio "$gc" "$gp")"
+rc=$(cat "$GITC" | peak_mib "$BUILD/load_file_tool" -); rp=$(cat "$GITP" | peak_mib "$BUILD/load_file_tool" -)
+row "  the same, peak RSS (MiB)" "$rc" "colours removed $rp" "$(ratio "$rc" "$rp")"
+if [ -x "$BUILD/qs" ] && command -v less >/dev/null 2>&1; then
+  head -c 4000000 "$GITC" >"$DATA/.git4m"
+  q=$(python3 "$(dirname "$0")/tools/pgdn_bytes.py" "$DATA/.git4m" 40 "$BUILD/qs" -q | awk '{ print $2 }')
+  l=$(python3 "$(dirname "$0")/tools/pgdn_bytes.py" "$DATA/.git4m" 40 less -R | awk '{ print $2 }')
+  row "PgDn through coloured git log -p, 22 lines (bytes to the terminal)" "$q" "less -R, 24 lines $l" "$(ratio "$q" "$l")"
+fi
+
 # Compressed files: the 1 GiB log packed by gzip and zstd (made once and kept), opened to the
 # full line count (the whole process) against the tool's own decompression into wc -l.
 packed() {  # packed EXT COMMAND...: the 1 GiB log packed by the command, made once
