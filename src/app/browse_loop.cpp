@@ -28,6 +28,7 @@
 #include "platform/video.h"
 #include "quit/quit.h"
 #include "screen/console.h"
+#include "screen/follow.h"
 #include "screen/help_box.h"
 #include "screen/layout.h"
 #include "search/search.h"
@@ -55,6 +56,7 @@ void browse_loop() {
   constexpr int64_t kMaxCount = int64_t{1} << 50;
   constexpr int64_t kIdleItems = int64_t{1} << 20;  // file line table built per idle poll
   bool table_built = false;  // nothing left for idle polls: the keyboard may wait untimed
+  set_screen_base(redraw_browse_screen);  // what a mode on the screen is drawn over at a new height
   hide_cursor();
   set_line_painter(paint_matches);
   for (;;) {
@@ -102,9 +104,9 @@ void browse_loop() {
     }
     const int64_t typed = count;
     count = 0;
-    const Command* command = find_command(key, set);
+    const CommandRun command = find_command(key, set);
     if (!command) continue;  // not a browse key: ignored without a sound
-    const CommandResult done = command->run(CommandInput{key, typed});
+    const CommandResult done = command(CommandInput{key, typed});
     browse_apply(done.after);
     if (done.message_left) browse.report_left = true;
   }
