@@ -417,6 +417,22 @@ quit_in_pane() {
   pane_stop
   echo "$result"
 }
+# Idle in the real program: its wake-ups (voluntary context switches) a second over 10 s, left
+# alone on the 100 MiB file once its first page shows.
+idle_wakeups() {
+  tmux -L "$pane_sock" new-session -d -x 80 -y 25 "exec $BUILD/qs -q '$1'" 2>/dev/null || { echo "n/a"; return; }
+  result="n/a"
+  pid=$(tmux -L "$pane_sock" display -p '#{pane_pid}' 2>/dev/null)
+  if waited "Top Line = 1" && [ -r "/proc/$pid/status" ]; then
+    sleep 1
+    s0=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$pid/status"); t0=$(now)
+    sleep 10
+    s1=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$pid/status"); t1=$(now)
+    result=$(echo "$s0 $s1 $t0 $t1" | awk '{ printf "%.1f", ($2 - $1) / (($4 - $3) / 1e9) }')
+  fi
+  pane_stop
+  echo "$result"
+}
 if command -v tmux >/dev/null 2>&1 && [ -x "$BUILD/qs" ]; then
   EMPTY50M=$DATA/empty-5e7.txt
   [ "$(stat -c %s "$EMPTY50M" 2>/dev/null)" = 50000000 ] || head -c 50000000 /dev/zero | tr '\0' '\n' >"$EMPTY50M"
@@ -424,6 +440,8 @@ if command -v tmux >/dev/null 2>&1 && [ -x "$BUILD/qs" ]; then
   row "[tmux] qs -q, 50 M empty lines, Q: key to process end (s)" "$qt" "target 0.050" "$(ratio "$qt" 0.050)"
   sp=$(search_in_pane "$LF1G" "$ABSENT")
   row "[tmux] qs, 1 GiB LF, S absent word: Enter to Pattern not found (s)" "$sp" "grep -c -F $grep_absent" "$(ratio "$sp" "$grep_absent")"
+  iw=$(idle_wakeups "$LF100M")
+  row "[tmux] qs -q, 100 MiB LF, idle for 10 s: wake-ups per second" "$iw" "target 1" "$(ratio "$iw" 1)"
   fp=$(first_page "$LF1G")
   row "[tmux] qs -q, 1 GiB LF, start to first page (s)" "$fp" "wc -l $wc_lf" "$(ratio "$fp" "$wc_lf")"
 else
@@ -446,4 +464,4 @@ echo " one Down under 120 bytes, 2000 Downs no slower than less; peak RSS at mos
 echo " from a pipe: at most 2x cat | wc -l, peak RSS at most 1.3x the bytes read; search and mark on every"
 echo " line at most 10x grep -c -F and 1.5x the file resident; Q on 50 M lines within 0.050 s;"
 echo " RSS after each step of a session at most 0.3x the file; a 1 GiB gzip or zstd opened to its"
-echo " full count within 1.1x zcat | wc -l and zstd -dc | wc -l)"
+echo " full count within 1.1x zcat | wc -l and zstd -dc | wc -l; idle at most 1 wake-up a second)"
