@@ -2,6 +2,9 @@
 // dispatches the 25 browse keys and the pager keys.
 #include "app/browse_loop.h"
 
+#include <cstdint>
+
+#include "app/startup.h"
 #include "browser/counted.h"
 #include "browser/frame.h"
 #include "browser/lost_lines.h"
@@ -12,10 +15,12 @@
 #include "external/editor.h"
 #include "external/shell.h"
 #include "help/shared_strings.h"
+#include "loader/loader.h"
 #include "marks/marks.h"
 #include "menus/main_menu.h"
 #include "output/print_file.h"
 #include "output/print_printer.h"
+#include "platform/clock.h"
 #include "platform/presenter.h"
 #include "platform/video.h"
 #include "quit/quit.h"
@@ -25,6 +30,51 @@
 #include "search/search.h"
 
 namespace {
+constexpr int64_t kWaitWordMicros = 150'000;
+
+// The lines the load made since the last look join the text: the status line tells the count
+// (with its growing sign while the load goes on), the page is drawn again when it had rows to
+// fill, and the frame follows a text that is no longer shorter than a page.
+void take_loaded_lines() {
+  const int64_t before = doc.lines->count;
+  const bool was_running = load_running();
+  if (!was_running || !load_take()) return;
+  doc.status_line = make_status_line(settings.file_name, doc.line_count, load_running());
+  if (browse.screen_drawn == 0) return;
+  draw_status_line();
+  if (doc.short_file && doc.lines->count >= browse.page_rows + 1) doc.short_file = 0;
+  if (before < browse.top_line + browse.page_rows && doc.lines->count > before)
+    browse.top_line = draw_page(browse.top_line);
+}
+
+// While the load goes on, waiting for lines shows "Please Wait - Processing Command" on the
+// message row after a moment; Ctrl-C (taken here) stops the wait.
+int64_t wait_started = 0;
+bool wait_told = false;
+bool give_up_waiting() {
+  if (!wait_told && clock_micros() - wait_started >= kWaitWordMicros) {
+    window_clear(message_window);
+    con_write("Please Wait - Processing Command");
+    present_flush();
+    wait_told = true;
+  }
+  if (key_waiting() != Key::Break) return false;
+  read_key_quiet(EchoAfter::On);
+  return true;
+}
+
+// Waits for the first n lines of the text (while the load goes on, and until Ctrl-C): the
+// command that needs them then works on the lines there are.
+void need_lines(int64_t n) {
+  if (!load_running() || doc.lines->count >= n) return;
+  wait_started = clock_micros();
+  wait_told = false;
+  load_wait(n, give_up_waiting);
+  take_loaded_lines();
+  if (wait_told) position_report();
+}
+constexpr int64_t kAll = INT64_MAX;
+
 // The load's word on how it ended, on the message row once the page shows; true when written.
 bool tell_load_note() {
   if (doc.load_note.empty()) return false;
@@ -42,6 +92,7 @@ After counted_scroll(int64_t& scroll_count) {
   scroll_count = ask_scroll_count();
   After after = kRepaint;
   if (scroll_count > 0) {
+    need_lines(kAll);
     for (;;) {
       KeyCode waiting = key_waiting();
       if (waiting == Key::Break) break;
@@ -77,26 +128,25 @@ KeyCode pager_key(KeyCode k) {
 }
 
 void dispatch(KeyCode key, int64_t& scroll_count) {
-  const int64_t n = doc.lines->count;
   switch (key) {
     case Key::CtrlL:
       browse.screen_drawn = 0;
       present_repaint();
       break;
-    case Key::CtrlS: browse_apply(then(kRepaint, search_command(1).after)); break;
+    case Key::CtrlS: need_lines(kAll); browse_apply(then(kRepaint, search_command(1).after)); break;
     case Key::Esc:
       quit_command();
       browse_apply(kDrawn);  // back from the quit menu, which put back what it covered
       break;
-    case Key::Star: browse.top_line = scroll_continuous(browse.top_line); break;
+    case Key::Star: need_lines(kAll); browse.top_line = scroll_continuous(browse.top_line); break;
     case Key::Plus: browse_apply(counted_scroll(scroll_count)); break;
     case Key::Slash: browse_apply(main_menu().after); break;
     case 'D': browse_apply(dos_shell()); break;
     case 'E': edit_file(); break;
-    case 'F': browse_apply(then(kRepaint, print_to_file().after)); break;
+    case 'F': need_lines(kAll); browse_apply(then(kRepaint, print_to_file().after)); break;
     case 'M': browse_apply(mark_mode().after); break;
-    case 'P': browse_apply(then(kRepaint, print_to_printer().after)); break;
-    case 'S': browse_apply(then(kRepaint, search_command(0).after)); break;
+    case 'P': need_lines(kAll); browse_apply(then(kRepaint, print_to_printer().after)); break;
+    case 'S': need_lines(kAll); browse_apply(then(kRepaint, search_command(0).after)); break;
     case 'U': browse_apply(unmark_all()); break;
     case Key::F1:
       help_screen();
@@ -118,13 +168,16 @@ void dispatch(KeyCode key, int64_t& scroll_count) {
     case Key::Left: browse.top_line = goto_mark(0, browse.top_line); break;
     case Key::Right: browse.top_line = goto_mark(1, browse.top_line); break;
     case Key::End:
-      if (bottom_line() != n) scroll(Key::End, scroll_count);
+      need_lines(kAll);
+      if (bottom_line() != doc.lines->count) scroll(Key::End, scroll_count);
       break;
     case Key::Down:
-      if (bottom_line() < n) scroll(Key::Down, scroll_count);
+      need_lines(bottom_line() + scroll_count);
+      if (bottom_line() < doc.lines->count) scroll(Key::Down, scroll_count);
       break;
     case Key::PgDn:
-      if (bottom_line() < n) scroll(Key::PgDn, scroll_count);
+      need_lines(bottom_line() + scroll_count * (browse.page_rows - 1));
+      if (bottom_line() < doc.lines->count) scroll(Key::PgDn, scroll_count);
       break;
     case Key::Ins: browse_apply(main_menu().after); break;
     default: break;  // not a browse key: ignored without a sound
@@ -154,6 +207,7 @@ void browse_loop() {
       if (doc.loaded == 1) browse.top_line = draw_page(browse.top_line);
       position_report();
     }
+    take_loaded_lines();
     if (tell_lost_lines()) notice_shown = true;
     if (tell_load_note()) notice_shown = true;
     // The key is looked at before it is taken, so Ctrl-Break is seen here before any
@@ -176,6 +230,7 @@ void browse_loop() {
       case 'q': quit_at_once(); break;
       case 'n':
       case 'N': {
+        need_lines(kAll);
         const SearchAgainDone done = search_again(key == 'n');
         browse_apply(done.after);
         browse.report_left = done.outcome != SearchAgain::Refused;
