@@ -71,6 +71,14 @@ constexpr auto kWaitStep = std::chrono::milliseconds(10);
 // The first page is shown with fewer lines than it has rows when no more came for this long.
 constexpr int64_t kStallMicros = 100'000;
 
+// Real time for the pacing between the job's thread and the browser's (the program's clock may
+// be a virtual one).
+int64_t real_micros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 // Thrown on the job's thread when the load is to stop.
 struct Stopped {};
 
@@ -110,7 +118,7 @@ bool stop_registered = false;
 
 // On the job's thread: the lines made so far go to the browser's thread.
 void hand_on(Job& j) {
-  j.handed_at = clock_micros();
+  j.handed_at = real_micros();
   if (j.cur->count == 0) return;
   List* batch = list_new();
   list_splice(batch, j.cur);
@@ -230,7 +238,7 @@ loader::RangeEnd load_mapped(Job& j) {
 bool on_hungry(void* ctx) {
   Job& j = *static_cast<Job*>(ctx);
   if (j.cur->count == 0) return false;
-  if (clock_micros() - j.handed_at < kHandOnMicros) return true;
+  if (real_micros() - j.handed_at < kHandOnMicros) return true;
   hand_on(j);
   return false;
 }
@@ -243,7 +251,7 @@ void on_read_progress(void* ctx, size_t done) {
                          sizeof(uint64_t);
   if (done + records > j.budget) j.feed->cut(done);
   show_progress(j, 0);
-  if (!j.show && clock_micros() - j.handed_at >= kHandOnMicros) hand_on(j);
+  if (!j.show && real_micros() - j.handed_at >= kHandOnMicros) hand_on(j);
 }
 
 loader::RangeEnd load_read(Job& j) {
@@ -403,15 +411,15 @@ int load_start(int64_t first_lines, LoadProgress progress) {
   const int64_t start = loader::progress_clock();
   int64_t last_draw = 0;
   bool shown = false;
-  int64_t seen = 0, seen_at = clock_micros();
+  int64_t seen = 0, seen_at = real_micros();
   for (;;) {
     load_take();
     if (!job || doc.lines->count >= first_lines) break;
     // Input that stops coming for a moment is browsed as far as it came.
     if (doc.lines->count != seen) {
       seen = doc.lines->count;
-      seen_at = clock_micros();
-    } else if (seen > 0 && clock_micros() - seen_at >= kStallMicros) {
+      seen_at = real_micros();
+    } else if (seen > 0 && real_micros() - seen_at >= kStallMicros) {
       break;
     }
     const int64_t now = loader::progress_clock();

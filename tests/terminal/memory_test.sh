@@ -29,17 +29,17 @@ check_ended() {
 }
 
 # The program's address space with a file of a million lines loaded.
-run_line "clear; cd $WORK; COMSPEC=/bin/sh $QS -q lines.txt; echo \"rc=\$?\"; $MODES_LINE"
+# One malloc arena: the load's thread leaves no arena of its own whose space set aside (counted
+# in the address space already) a later malloc could still take.
+run_line "clear; cd $WORK; MALLOC_ARENA_MAX=1 COMSPEC=/bin/sh $QS -q lines.txt; echo \"rc=\$?\"; $MODES_LINE"
 if check "the file of a million lines is shown" wait_for "Top Line = 1, Bottom Line = 22" &&
   check "the file of a million lines: its whole count (the load is over)" wait_for "Lines : 1000000 ="; then
   qs_pid=$(ps -o pid= --ppid "$(pane pane_pid)" | tr -d ' ')
   size_kb=$(awk '/^VmSize:/ { print $2 }' "/proc/$qs_pid/status")
   check "the program's size is known" [ -n "$size_kb" ]
 
-  # No more address space or data than the program has (so that no space the malloc of another
-  # thread set aside is taken instead): search-and-mark on every line runs out.
-  data_kb=$(awk '/^VmData:/ { print $2 }' "/proc/$qs_pid/status")
-  prlimit --pid "$qs_pid" --as=$((size_kb * 1024)) --data=$((data_kb * 1024))
+  # No more address space than the program has: search-and-mark on every line runs out.
+  prlimit --pid "$qs_pid" --as=$((size_kb * 1024))
   press C-s
   wait_for "Enter a search pattern" && press a Enter
   wait_for "Is this OK?" && press y
