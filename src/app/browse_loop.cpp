@@ -35,16 +35,27 @@ constexpr int64_t kWaitWordMicros = 150'000;
 // The lines the load made since the last look join the text: the status line tells the count
 // (with its growing sign while the load goes on), the page is drawn again when it had rows to
 // fill, and the frame follows a text that is no longer shorter than a page.
+struct Shown {
+  int64_t count = -1;        // the count the status line shows
+  bool growing = false;      // and its sign
+  int64_t drawn_lines = 0;   // the lines there were when the page was last drawn
+};
+Shown shown;
+
 void take_loaded_lines() {
-  const int64_t before = doc.lines->count;
-  const bool was_running = load_running();
-  if (!was_running || !load_take()) return;
-  doc.status_line = make_status_line(settings.file_name, doc.line_count, load_running());
+  if (load_running()) load_take();
+  const bool growing = load_running();
+  if (doc.line_count == shown.count && growing == shown.growing) return;
+  shown.count = doc.line_count;
+  shown.growing = growing;
+  doc.status_line = make_status_line(settings.file_name, doc.line_count, growing);
   if (browse.screen_drawn == 0) return;
   draw_status_line();
   if (doc.short_file && doc.lines->count >= browse.page_rows + 1) doc.short_file = 0;
-  if (before < browse.top_line + browse.page_rows && doc.lines->count > before)
+  if (shown.drawn_lines < browse.top_line + browse.page_rows &&
+      doc.lines->count > shown.drawn_lines)
     browse.top_line = draw_page(browse.top_line);
+  shown.drawn_lines = doc.lines->count;
 }
 
 // While the load goes on, waiting for lines shows "Please Wait - Processing Command" on the
@@ -192,6 +203,8 @@ void browse_apply(const After& after) {
 }
 
 void browse_loop() {
+  shown = Shown{};
+  shown.drawn_lines = doc.lines->count;
   int64_t scroll_count = 1;
   bool notice_shown = false;  // the message row tells of lost lines until the next key
   hide_cursor();
