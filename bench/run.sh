@@ -3,7 +3,7 @@
 # and the search against grep -c -F and rg on the same files in this one run, on all cores and
 # under taskset -c 0,1, warm and cold (the file's own pages evicted), and prints one table.
 #   sh bench/run.sh [BUILD]        (make bench calls it with build/bench)
-# Data goes to ${QS_BENCH_DATA:-/tmp/qs-bench} (about 2.1 GiB); RUNS (default 3) runs per figure,
+# Data goes to ${QS_BENCH_DATA:-/tmp/qs-bench} (about 2.3 GiB); RUNS (default 3) runs per figure,
 # the median taken, after one run that warms the page cache.
 set -eu
 BUILD=${1:-build/bench}
@@ -16,6 +16,7 @@ mkdir -p "$DATA"
 need() { [ -x "$BUILD/$1" ] || { echo "bench: $BUILD/$1 is missing (make bench builds it)" >&2; exit 1; }; }
 need gen_log
 need load_file_tool
+need lf_limit
 
 gen() {  # gen NAME SIZE [options]: the file is made once and kept
   f="$DATA/$1"; size=$2; shift 2
@@ -29,11 +30,15 @@ gen 1g-crlf.log 1G --crlf --marker=$MARKER
 gen 100m-lf.log 100M
 gen 100m-utf8.log 100M --utf8=100   # log lines, about 30% of their characters outside ASCII
 gen 100m-text.log 100M --text       # lines of prose in several scripts, 31% outside ASCII
+gen 100m-cjk.log 100M --text=cjk    # mostly CJK lines, 55% outside ASCII
+gen 100m-cyrillic.log 100M --text=cyrillic  # mostly Cyrillic lines, 66% outside ASCII
 LF1G=$DATA/1g-lf.log
 CRLF1G=$DATA/1g-crlf.log
 LF100M=$DATA/100m-lf.log
 UTF100M=$DATA/100m-utf8.log
 TEXT100M=$DATA/100m-text.log
+CJK100M=$DATA/100m-cjk.log
+CYR100M=$DATA/100m-cyrillic.log
 
 now() { date +%s%N; }
 # Seconds one run of the command takes. Its output goes to a file, not /dev/null: GNU grep
@@ -110,10 +115,22 @@ grep_marker=$(timed grep -c -F "$MARKER" "$LF1G")
 EVERY=2024
 grep_every=$(timed grep -c -F "$EVERY" "$LF1G")
 
+# The limit: a plain AVX2 count of the line feeds over the mapping, nothing else done; every
+# load figure is also given as a ratio to it.
+limit_s() {  # limit_s FILE [THREADS]
+  i=0; while [ $i -lt "$RUNS" ]; do field limit_s $PIN "$BUILD/lf_limit" "$@"; i=$((i + 1)); done | median
+}
+lim_all=$(limit_s "$LF1G"); lim_2=$(limit_s "$LF1G" 2); lim_1=$(limit_s "$LF1G" 1)
+row "limit: AVX2 line-feed count over the mapping, 1 GiB LF, all threads (s)" "$lim_all" "wc -l $wc_lf" "$(ratio "$lim_all" "$wc_lf")"
+row "  the same on 2 threads (s)" "$lim_2" "wc -l $wc_lf" "$(ratio "$lim_2" "$wc_lf")"
+row "  the same on 1 thread (s)" "$lim_1" "wc -l $wc_lf" "$(ratio "$lim_1" "$wc_lf")"
 ours=$(load_s "$LF1G"); row "load 1 GiB LF, open to first page (s)" "$ours" "wc -l $wc_lf" "$(ratio "$ours" "$wc_lf")"
+row "  against the limit" "$ours" "limit $lim_all" "$(ratio "$ours" "$lim_all")"
 whole=$(timed "$BUILD/load_file_tool" "$LF1G"); row "  the same, whole process (s)" "$whole" "wc -l $wc_lf" "$(ratio "$whole" "$wc_lf")"
 ours=$(load_s "$LF1G" -j2); row "  on 2 threads (s)" "$ours" "wc -l $wc_lf" "$(ratio "$ours" "$wc_lf")"
+row "  against the limit on 2 threads" "$ours" "limit $lim_2" "$(ratio "$ours" "$lim_2")"
 ours=$(load_s "$LF1G" -j1); row "  on 1 thread (s)" "$ours" "wc -l $wc_lf" "$(ratio "$ours" "$wc_lf")"
+row "  against the limit on 1 thread" "$ours" "limit $lim_1" "$(ratio "$ours" "$lim_1")"
 ours=$(load_s "$LF1G" -t); row "  tabs kept (-t) (s)" "$ours" "wc -l $wc_lf" "$(ratio "$ours" "$wc_lf")"
 ours=$(load_s "$LF1G" -7); row "  seven_bit_mode (s)" "$ours" "wc -l $wc_lf" "$(ratio "$ours" "$wc_lf")"
 ours=$(load_s "$CRLF1G"); row "load 1 GiB CR LF, open to first page (s)" "$ours" "wc -l $wc_crlf" "$(ratio "$ours" "$wc_crlf")"
@@ -137,6 +154,12 @@ row "load 100 MiB UTF-8 text, 31% non-ASCII characters (s)" "$2" "ASCII $1" "$(r
 set -- $(load_pair "$LF100M" "$TEXT100M" -j1)
 row "  the same on 1 thread (s)" "$2" "ASCII $1" "$(ratio "$2" "$1")"
 ours=$(load_s "$TEXT100M" -a); row "  the same, every byte a glyph (-a) (s)" "$ours" "ASCII $ascii100" "$(ratio "$ours" "$ascii100")"
+for f in "$CJK100M:CJK" "$CYR100M:Cyrillic"; do
+  set -- $(load_pair "$LF100M" "${f%%:*}")
+  row "load 100 MiB ${f#*:}-heavy UTF-8 text (s)" "$2" "ASCII $1" "$(ratio "$2" "$1")"
+  set -- $(load_pair "$LF100M" "${f%%:*}" -j1)
+  row "  the same on 1 thread (s)" "$2" "ASCII $1" "$(ratio "$2" "$1")"
+done
 set -- $(load_pair "$LF100M" "$UTF100M")
 row "load 100 MiB UTF-8 log lines, 30% non-ASCII, 38% cut (s)" "$2" "ASCII $1" "$(ratio "$2" "$1")"
 set -- $(load_pair "$LF100M" "$UTF100M" -j1)
@@ -147,6 +170,27 @@ row "  the same on 1 thread (s)" "$2" "ASCII $1" "$(ratio "$2" "$1")"
 cat_wc=$(timed sh -c "cat '$LF1G' | wc -l")
 ours=$(timed sh -c "cat '$LF1G' | '$BUILD/load_file_tool' -")
 row "load 1 GiB LF from a pipe: cat into qs (s)" "$ours" "cat into wc -l $cat_wc" "$(ratio "$ours" "$cat_wc")"
+
+# Compressed files: the 1 GiB log packed by gzip and zstd (made once and kept), opened to the
+# full line count (the whole process) against the tool's own decompression into wc -l.
+packed() {  # packed EXT COMMAND...: the 1 GiB log packed by the command, made once
+  f="$LF1G.$1"; shift
+  if [ ! -f "$f" ] || [ "$f" -ot "$LF1G" ]; then
+    echo "bench: packing $f" >&2
+    "$@" <"$LF1G" >"$f.tmp" && mv "$f.tmp" "$f"
+  fi
+  echo "$f"
+}
+if command -v gzip >/dev/null 2>&1 && command -v zstd >/dev/null 2>&1; then
+  GZ1G=$(packed gz gzip -c)
+  ZST1G=$(packed zst zstd -q -c)
+  zcat_wc=$(timed sh -c "zcat '$GZ1G' | wc -l")
+  ours=$(timed "$BUILD/load_file_tool" "$GZ1G")
+  row "open 1 GiB (decompressed) gzip to its full count (s)" "$ours" "zcat | wc -l $zcat_wc" "$(ratio "$ours" "$zcat_wc")"
+  zstd_wc=$(timed sh -c "zstd -dc '$ZST1G' | wc -l")
+  ours=$(timed "$BUILD/load_file_tool" "$ZST1G")
+  row "open 1 GiB (decompressed) zstd to its full count (s)" "$ours" "zstd -dc | wc -l $zstd_wc" "$(ratio "$ours" "$zstd_wc")"
+fi
 
 size_mib=$(( $(stat -c %s "$LF1G") / 1048576 ))
 rss=$(cat "$LF1G" | peak_mib "$BUILD/load_file_tool" -); row "peak RSS, 1 GiB LF from a pipe (MiB)" "$rss" "read $size_mib" "$(ratio "$rss" "$size_mib")"
@@ -221,6 +265,7 @@ speed_rows() {
   label=$1
   wc=$(timed $PIN wc -l "$LF1G")
   ours=$(load_s "$LF1G"); row "[$label] open to first page, 1 GiB LF (s)" "$ours" "wc -l $wc" "$(ratio "$ours" "$wc")"
+  lim=$(limit_s "$LF1G"); row "[$label]   against the limit" "$ours" "limit $lim" "$(ratio "$ours" "$lim")"
   ours=$(load_s "$LF1G" -j1); row "[$label] one loader thread (s)" "$ours" "wc -l $wc" "$(ratio "$ours" "$wc")"
   row "[$label] threads the loader may use" "$(field cpus $PIN "$BUILD/load_file_tool" "$LF100M")" "processors $($PIN nproc)" "-"
   wc_cold=$(cold_timed "$LF1G" $PIN wc -l "$LF1G")
@@ -233,6 +278,18 @@ speed_rows() {
   g=$(timed $PIN grep -c -F "$ABSENT" "$LF1G")
   s=$(search_s "$LF1G" "$ABSENT"); row "[$label] S, absent word (s)" "$s" "grep -c -F $g" "$(ratio "$s" "$g")"
   if have_rg; then r=$(timed $PIN rg -c -F "$ABSENT" "$LF1G"); row "[$label]   the same" "$s" "rg -c -F $r" "$(ratio "$s" "$r")"; fi
+  # The pager's regular-expression search (/), the filter (&), against rg on the same file.
+  if [ -x "$BUILD/regex_file_tool" ] && have_rg; then
+    rx() { i=0; while [ $i -lt "$RUNS" ]; do field "$1" $PIN "$BUILD/regex_file_tool" "$LF1G" "$2" $3; i=$((i + 1)); done | median; }
+    r=$(timed $PIN rg -c -F "$ABSENT" "$LF1G"); s=$(rx search_s "$ABSENT")
+    row "[$label] /, absent literal (s)" "$s" "rg -c -F $r" "$(ratio "$s" "$r")"
+    r=$(timed $PIN rg -c 'foo.*zzqq' "$LF1G"); s=$(rx search_s 'foo.*zzqq')
+    row "[$label] /foo.*zzqq (s)" "$s" "rg -c $r" "$(ratio "$s" "$r")"
+    r=$(timed $PIN rg -c -i 'errorzzqq' "$LF1G"); s=$(rx search_s '(?i)errorzzqq')
+    row "[$label] /(?i)errorzzqq (s)" "$s" "rg -c -i $r" "$(ratio "$s" "$r")"
+    r=$(timed $PIN rg -c "$MARKER" "$LF1G"); s=$(rx filter_s "$MARKER" --filter)
+    row "[$label] &, marker in 1 line of 100 (s)" "$s" "rg -c $r" "$(ratio "$s" "$r")"
+  fi
   g=$(timed $PIN grep -c 'foo.*zzqq' "$LF1G")
   s=$(search_s "$LF1G" "foo * zzqq"); row "[$label] S, foo * zzqq (s)" "$s" "grep -c 'foo.*zzqq' $g" "$(ratio "$s" "$g")"
   if have_rg; then r=$(timed $PIN rg -c 'foo.*zzqq' "$LF1G"); row "[$label]   the same" "$s" "rg -c 'foo.*zzqq' $r" "$(ratio "$s" "$r")"; fi
@@ -244,8 +301,22 @@ if [ "$(nproc)" -ge 2 ] && command -v taskset >/dev/null 2>&1; then
   PIN="taskset -c 0"
   wc=$(timed $PIN wc -l "$LF1G"); ours=$(load_s "$LF1G")
   row "[taskset -c 0] open to first page, 1 GiB LF (s)" "$ours" "wc -l $wc" "$(ratio "$ours" "$wc")"
+  lim=$(limit_s "$LF1G"); row "[taskset -c 0]   against the limit" "$ours" "limit $lim" "$(ratio "$ours" "$lim")"
   row "[taskset -c 0] threads the loader may use" "$(field cpus $PIN "$BUILD/load_file_tool" "$LF100M")" "processors 1" "-"
   PIN=""
+fi
+
+# Painting the matches of / on a page, and NNN g to the last line of the 1 GiB file.
+if [ -x "$BUILD/regex_file_tool" ]; then
+  m=$("$BUILD/regex_file_tool" "$LF1G" '[0-9]+ ms|INFO' --paint)
+  p=$(echo "$m" | awk '{ for (i = 1; i < NF; ++i) if ($i == "paint_ms") print $(i + 1) }')
+  d=$(echo "$m" | awk '{ for (i = 1; i < NF; ++i) if ($i == "page_ms") print $(i + 1) }')
+  row "painting the matches on a page, 1 GiB LF (ms)" "$p" "target 1, page alone $d" "$(ratio "$p" 1)"
+  m=$("$BUILD/regex_file_tool" "$LF1G" x --goto)
+  w=$(echo "$m" | awk '{ for (i = 1; i < NF; ++i) if ($i == "goto_ms") print $(i + 1) }')
+  c=$(echo "$m" | awk '{ for (i = 1; i < NF; ++i) if ($i == "goto_cold_ms") print $(i + 1) }')
+  row "NNN g to the last line, 1 GiB LF, table built while idle (ms)" "$w" "target 5" "$(ratio "$w" 5)"
+  row "  the same, table built on the spot (ms)" "$c" "target 5" "$(ratio "$c" 5)"
 fi
 
 # The join of the parallel parts: the address space at the peak of a load against after it.
@@ -350,4 +421,5 @@ echo " cold open 1.5x cold wc -l; S absent word 1.0x rg -c -F, foo * zzqq 1.5x r
 echo " one Down under 120 bytes, 2000 Downs no slower than less; peak RSS at most 1.0x the file, goal 0.5x;"
 echo " from a pipe: at most 2x cat | wc -l, peak RSS at most 1.3x the bytes read; search and mark on every"
 echo " line at most 10x grep -c -F and 1.5x the file resident; Q on 50 M lines within 0.050 s;"
-echo " RSS after each step of a session at most 0.3x the file)"
+echo " RSS after each step of a session at most 0.3x the file; a 1 GiB gzip or zstd opened to its"
+echo " full count within 1.1x zcat | wc -l and zstd -dc | wc -l)"

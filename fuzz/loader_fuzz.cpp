@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "loader/loader.h"
 #include "loader/bytes.h"
 #include "loader/internal.h"
+#include "loader/plain_lines.h"
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/layout.h"
@@ -36,6 +38,7 @@ struct Lines {
   int result = -1;
   std::vector<std::string> texts;
   std::vector<int> flags;
+  std::vector<bool> continues;  // the line goes on with the file line before it
 };
 
 Lines lines_of(List* list, int result) {
@@ -46,6 +49,8 @@ Lines lines_of(List* list, int result) {
   for (ListItem it = list_head(list); it; it = item_next(it)) {
     l.texts.emplace_back(item_text(it, buf));
     l.flags.push_back(item_flag(it));
+    l.continues.push_back(item_continues(it));
+    FUZZ_CHECK(walked > 0 || !item_continues(it), "the first line goes on with one before it");
     ++walked;
   }
   FUZZ_CHECK(walked == list->count, "the list's count is not its number of items");
@@ -149,7 +154,8 @@ void check_line_rules(const Lines& l, bool utf8, bool clean) {
 }
 
 void check_same(const Lines& a, const Lines& b, const char* what) {
-  if (a.result != b.result || a.texts != b.texts || a.flags != b.flags) fuzz_fail(what);
+  if (a.result != b.result || a.texts != b.texts || a.flags != b.flags ||
+      a.continues != b.continues) fuzz_fail(what);
 }
 
 // Every line drawn from the text window's first row: it must end on the next row (or, for the
@@ -181,6 +187,7 @@ Lines load_through_file(const uint8_t* data, size_t size, bool seven_bit, bool e
   settings.expand_tabs = expand_tabs;
   settings.byte_glyphs = utf8 ? 0 : 1;
   settings.quiet_start = 1;
+  settings.decompress_off = 1;  // the loader's rules on the bytes (decompress_fuzz has the rest)
   settings.file_name = "/proc/self/fd/" + std::to_string(fd);
   Lines l;
   expect_no_exit("load_file", [&] { l = lines_of(doc.lines, load_file()); });
@@ -227,7 +234,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fast = lines_of(list, loader::load_feed(feed, list, opt));
     list_free(list);
 
+    // The records in a space taken ahead, as a long file's are.
     list = list_new();
+    list_expect(list, int64_t{1} << 17);
     loader::BlockFeed feed2(bytes, n);
     loader::avx2_off = true;
     fast_sse2 = lines_of(list, loader::load_feed(feed2, list, opt));
@@ -242,6 +251,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   });
   check_line_rules(reference, utf8, clean_utf8(std::string_view(bytes, n)));
+  const auto starts = std::count(reference.continues.begin(), reference.continues.end(), false);
+  FUZZ_CHECK(plain_count_agrees(std::string_view(bytes, n), seven_bit, starts),
+             "the file lines are not as many as the line ends");
   check_same(fast, reference, "the fast loader differs from the byte-by-byte loader");
   check_same(fast_sse2, reference, "the fast loader's SSE2 classifier differs");
   if (block > 0) check_same(trickled, reference, "the fast loader over small blocks differs");

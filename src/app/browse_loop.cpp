@@ -1,91 +1,39 @@
-// The browse loop: repaints when asked to, follows the screen's height, polls the keyboard and
-// dispatches the 25 browse keys and the pager keys.
+// The browse loop: repaints when asked to, follows the screen's height, polls the keyboard
+// (building the file line table while no key comes) and runs the command table's command of
+// each key, with the number typed before it in the keys of less.
 #include "app/browse_loop.h"
 
-#include <cstdint>
+#include <algorithm>
 
-#include "app/startup.h"
+#include "app/commands.h"
+#include "app/loading.h"
+#include "containers/file_lines.h"
+#include "document/document.h"
+#include "search/pager_search.h"
+
 #include "browser/counted.h"
 #include "browser/frame.h"
 #include "browser/lost_lines.h"
 #include "browser/page.h"
 #include "browser/state.h"
 #include "core/settings.h"
-#include "document/document.h"
 #include "external/editor.h"
 #include "external/shell.h"
 #include "help/shared_strings.h"
-#include "loader/loader.h"
 #include "marks/marks.h"
 #include "menus/main_menu.h"
 #include "output/print_file.h"
 #include "output/print_printer.h"
-#include "platform/clock.h"
 #include "platform/presenter.h"
 #include "platform/video.h"
 #include "quit/quit.h"
 #include "screen/console.h"
+#include "screen/follow.h"
 #include "screen/help_box.h"
 #include "screen/layout.h"
 #include "search/search.h"
 
 namespace {
-constexpr int64_t kWaitWordMicros = 150'000;
-
-// The lines the load made since the last look join the text: the status line tells the count
-// (with its growing sign while the load goes on), the page is drawn again when it had rows to
-// fill, and the frame follows a text that is no longer shorter than a page.
-struct Shown {
-  int64_t count = -1;        // the count the status line shows
-  bool growing = false;      // and its sign
-  int64_t drawn_lines = 0;   // the lines there were when the page was last drawn
-};
-Shown shown;
-
-void take_loaded_lines() {
-  if (load_running()) load_take();
-  const bool growing = load_running();
-  if (doc.line_count == shown.count && growing == shown.growing) return;
-  shown.count = doc.line_count;
-  shown.growing = growing;
-  doc.status_line = make_status_line(settings.file_name, doc.line_count, growing);
-  if (browse.screen_drawn == 0) return;
-  draw_status_line();
-  if (doc.short_file && doc.lines->count >= browse.page_rows + 1) doc.short_file = 0;
-  if (shown.drawn_lines < browse.top_line + browse.page_rows &&
-      doc.lines->count > shown.drawn_lines)
-    browse.top_line = draw_page(browse.top_line);
-  shown.drawn_lines = doc.lines->count;
-}
-
-// While the load goes on, waiting for lines shows "Please Wait - Processing Command" on the
-// message row after a moment; Ctrl-C (taken here) stops the wait.
-int64_t wait_started = 0;
-bool wait_told = false;
-bool give_up_waiting() {
-  if (!wait_told && clock_micros() - wait_started >= kWaitWordMicros) {
-    window_clear(message_window);
-    con_write("Please Wait - Processing Command");
-    present_flush();
-    wait_told = true;
-  }
-  if (key_waiting() != Key::Break) return false;
-  read_key_quiet(EchoAfter::On);
-  return true;
-}
-
-// Waits for the first n lines of the text (while the load goes on, and until Ctrl-C): the
-// command that needs them then works on the lines there are.
-void need_lines(int64_t n) {
-  if (!load_running() || doc.lines->count >= n) return;
-  wait_started = clock_micros();
-  wait_told = false;
-  load_wait(n, give_up_waiting);
-  take_loaded_lines();
-  if (wait_told) position_report();
-}
-constexpr int64_t kAll = INT64_MAX;
-
 // The load's word on how it ended, on the message row once the page shows; true when written.
 bool tell_load_note() {
   if (doc.load_note.empty()) return false;
@@ -93,106 +41,6 @@ bool tell_load_note() {
   con_write(doc.load_note);
   doc.load_note.clear();
   return true;
-}
-
-int64_t bottom_line() { return browse.top_line + browse.page_rows - 1; }
-
-// '+': the count, then Up or Down; other keys are swallowed while we wait. A waiting
-// Ctrl-Break ends the wait untaken, for the loop to find. The whole screen is repainted after.
-After counted_scroll(int64_t& scroll_count) {
-  scroll_count = ask_scroll_count();
-  After after = kRepaint;
-  if (scroll_count > 0) {
-    need_lines(kAll);
-    for (;;) {
-      KeyCode waiting = key_waiting();
-      if (waiting == Key::Break) break;
-      if (waiting == Key::None) continue;
-      KeyCode k = read_key_quiet(EchoAfter::On);
-      if (k == Key::Up || k == Key::Down) {
-        after.top_line = scroll_by_key(k, scroll_count, browse.top_line);
-        break;
-      }
-    }
-  }
-  scroll_count = 1;
-  return after;
-}
-
-// A scroll key: the page moves and is redrawn.
-void scroll(KeyCode key, int64_t count) {
-  browse.top_line = scroll_by_key(key, count, browse.top_line);
-}
-
-// The keys a pager user brings, in their own case: each does what a browse key does.
-KeyCode pager_key(KeyCode k) {
-  switch (k) {
-    case ' ': return Key::PgDn;
-    case 'b': return Key::PgUp;
-    case 'j': return Key::Down;
-    case 'k': return Key::Up;
-    case 'g': return Key::Home;
-    case 'G': return Key::End;
-    case 'h': return Key::F1;
-    default: return k;
-  }
-}
-
-void dispatch(KeyCode key, int64_t& scroll_count) {
-  switch (key) {
-    case Key::CtrlL:
-      browse.screen_drawn = 0;
-      present_repaint();
-      break;
-    case Key::CtrlS: need_lines(kAll); browse_apply(then(kRepaint, search_command(1).after)); break;
-    case Key::Esc:
-      quit_command();
-      browse_apply(kDrawn);  // back from the quit menu, which put back what it covered
-      break;
-    case Key::Star: need_lines(kAll); browse.top_line = scroll_continuous(browse.top_line); break;
-    case Key::Plus: browse_apply(counted_scroll(scroll_count)); break;
-    case Key::Slash: browse_apply(main_menu().after); break;
-    case 'D': browse_apply(dos_shell()); break;
-    case 'E': edit_file(); break;
-    case 'F': need_lines(kAll); browse_apply(then(kRepaint, print_to_file().after)); break;
-    case 'M': browse_apply(mark_mode().after); break;
-    case 'P': need_lines(kAll); browse_apply(then(kRepaint, print_to_printer().after)); break;
-    case 'S': need_lines(kAll); browse_apply(then(kRepaint, search_command(0).after)); break;
-    case 'U': browse_apply(unmark_all()); break;
-    case Key::F1:
-      help_screen();
-      position_report();
-      break;
-    case Key::F3:
-      if (toggle_text_background()) browse.screen_drawn = 0;
-      break;
-    case Key::F4:
-      if (toggle_text_foreground()) browse.screen_drawn = 0;
-      break;
-    case Key::Home:
-      if (browse.top_line > 1) scroll(Key::Home, scroll_count);
-      break;
-    case Key::Up: scroll(Key::Up, scroll_count); break;
-    case Key::PgUp:
-      if (browse.top_line > 1) scroll(Key::PgUp, scroll_count);
-      break;
-    case Key::Left: browse.top_line = goto_mark(0, browse.top_line); break;
-    case Key::Right: browse.top_line = goto_mark(1, browse.top_line); break;
-    case Key::End:
-      need_lines(kAll);
-      if (bottom_line() != doc.lines->count) scroll(Key::End, scroll_count);
-      break;
-    case Key::Down:
-      need_lines(bottom_line() + scroll_count);
-      if (bottom_line() < doc.lines->count) scroll(Key::Down, scroll_count);
-      break;
-    case Key::PgDn:
-      need_lines(bottom_line() + scroll_count * (browse.page_rows - 1));
-      if (bottom_line() < doc.lines->count) scroll(Key::PgDn, scroll_count);
-      break;
-    case Key::Ins: browse_apply(main_menu().after); break;
-    default: break;  // not a browse key: ignored without a sound
-  }
 }
 }  // namespace
 
@@ -203,11 +51,14 @@ void browse_apply(const After& after) {
 }
 
 void browse_loop() {
-  shown = Shown{};
-  shown.drawn_lines = doc.lines->count;
-  int64_t scroll_count = 1;
   bool notice_shown = false;  // the message row tells of lost lines until the next key
+  int64_t count = 0;          // the number typed before a command (the keys of less)
+  constexpr int64_t kMaxCount = int64_t{1} << 50;
+  constexpr int64_t kIdleItems = int64_t{1} << 20;  // file line table built per idle poll
+  loading_reset();
+  set_screen_base(redraw_browse_screen);  // what a mode on the screen is drawn over at a new height
   hide_cursor();
+  set_line_painter(paint_matches);
   for (;;) {
     if (video_take_height_change()) {
       fit_screen_height();
@@ -227,7 +78,10 @@ void browse_loop() {
     // command can read it. key_waiting itself rests a little on each idle poll.
     KeyCode waiting = key_waiting();
     if (waiting == Key::Break) break_exit();
-    if (waiting == Key::None) continue;
+    if (waiting == Key::None) {
+      if (doc.lines) file_lines_build(doc.lines, kIdleItems);
+      continue;
+    }
     // Taken without echo; echo is on for the command the key runs (the count and speed prompts
     // show their digits that way), whatever it was before.
     const KeyCode key = read_key_quiet(EchoAfter::On);
@@ -239,17 +93,20 @@ void browse_loop() {
       browse_apply(restore_header());
       browse.report_left = false;
     }
-    switch (key) {
-      case 'q': quit_at_once(); break;
-      case 'n':
-      case 'N': {
-        need_lines(kAll);
-        const SearchAgainDone done = search_again(key == 'n');
-        browse_apply(done.after);
-        browse.report_left = done.outcome != SearchAgain::Refused;
-        break;
-      }
-      default: dispatch(key_upper(pager_key(key)), scroll_count); break;
+    const KeySet set = current_key_set();
+    if (set == kLessKeys && key >= '0' && key <= '9') {
+      count = std::min(count * 10 + (key - '0'), kMaxCount);
+      window_clear(message_window);
+      con_printf(":%lld", static_cast<long long>(count));
+      browse.report_left = true;
+      continue;
     }
+    const int64_t typed = count;
+    count = 0;
+    const CommandRun command = find_command(key, set);
+    if (!command) continue;  // not a browse key: ignored without a sound
+    const CommandResult done = command(CommandInput{key, typed});
+    browse_apply(done.after);
+    if (done.message_left) browse.report_left = true;
   }
 }

@@ -20,6 +20,7 @@
 #include "help/shared_strings.h"
 #include "help/title.h"
 #include "loader/loader.h"
+#include "loader/samples.h"
 #include "paths/find_on_path.h"
 #include "platform/presenter.h"
 #include "platform/safe_text.h"
@@ -29,6 +30,7 @@
 #include "screen/layout.h"
 #include "screen/palette.h"
 #include "screen/window.h"
+#include "text/eight_bit.h"
 #include "text/utf8.h"
 
 namespace {
@@ -42,6 +44,13 @@ constexpr char kTempName[] = "qst000.t";
 constexpr int kLoadTop = 3, kLoadLeft = 2, kLoadWidth = 27, kLoadHeight = 5;
 constexpr int kLoadTextRow = 5, kLoadTextCol = 2;
 constexpr int kPlainAttr = 7;
+// The rows of the screen that are not text: the header, the status line and the message row.
+constexpr int kFrameRows = 3;
+
+// A compressed file damaged within the first page has too little to browse: not legal.
+bool damaged_in_first_page() {
+  return doc.damaged_after >= 0 && doc.damaged_after < video_rows() - kFrameRows;
+}
 // The progress bar (or, for input of unknown size, the count of lines read): the bottom
 // inside row of the loading box.
 constexpr int kBarRow = 7, kBarLeft = 2, kBarWidth = 27;
@@ -80,7 +89,18 @@ void read_command_line(int argc, char** argv) {
   std::vector<std::string_view> args;
   for (int i = 1; i < argc; ++i)
     args.emplace_back(argv[i]);
-  CommandLine cl = parse_command_line(args, stdin_kind() == StdinKind::kTerminal);
+  // Options from the environment first; the command line's win.
+  std::string env_value;
+  CommandLine from_env;
+  const bool have_env = copy_env(env_value, "QS_OPTIONS") && !env_value.empty();
+  if (have_env) {
+    from_env = parse_env_options(env_value);
+    if (from_env.status != CmdlineStatus::Ok)
+      fatal_error(std::string(kOptionsVariable) + " holds no options qs knows: " +
+                  safe_text(env_value) + std::string(usage_text));
+  }
+  CommandLine cl = parse_command_line(args, stdin_kind() == StdinKind::kTerminal,
+                                      have_env ? &from_env : nullptr);
   switch (cl.status) {
     case CmdlineStatus::Ok: break;
     case CmdlineStatus::PlainUsageClear: clear_screen(); [[fallthrough]];
@@ -125,11 +145,37 @@ void complete_file_name() {
   fil_path = path_parse_in(settings.file_name, cwd);
 }
 
+// A file whose high bytes mostly do not form UTF-8, on samples through it, is read byte per
+// glyph as with -a; -a and -u decide it themselves, and text from standard input is UTF-8.
+void choose_reading() {
+  settings.eight_bit_text = 0;
+  if (settings.read_stdin || settings.byte_glyphs || settings.force_utf8) return;
+  const std::vector<std::string> samples = loader::file_samples(settings.file_name);
+  settings.eight_bit_text =
+      text::looks_like_utf8(std::vector<std::string_view>(samples.begin(), samples.end())) ? 0 : 1;
+}
+
 // The terminal is asked for before the text is read and the screen first drawn, so that every
 // error before that is written whatever the terminal, and with none at all.
 void check_terminal() {
   const std::string problem = present_problem();
   if (!problem.empty()) fatal_error(problem);
+}
+// -o: a text of no more lines than the screen has rows, less one (for the shell's prompt after
+// it), is written to standard output as its file lines are, and the program ends at once.
+bool write_if_one_screen() {
+  if (doc.lines->count > video_rows() - 1) return false;
+  std::string out;
+  LineBuffer buf;
+  for (ListItem it = list_head(doc.lines); it; it = item_next(it)) {
+    std::string_view t = item_text(it, buf);
+    // A cut line goes on in the next piece: the line feed of the cut goes.
+    const ListItem next = item_next(it);
+    if (next && item_continues(next) && !t.empty() && t.back() == '\n') t.remove_suffix(1);
+    out.append(t);
+  }
+  stdout_write(out);
+  return true;
 }
 }  // namespace
 
@@ -202,6 +248,8 @@ int qs_main(int argc, char** argv) {
   // Text typed at the terminal is read as the terminal is (lines, Ctrl-D at the end) before
   // the screen is drawn.
   if (settings.read_stdin && stdin_kind() == StdinKind::kTerminal) settings.quiet_start = 1;
+  // Whether the text fits is known only once it is read: nothing is drawn before.
+  if (settings.one_screen) settings.quiet_start = 1;
   video_set_fixed_height(settings.fixed_height == 1);
   present_measure();
   // The terminal is asked for before any text is read, with or without -q: without one, an
@@ -215,18 +263,20 @@ int qs_main(int argc, char** argv) {
   if (!scratch_stack) scratch_stack = stack_new();
   if (!block_stack) block_stack = stack_new();
   if (!settings.read_stdin) complete_file_name();
+  choose_reading();
   if (!settings.quiet_start) {
     loading_box();
     present_flush();  // shown now, however long the input takes to come
   }
   // Browsing starts as soon as the lines of a first page are there (a page and one: the screen's
   // rows are more than that); the load goes on behind it.
-  if (!load_start(video_rows(), start_progress())) {
+  if (!load_start(video_rows(), start_progress()) || damaged_in_first_page()) {
     swap_text_attr(kPlainAttr);
     clear_screen();
     cursor_home();
     fatal_error(safe_text(settings.file_name) + " is not a legal file");
   }
+  if (settings.one_screen && write_if_one_screen()) platform_exit(0);
   doc.loaded = 1;
   if (settings.read_stdin) stdin_from_terminal();
   doc.status_line = make_status_line(settings.file_name, doc.line_count, load_running());

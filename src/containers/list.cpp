@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/fatal.h"
+#include "platform/pages.h"
 
 namespace {
 constexpr int kChunkBits = 16;
@@ -19,6 +20,10 @@ using namespace list_bits;
 constexpr int kRoomShift = 48;
 constexpr uint64_t kByteMask = 0xFF;
 constexpr uint64_t kLong = uint64_t{1} << 60;  // with kOwned: a text of long_texts
+// With kOwned: the text was made from a view, whose source bytes (offset and length) are kept
+// in front of the text, so that a cut of the file can still be placed among the lines.
+constexpr uint64_t kOrigin = uint64_t{1} << 62;
+constexpr size_t kOriginBytes = 6;  // the offset's 40 bits, then the length's 8
 // An arena place: the block's number, then the offset in it.
 constexpr int kBlockBits = 20;
 constexpr size_t kBlockSize = size_t{1} << kBlockBits;
@@ -57,10 +62,66 @@ void set_record(List* list, int64_t id, uint64_t r) {
   slot_in(seg, id) = r - table_base(seg, r);
 }
 
-void new_chunk(ListSegment& seg, bool front) {
-  uint64_t* mem = new (std::nothrow) uint64_t[kChunkSize];
-  if (!mem) fatal_error("Cannot make a new list item");
-  std::unique_ptr<uint64_t[]> chunk(mem);
+constexpr size_t kChunkBytes = kChunkSize * sizeof(uint64_t);
+// A list that grows past its first chunk takes spaces of at least this many chunks, and of as
+// many as it already has, so that a long list takes few (the first holds what was expected).
+constexpr int64_t kMinSpaceChunks = 4;
+
+// Takes address space for chunks chunks (rounded up to whole populating steps); false when the
+// system will not give it (the heap is used then).
+bool add_space(List* list, int64_t chunks) {
+  const int64_t per_page =
+      std::max<int64_t>(1, static_cast<int64_t>(populate_step_bytes() / kChunkBytes));
+  chunks = (std::max(chunks, kMinSpaceChunks) + per_page - 1) / per_page * per_page;
+  auto space = std::make_unique<RecordSpace>();
+  void* b =
+      space_zeroed(static_cast<size_t>(chunks) * kChunkBytes, &space->mapped, &space->mapped_size);
+  if (!b) return false;
+  space->base = static_cast<uint64_t*>(b);
+  space->chunks = chunks;
+  list->spaces.push_back(std::move(space));
+  return true;
+}
+
+// A chunk from the list's last space, populating a step of it at a time; nullptr when it
+// is full (or there is none).
+uint64_t* chunk_from_space(List* list) {
+  if (list->spaces.empty()) return nullptr;
+  RecordSpace& sp = *list->spaces.back();
+  if (sp.used == sp.chunks) return nullptr;
+  if (sp.used == sp.populated) {
+    const int64_t step =
+        std::max<int64_t>(1, static_cast<int64_t>(populate_step_bytes() / kChunkBytes));
+    const int64_t n = std::min(step, sp.chunks - sp.populated);
+    space_populate(sp.base + sp.populated * kChunkSize, static_cast<size_t>(n) * kChunkBytes);
+    sp.populated += n;
+  }
+  return sp.base + (sp.used++) * kChunkSize;
+}
+
+int64_t chunk_count(const List* list) {
+  int64_t n = 0;
+  for (const ListSegment& seg : list->segments)
+    n += static_cast<int64_t>(seg.chunks.size());
+  return n;
+}
+
+void new_chunk(List* list, ListSegment& seg, bool front) {
+  uint64_t* mem = chunk_from_space(list);
+  if (!mem) {
+    // A list that is expected to be long, or grows past a chunk, takes a space.
+    const int64_t have = chunk_count(list);
+    const int64_t want = list->expected > 0 ? (list->expected + kChunkSize - 1) / kChunkSize : have;
+    list->expected = 0;
+    if ((want > 1 || have > 0) && add_space(list, std::max(want, have)))
+      mem = chunk_from_space(list);
+  }
+  RecordChunk chunk(mem, ChunkRelease{mem == nullptr});
+  if (!mem) {
+    uint64_t* heap = new (std::nothrow) uint64_t[kChunkSize];
+    if (!heap) fatal_error("Cannot make a new list item");
+    chunk.reset(heap);
+  }
   if (front) {
     seg.chunks.insert(seg.chunks.begin(), std::move(chunk));
     seg.base_id -= kChunkSize;
@@ -73,8 +134,8 @@ void new_chunk(ListSegment& seg, bool front) {
 int64_t new_slot(List* list, bool front) {
   if (front) {
     ListSegment& seg = list->segments.front();
-    if (list->count == 0 && seg.chunks.empty()) new_chunk(seg, false);
-    if (list->first_id == seg.base_id) new_chunk(seg, true);
+    if (list->count == 0 && seg.chunks.empty()) new_chunk(list, seg, false);
+    if (list->first_id == seg.base_id) new_chunk(list, seg, true);
     --list->first_id;
     seg.begin = list->first_id;
     ++list->count;
@@ -83,43 +144,92 @@ int64_t new_slot(List* list, bool front) {
   ListSegment& seg = list->segments.back();
   int64_t id = list->first_id + list->count;
   if (id - seg.base_id >= static_cast<int64_t>(seg.chunks.size()) * kChunkSize)
-    new_chunk(seg, false);
+    new_chunk(list, seg, false);
   ++list->count;
   return id;
 }
 
 bool is_arena_text(uint64_t r) { return (r & (kOwned | kLong)) == kOwned; }
 
-std::string_view arena_text(const List* list, uint64_t r) {
-  const uint64_t place = r & kValueMask;
-  return std::string_view(list->arena[place >> kBlockBits].get() + (place & (kBlockSize - 1)),
-                          (r >> kLengthShift) & kByteMask);
+const char* arena_at(const List* list, uint64_t place) {
+  return list->arena[place >> kBlockBits].get() + (place & (kBlockSize - 1));
 }
 
-// Stores an owned text and gives its record (without the mark flag).
-uint64_t own_text(List* list, std::string text) {
+std::string_view arena_text(const List* list, uint64_t r) {
+  return std::string_view(arena_at(list, r & kValueMask), (r >> kLengthShift) & kByteMask);
+}
+
+std::string_view long_text(const List* list, uint64_t r) {
+  std::string_view s = list->long_texts[r & kValueMask];
+  return (r & kOrigin) ? s.substr(kOriginBytes) : s;
+}
+
+// A view's source bytes as kept in front of a text made from it: offset, then length.
+struct Origin {
+  uint64_t offset = 0;
+  int length = 0;
+};
+void put_origin(char* at, const Origin& o) {
+  const uint64_t v = (o.offset & kValueMask) | static_cast<uint64_t>(o.length & 0xFF) << 40;
+  for (size_t i = 0; i < kOriginBytes; ++i)
+    at[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+Origin get_origin(const char* at) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < kOriginBytes; ++i)
+    v |= static_cast<uint64_t>(static_cast<unsigned char>(at[i])) << (8 * i);
+  return Origin{v & kValueMask, static_cast<int>((v >> 40) & 0xFF)};
+}
+// The origin an owned record keeps (kOrigin set).
+Origin origin_of(const List* list, uint64_t r) {
+  if (r & kLong) return get_origin(list->long_texts[r & kValueMask].data());
+  return get_origin(arena_at(list, r & kValueMask) - kOriginBytes);
+}
+
+// Stores an owned text longer than the arena takes, moved in, and gives its record.
+uint64_t own_long_text(List* list, std::string&& text) {
+  list->long_texts.push_back(std::move(text));
+  return kOwned | kLong | (list->long_texts.size() - 1);
+}
+
+// Stores an owned text, with the origin in front of it when one is given, and gives its record
+// (without the mark flag).
+uint64_t own_text(List* list, std::string_view text, const Origin* origin = nullptr) {
+  const size_t extra = origin ? kOriginBytes : 0;
   if (text.size() > kMaxArenaText) {
-    list->long_texts.push_back(std::move(text));
-    return kOwned | kLong | (list->long_texts.size() - 1);
+    std::string kept;
+    if (origin) {
+      char front[kOriginBytes];
+      put_origin(front, *origin);
+      kept.assign(front, kOriginBytes);
+    }
+    kept.append(text);
+    list->long_texts.push_back(std::move(kept));
+    return kOwned | kLong | (origin ? kOrigin : 0) | (list->long_texts.size() - 1);
   }
-  if (list->arena.empty() || kBlockSize - list->arena_used < text.size()) {
+  if (list->arena.empty() || kBlockSize - list->arena_used < text.size() + extra) {
     char* mem = new (std::nothrow) char[kBlockSize];
     if (!mem) fatal_error("Out of String Space");
     list->arena.emplace_back(mem);
     list->arena_used = 0;
+  }
+  if (origin) {
+    put_origin(list->arena.back().get() + list->arena_used, *origin);
+    list->arena_used += extra;
   }
   const uint64_t place =
       (static_cast<uint64_t>(list->arena.size() - 1) << kBlockBits) | list->arena_used;
   std::memcpy(list->arena.back().get() + list->arena_used, text.data(), text.size());
   list->arena_used += text.size();
   const uint64_t n = text.size();
-  return kOwned | place | (n << kLengthShift) | (n << kRoomShift);
+  return kOwned | (origin ? kOrigin : 0) | place | (n << kLengthShift) | (n << kRoomShift);
 }
 
 uint64_t record_of(List* list, Argument* arg, int flag) {
   uint64_t r = flag ? kFlag : 0;
   if (arg->tag == kTagString) {
-    r |= own_text(list, std::move(arg->text));
+    r |= arg->text.size() > kMaxArenaText ? own_long_text(list, std::move(arg->text))
+                                          : own_text(list, arg->text);
   } else {
     list->numbers.push_back(arg->number);
     r |= kNumber | (list->numbers.size() - 1);
@@ -134,16 +244,25 @@ bool lost_view(std::string_view v) { return !v.empty() && v.back() == '\0'; }
 
 // Back to an empty list with nothing allocated (the source stays).
 void list_free_items(List* list) {
+  list->file_lines.reset();
   list->segments.clear();
   list->segments.emplace_back();
   list->arena.clear();
   list->arena_used = 0;
   list->long_texts.clear();
   list->numbers.clear();
+  list->spaces.clear();
+  list->expected = 0;
   list->count = 0;
   list->first_id = 0;
 }
 }  // namespace
+
+RecordSpace::~RecordSpace() { space_free(mapped, mapped_size); }
+
+void list_expect(List* list, int64_t n) {
+  if (n > kChunkSize && list->spaces.empty()) list->expected = n;
+}
 
 List* list_new() {
   List* list = new (std::nothrow) List();
@@ -156,6 +275,7 @@ void list_free(List* list) { delete list; }
 void list_set_source(List* list, const char* base) { list->source = base; }
 
 int list_insert(Argument* arg, int flag, List* list) {
+  list->file_lines.reset();
   uint64_t r = record_of(list, arg, flag);
   set_record(list, new_slot(list, true), r);
   return 1;
@@ -167,8 +287,9 @@ int list_append(Argument* arg, int flag, List* list) {
   return 1;
 }
 
-int list_append_view(List* list, int64_t offset, int length, bool add_lf, int flag) {
-  uint64_t r = list_view_record(offset, length, add_lf);
+int list_append_view(List* list, int64_t offset, int length, bool add_lf, int flag,
+                     bool continues) {
+  uint64_t r = list_view_record(offset, length, add_lf, continues);
   if (flag) r |= kFlag;
   set_record(list, new_slot(list, false), r);
   return 1;
@@ -241,6 +362,10 @@ void list_splice(List* dst, List* src) {
   for (std::string& text : src->long_texts)
     dst->long_texts.push_back(std::move(text));
   dst->numbers.insert(dst->numbers.end(), src->numbers.begin(), src->numbers.end());
+  // dst's last space stays the one it fills (the spaces taken over are full or nearly).
+  dst->spaces.insert(dst->spaces.end() - (dst->spaces.empty() ? 0 : 1),
+                     std::make_move_iterator(src->spaces.begin()),
+                     std::make_move_iterator(src->spaces.end()));
   dst->count += src->count;
   list_free_items(src);
 }
@@ -254,6 +379,7 @@ void list_abandon(List* list) {
 }
 
 Argument* list_remove_head(List* list) {
+  list->file_lines.reset();
   ListItem head = list_head(list);
   uint64_t r = record(list, head.id);
   Argument* arg;
@@ -262,6 +388,7 @@ Argument* list_remove_head(List* list) {
   } else if (r & kLong) {
     arg = arg_new(kTagString, 0, {});
     arg->text = std::move(list->long_texts[r & kValueMask]);
+    if (r & kOrigin) arg->text.erase(0, kOriginBytes);
     list->long_texts[r & kValueMask] = std::string();
   } else if (r & kOwned) {
     arg = arg_new_str(arena_text(list, r));
@@ -320,8 +447,7 @@ std::string_view item_text_raw(ListItem item, bool& has_lf) {
     return {};
   }
   if (r & kOwned) {
-    std::string_view s = (r & kLong) ? std::string_view(item.list->long_texts[r & kValueMask])
-                                     : arena_text(item.list, r);
+    std::string_view s = (r & kLong) ? long_text(item.list, r) : arena_text(item.list, r);
     has_lf = !s.empty() && s.back() == '\n';
     return has_lf ? s.substr(0, s.size() - 1) : s;
   }
@@ -337,7 +463,7 @@ std::string_view item_text_raw(ListItem item, bool& has_lf) {
 std::string_view item_text(ListItem item, LineBuffer& buf) {
   uint64_t r = record(item.list, item.id);
   if (r & kNumber) return {};
-  if (r & kLong) return item.list->long_texts[r & kValueMask];
+  if (r & kLong) return long_text(item.list, r);
   if (r & kOwned) return arena_text(item.list, r);
   std::string_view v(item.list->source + (r & kValueMask), (r >> kLengthShift) & 0xFF);
   if (lost_view(v)) return "\n";
@@ -345,6 +471,34 @@ std::string_view item_text(ListItem item, LineBuffer& buf) {
   std::memcpy(buf.bytes, v.data(), v.size());
   buf.bytes[v.size()] = '\n';
   return std::string_view(buf.bytes, v.size() + 1);
+}
+
+std::string_view item_text_copy(ListItem item, LineBuffer& buf) {
+  const uint64_t r = record(item.list, item.id);
+  if (r & (kOwned | kNumber)) return item_text(item, buf);
+  const size_t n = (r >> kLengthShift) & 0xFF;
+  std::memcpy(buf.bytes, item.list->source + (r & kValueMask), n);
+  // Bytes cut away while they were copied read as zeros, in whatever order they were copied.
+  if (n > 0 && std::memchr(buf.bytes, '\0', n)) return "\n";
+  size_t size = n;
+  if (r & kAddLf) buf.bytes[size++] = '\n';
+  if (size == 0) return {};
+  return std::string_view(buf.bytes, size);
+}
+
+bool item_source_range(ListItem item, int64_t& offset, int& length) {
+  const uint64_t r = record(item.list, item.id);
+  if (r & kNumber) return false;
+  if (!(r & kOwned)) {
+    offset = static_cast<int64_t>(r & kValueMask);
+    length = static_cast<int>((r >> kLengthShift) & 0xFF);
+    return true;
+  }
+  if (!(r & kOrigin)) return false;
+  const Origin o = origin_of(item.list, r);
+  offset = static_cast<int64_t>(o.offset);
+  length = o.length;
+  return true;
 }
 
 bool item_is_view(ListItem item) { return !(record(item.list, item.id) & (kOwned | kNumber)); }
@@ -364,11 +518,29 @@ void item_set_flag(ListItem item, int flag) {
   r = flag ? (r | kFlag) : (r & ~kFlag);
 }
 
+bool item_continues(ListItem item) { return (record(item.list, item.id) & kContinues) != 0; }
+
+void item_set_continues(ListItem item, bool continues) {
+  uint64_t& r = slot_in(segment_of(item.list, item.id), item.id);
+  r = continues ? (r | kContinues) : (r & ~kContinues);
+}
+
 namespace {
 // The text of item (whose record, in the list's table places, is r) becomes text; r is updated.
-void set_text(ListItem item, uint64_t& r, std::string text) {
+void set_text(ListItem item, uint64_t& r, std::string_view text) {
+  // A view's source bytes go along with the text made from it, wherever that is kept.
+  Origin origin;
+  const bool has_origin = !(r & (kOwned | kNumber)) || (r & kOrigin);
+  if (!(r & (kOwned | kNumber)))
+    origin = Origin{r & kValueMask, static_cast<int>((r >> kLengthShift) & 0xFF)};
+  else if (r & kOrigin)
+    origin = origin_of(item.list, r);
   if ((r & kOwned) && (r & kLong) && text.size() > kMaxArenaText) {
-    item.list->long_texts[r & kValueMask] = std::move(text);
+    std::string& held = item.list->long_texts[r & kValueMask];
+    if (r & kOrigin)
+      held.replace(kOriginBytes, std::string::npos, text);
+    else
+      held = text;
     return;
   }
   // A text that fits the room of the old one takes its place (marking and unmarking a line
@@ -381,13 +553,18 @@ void set_text(ListItem item, uint64_t& r, std::string text) {
     return;
   }
   if (r & kLong) item.list->long_texts[r & kValueMask] = std::string();
-  const uint64_t flag = r & kFlag;
-  r = flag | own_text(item.list, std::move(text));
+  const uint64_t kept = r & (kFlag | kContinues);
+  r = kept | own_text(item.list, text, has_origin ? &origin : nullptr);
 }
 }  // namespace
 
 void item_set_text(ListItem item, std::string text) {
+  item_set_text_flag(item, text, item_flag(item));
+}
+
+void item_set_text_flag(ListItem item, std::string_view text, int flag) {
   uint64_t r = record(item.list, item.id);
-  set_text(item, r, std::move(text));
+  set_text(item, r, text);
+  r = flag ? (r | kFlag) : (r & ~kFlag);
   set_record(item.list, item.id, r);
 }

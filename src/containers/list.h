@@ -19,6 +19,7 @@
 #include "containers/argument.h"
 
 struct List;
+struct FileLineIndex;
 
 // A place in a List; the null item (no list) stands for "none".
 struct ListItem {
@@ -28,6 +29,32 @@ struct ListItem {
   bool operator==(const ListItem&) const = default;
 };
 
+// Internal: a chunk of records, from the heap or from one of the list's record spaces (then
+// the space gives the memory back, not the chunk).
+struct ChunkRelease {
+  bool heap = true;
+  void operator()(uint64_t* p) const {
+    if (heap) delete[] p;
+  }
+};
+using RecordChunk = std::unique_ptr<uint64_t[], ChunkRelease>;
+
+// Internal: address space taken in one step for many chunks of a growing list, filled from the
+// front; its pages are put in place in steps of several chunks as they are opened, not one
+// fault each.
+struct RecordSpace {
+  RecordSpace() = default;
+  RecordSpace(const RecordSpace&) = delete;
+  RecordSpace& operator=(const RecordSpace&) = delete;
+  ~RecordSpace();
+  uint64_t* base = nullptr;
+  int64_t chunks = 0;     // how many chunks it has room for
+  int64_t used = 0;       // how many are handed out
+  int64_t populated = 0;  // the chunks before this have memory behind them
+  void* mapped = nullptr;
+  size_t mapped_size = 0;
+};
+
 // Internal: a run of chunks of records with consecutive ids. A list joined from others holds
 // each one's chunks as they were (a segment each), so that joining copies no records.
 struct ListSegment {
@@ -35,7 +62,7 @@ struct ListSegment {
   int64_t begin = 0;    // the first id the segment holds (ids before it are the last one's)
   // Added to the table places its records hold: arena places, long texts, integers.
   uint64_t owned_base = 0, long_base = 0, numbers_base = 0;
-  std::vector<std::unique_ptr<uint64_t[]>> chunks;
+  std::vector<RecordChunk> chunks;
 };
 
 struct List {
@@ -50,6 +77,12 @@ struct List {
   size_t arena_used = 0;
   std::deque<std::string> long_texts;  // owned texts longer than that (a deque: views stay valid)
   std::vector<int64_t> numbers;        // integer payloads
+  // Internal: where the chunks of a long list come from, and how many records are expected.
+  std::vector<std::unique_ptr<RecordSpace>> spaces;
+  int64_t expected = 0;
+  // Where each file line starts (file_lines.h), made as it is asked for; dropped when the
+  // items before the last one change.
+  std::shared_ptr<FileLineIndex> file_lines;
 };
 
 // Room for any line text of the main buffer (at most 241 bytes) and a line feed.
@@ -67,7 +100,8 @@ int list_insert(Argument* arg, int flag, List* list);
 int list_append(Argument* arg, int flag, List* list);
 // Appends a line whose text is source[offset, offset + length) followed, when add_lf is set,
 // by a line feed. length is at most 255.
-int list_append_view(List* list, int64_t offset, int length, bool add_lf, int flag);
+int list_append_view(List* list, int64_t offset, int length, bool add_lf, int flag,
+                     bool continues = false);
 // What the eight-byte record of an item holds: a view's offset and length, or for an owned text
 // or an integer its place in the list's tables; and the item's kind and flag.
 namespace list_bits {
@@ -77,14 +111,20 @@ constexpr uint64_t kOwned = uint64_t{1} << 56;
 constexpr uint64_t kAddLf = uint64_t{1} << 57;
 constexpr uint64_t kFlag = uint64_t{1} << 58;
 constexpr uint64_t kNumber = uint64_t{1} << 59;
+// The item goes on with the file line of the item before it (the loader cut that line there).
+constexpr uint64_t kContinues = uint64_t{1} << 61;
 }  // namespace list_bits
 
 // The record list_append_view stores, made ahead so that many are appended at once.
-inline uint64_t list_view_record(int64_t offset, int length, bool add_lf) {
+inline uint64_t list_view_record(int64_t offset, int length, bool add_lf,
+                                 bool continues = false) {
   using namespace list_bits;
   return (static_cast<uint64_t>(offset) & kValueMask) |
-         (static_cast<uint64_t>(length & 0xFF) << kLengthShift) | (add_lf ? kAddLf : 0);
+         (static_cast<uint64_t>(length & 0xFF) << kLengthShift) | (add_lf ? kAddLf : 0) |
+         (continues ? kContinues : 0);
 }
+// The record's item goes on with the file line of the item before it.
+inline bool record_continues(uint64_t r) { return (r & list_bits::kContinues) != 0; }
 // A view record whose item is not flagged: its text is source[offset, offset + length), with a
 // line feed added when the record says so.
 inline bool record_is_plain_view(uint64_t r) {
@@ -102,6 +142,9 @@ inline bool record_adds_lf(uint64_t r) { return (r & list_bits::kAddLf) != 0; }
 // reading many at once: *records points at item n's, and the count is returned (0 outside
 // 1..count). Valid until the list changes.
 int64_t list_records_at(List* list, int64_t n, const uint64_t** records);
+// Tells the list that about n more items are coming (a guess: more or fewer may come), so that
+// their records' room is taken in one step rather than a chunk at a time.
+void list_expect(List* list, int64_t n);
 // Appends n lines made by list_view_record, in order.
 void list_append_views(List* list, const uint64_t* records, size_t n);
 // Moves every item of src, in order, to the end of dst; src is left empty. The view records
@@ -132,6 +175,13 @@ std::string_view item_text(ListItem item, LineBuffer& buf);
 // full text ends with a line feed. The bytes as the source holds them: a lost view is not told
 // apart here.
 std::string_view item_text_raw(ListItem item, bool& has_lf);
+// item_text, copied into buf when it is the source's bytes, so that it stays as it was read
+// whatever happens to the mapped file meanwhile: bytes lost during the copy (a NUL among them,
+// which no line holds) make it an empty line, a lone line feed. For texts that are kept.
+std::string_view item_text_copy(ListItem item, LineBuffer& buf);
+// The source bytes the item's line was read from: for a view, and for a text made from one
+// (a marked line); false for any other item.
+bool item_source_range(ListItem item, int64_t& offset, int& length);
 // True when the item's text is the source bytes unchanged (or with a line feed added).
 bool item_is_view(ListItem item);
 int64_t item_view_offset(ListItem item);
@@ -139,5 +189,11 @@ int64_t item_view_offset(ListItem item);
 int item_view_length(ListItem item);
 int item_flag(ListItem item);
 void item_set_flag(ListItem item, int flag);
+// Whether the item goes on with the file line of the item before it (false for the first line
+// of each file line); kept when the text or the flag changes.
+bool item_continues(ListItem item);
+void item_set_continues(ListItem item, bool continues);
 // The item's text becomes text (owned by the list from now on).
 void item_set_text(ListItem item, std::string text);
+// The same, a copy of text, and the item's flag becomes flag, in one step.
+void item_set_text_flag(ListItem item, std::string_view text, int flag);

@@ -11,6 +11,7 @@
 #include "core/env.h"
 #include "core/fatal.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "external/interpreter.h"
 #include "help/shared_strings.h"
 #include "paths/find_on_path.h"
@@ -29,6 +30,8 @@ constexpr const char* kDefaultEditor = "vi";
 constexpr const char* kLauncher = "qse";
 constexpr const char* kBrowser = "qs";
 constexpr std::string_view kNeedsFileText = "The editor needs a file: this text came from a pipe";
+constexpr std::string_view kNeedsPlainText =
+    "The editor needs a plain file: this text was decompressed";
 
 std::string restart_options() {
   std::string o = "-";
@@ -37,7 +40,10 @@ std::string restart_options() {
   if (settings.expand_tabs == 0) o += "t";
   if (settings.seven_bit_mode == 1) o += "w";
   if (settings.byte_glyphs == 1) o += "a";
+  if (settings.force_utf8 == 1) o += "u";
   if (settings.fixed_height == 1) o += "f";
+  if (settings.decompress_off == 1) o += "z";
+  if (settings.less_keys == 1) o += "k";
   if (settings.chain_on_exit == 1) o += "i";
   o += "se";
   return o;
@@ -119,15 +125,19 @@ std::string edit_batch_name() {
 std::string write_edit_batch() {
   const std::string editor = editor_command();
   const std::string name = edit_batch_name();
-  const std::string dir = make_private_dir("qs-edit.");
-  if (dir.empty()) fatal_error("Cannot Open Batch File");
+  std::string why;
+  const std::string dir = make_private_dir("qs-edit.", &why);
+  if (dir.empty()) fatal_error("Cannot Open Batch File (no safe directory for it: " + why + ")");
   const std::string batch = dir + "/" + name;
 
   std::string text = "cd " + shell_quote(fil_path->drive + fil_path->dir) + " || exit 1\n";
   text += editor + " " + editor_argument(fil_path->last) + "\n";
+  // The editor's status is the script's, so that the launcher sees an editor not found (127).
+  text += "qs_status=$?\n";
   const bool have_start_dir = cur_dir_path && !cur_dir_path->dir.empty();
   const std::string start_dir = have_start_dir ? cur_dir_path->drive + cur_dir_path->dir : "/";
   text += "cd " + shell_quote(start_dir) + "\n";
+  text += "exit $qs_status\n";
   restart_args = restart_arguments(editor);
 
   write_batch(batch, text);
@@ -135,11 +145,12 @@ std::string write_edit_batch() {
 }
 
 void edit_file() {
-  if (settings.read_stdin) {
-    // There is no file to hand over: the text came from standard input.
+  if (settings.read_stdin || doc.decompressed) {
+    // There is no file to hand over: the text came from standard input, or the file holds it
+    // compressed (an editor would show, or write back, the compressed bytes).
     beep();
     window_clear(message_window);
-    con_write(kNeedsFileText);
+    con_write(settings.read_stdin ? kNeedsFileText : kNeedsPlainText);
     while (key_waiting() == Key::None) {
     }
     position_report();

@@ -188,18 +188,22 @@ bool expand_piece(const unsigned char* s, int rest, NextSpecial next, unsigned c
 
 // The fast loader's place in the input and the line state it carries.
 struct Taker {
-  Taker(List* l, int c, int r) : list(l), cut(c), rebuilding(r) {}
+  Taker(List* l, const State& st)
+      : list(l), cut(st.cut_pending), rebuilding(st.rebuilding), in_line(st.in_line) {}
   List* list;
   int cut;
   int rebuilding;
+  int in_line;
   unsigned char expanded[kColumnBudget + 1];
   // View records not yet in the list (they go in batches; an owned line goes after them).
   static constexpr size_t kBatch = 512;
   uint64_t batch[kBatch];
   size_t batched = 0;
 
-  void view(size_t p, int length, bool add_lf) {
-    batch[batched++] = list_view_record(static_cast<int64_t>(p), length, add_lf);
+  // A piece stored as a view (by_cut: it ended at the column limit, not at a line end).
+  void view(size_t p, int length, bool add_lf, bool by_cut) {
+    batch[batched++] = list_view_record(static_cast<int64_t>(p), length, add_lf,
+                                        piece_stored(in_line, by_cut));
     if (batched == kBatch) flush();
   }
   void flush() {
@@ -224,8 +228,9 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
     if (m == 0 && was_cut) {  // a blank remainder of a cut line is dropped
       tk.cut = 0;
       tk.rebuilding = 1;
+      piece_dropped(tk.in_line, true);
     } else {
-      tk.view(p, m, true);
+      tk.view(p, m, true, true);
       tk.cut = was_cut ? 0 : 1;
       tk.rebuilding = 0;
     }
@@ -242,11 +247,12 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
     if (m == 0 && tk.cut) {  // the empty remainder of a line cut exactly at its end
       tk.cut = 0;
       tk.rebuilding = 1;
+      piece_dropped(tk.in_line, false);
     } else {
       if (t == kLineFeed && m == n)
-        tk.view(p, n + 1, false);
+        tk.view(p, n + 1, false, false);
       else
-        tk.view(p, m, true);
+        tk.view(p, m, true, false);
       tk.cut = 0;
       tk.rebuilding = 0;
     }
@@ -262,19 +268,73 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
     if (m == 0 && (by_cut ? was_cut : tk.cut)) {
       tk.cut = 0;
       tk.rebuilding = 1;
+      piece_dropped(tk.in_line, by_cut);
     } else {
       tk.expanded[m] = static_cast<unsigned char>(kLineFeed);
       tk.flush();
       store_text(
           tk.list,
           std::string_view(reinterpret_cast<const char*>(tk.expanded), static_cast<size_t>(m) + 1),
-          0);
+          0, piece_stored(tk.in_line, by_cut));
       tk.cut = by_cut && !was_cut ? 1 : 0;
       tk.rebuilding = 0;
     }
     return p + static_cast<size_t>(used);
   }
   return 0;
+}
+
+// Takes the common pieces from p straight from the bitmap of the block that starts at from:
+// plain bytes ended by a line feed within the columns, the last of them not a blank to strip
+// (an empty line only where no cut line goes on), and the 79 columns of a longer run of plain
+// bytes, cut there. Each special byte is found by clearing the one before it. The position of
+// the first piece it leaves (p when none), at most starts_end.
+template <bool kExpand>
+inline size_t take_short_lines(Taker& tk, const unsigned char* base, size_t p, size_t from,
+                               size_t starts_end, const uint64_t* bits) {
+  size_t at = p - from;
+  size_t w = at >> 6;
+  uint64_t word = bits[w] & (~uint64_t{0} << (at & 63));
+  while (p < starts_end) {
+    while (word == 0 && ((w + 1) << 6) < at + kWindow)
+      word = bits[++w];
+    if (word == 0) {
+      // No special byte within the window: the piece is cut after 79 columns, as the line
+      // rules cut it, its trailing blanks dropped (a blank remainder of a cut line with them).
+      const int was_cut = tk.rebuilding ? 1 : tk.cut;
+      const int m = strip<kExpand>(base + p, kCutColumns);
+      if (m == 0 && was_cut) {
+        tk.cut = 0;
+        tk.rebuilding = 1;
+        piece_dropped(tk.in_line, true);
+      } else {
+        tk.view(p, m, true, true);
+        tk.cut = was_cut ? 0 : 1;
+        tk.rebuilding = 0;
+      }
+      p += kCutColumns;
+      at += kCutColumns;
+      w = at >> 6;
+      word = bits[w] & (~uint64_t{0} << (at & 63));
+      continue;
+    }
+    const size_t q = (w << 6) + static_cast<size_t>(std::countr_zero(word));
+    const size_t n = q - at;
+    if (n >= static_cast<size_t>(kCutColumns) || base[from + q] != kLineFeed) return p;
+    if (n == 0) {
+      if (tk.cut) return p;
+    } else {
+      const unsigned last = base[from + q - 1];
+      if (last == kBlank || (!kExpand && last == kTab)) return p;
+    }
+    tk.view(p, static_cast<int>(n) + 1, false, false);
+    tk.cut = 0;
+    tk.rebuilding = 0;
+    p = from + q + 1;
+    at = q + 1;
+    word &= word - 1;
+  }
+  return p;
 }
 
 // Takes plain pieces from p while p is before limit and the bytes they need are there (all of
@@ -285,7 +345,7 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
                   State& st, List* list, bool& blocked) {
   constexpr size_t kBlock = size_t{32} << 10;  // piece starts marked at a time
   uint64_t bits[(kBlock + kWindow) / 64 + 4];
-  Taker tk(list, st.cut_pending, st.rebuilding);
+  Taker tk(list, st);
   blocked = false;
   // Marked in growing blocks: where a piece soon stops the run (high bytes with bit 7 read as
   // characters), little is marked for nothing.
@@ -298,6 +358,8 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
       const size_t from = p;
       mark_specials<kExpand, kGlyphs>(base + from, starts_end - 1 + kWindow - from, bits);
       while (p < starts_end) {
+        p = take_short_lines<kExpand>(tk, base, p, from, starts_end, bits);
+        if (p >= starts_end) break;
         const size_t at = p - from;
         auto next_in_piece = [&](int i) { return next_special(bits, at + static_cast<size_t>(i)); };
         size_t next = take_piece<kExpand, kGlyphs>(tk, base, p, next_in_piece(0),
@@ -333,6 +395,7 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
   tk.flush();
   st.cut_pending = tk.cut;
   st.rebuilding = tk.rebuilding;
+  st.in_line = tk.in_line;
   return p;
 }
 
@@ -365,6 +428,12 @@ void report(const Hooks* hooks, size_t done, size_t& next_report) {
 RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, const Options& opt,
                     const Hooks* hooks) {
   const TakePlain take = take_plain_for(opt);
+  // The room for the records of the bytes there are, taken at once (a line of a log or of text
+  // is seldom shorter than this).
+  constexpr size_t kShortLine = 40;
+  const size_t known = std::min(to, feed.avail);
+  if (feed.complete && known > from)
+    list_expect(list, static_cast<int64_t>((known - from) / kShortLine));
   const bool reporting = hooks && hooks->progress && hooks->every > 0;
   size_t next_report = reporting ? from + hooks->every : SIZE_MAX;
   Piece pc;

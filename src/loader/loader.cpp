@@ -28,8 +28,10 @@
 #include "containers/stack.h"
 #include "core/fatal.h"
 #include "core/settings.h"
+#include "decompress/format.h"
 #include "document/document.h"
 #include "loader/bytes.h"
+#include "loader/compressed.h"
 #include "loader/internal.h"
 #include "loader/stream_feed.h"
 #include "platform/clock.h"
@@ -84,6 +86,7 @@ struct Stopped {};
 
 struct Job {
   FileHandle file;
+  Compression packed = Compression::kNone;
   const unsigned char* map = nullptr;  // the mapped file, whose read pages are given back
   size_t size = 0;                     // the file's size, 0 when not known
   size_t page = 4096;
@@ -153,9 +156,13 @@ void read_ahead(Job& j, size_t done) {
   j.asked = end;
 }
 
+// The read pages are given back in strides of this many bytes during the load (each release
+// costs every thread of the process a flush of its address cache) and all at once after it.
+constexpr size_t kReleaseStride = size_t{32} << 20;
+
 void release_pages(Job& j, size_t done) {
   size_t upto = done / j.page * j.page;
-  if (upto <= j.released) return;
+  if (upto <= j.released || (done < j.size && upto - j.released < kReleaseStride)) return;
   pages_advise(j.map + j.released, upto - j.released, PageUse::kDontNeed);
   j.released = upto;
 }
@@ -297,6 +304,8 @@ size_t read_budget() {
 
 // How the last load ended: 0 when the text was found not legal (or reading failed).
 int last_result = 1;
+// Who a compressed file's whole load tells of its progress.
+LoadProgress j_progress = nullptr;
 
 // The job is over (its thread has ended or is told to): joined, its lines taken, its bytes
 // kept, its word for the message row set (none when it was stopped).
@@ -312,7 +321,7 @@ void finish_job(bool stopped) {
     list_splice(doc.lines, b);
     list_free(b);
   }
-  list_free(j.cur);
+  if (j.cur) list_free(j.cur);
   doc.line_count = doc.lines->count;
   bool cut_short = false, failed = false;
   if (j.feed) {
@@ -372,6 +381,15 @@ bool make_job() {
   j.page = page_bytes();
   // Standard input already read in part (by a shell's read before) goes on from where it is.
   const bool from_start = !settings.read_stdin || at_start(fd);
+  // A compressed file (told by its first bytes) is loaded as the text it holds: see
+  // load_packed.
+  j.packed = regular && info.size > 0 && from_start && !settings.decompress_off
+                 ? file_compression(fd)
+                 : Compression::kNone;
+  if (j.packed != Compression::kNone) {
+    j.file = std::move(file);
+    return true;
+  }
   if (regular && info.size > 0 && from_start) {
     j.size = static_cast<size_t>(info.size);
     if (const char* map = file_map(fd, j.size)) {
@@ -397,8 +415,37 @@ bool make_job() {
 
 }  // namespace
 
+// A compressed file: its text comes through a pipe from the decompressor and is loaded whole
+// on this thread, as piped text is (no colours removed, within the memory budget).
+int load_packed(LoadProgress progress) {
+  FileHandle file = std::move(job->file);
+  const Compression packed = job->packed;
+  job->show = progress;
+  job->started = loader::progress_clock();
+  auto load_piped = [](int text_fd, void*) -> int {
+    Job& j = *job;
+    j.budget = read_budget();
+    j.feed = std::make_unique<StreamFeed>(text_fd, false, j.budget, nullptr, nullptr,
+                                          kHandOnMillis);
+    j.base = reinterpret_cast<const char*>(j.feed->base);
+    j.cur = list_new();
+    list_set_source(j.cur, j.base);
+    list_set_source(doc.lines, j.base);
+    run(j);
+    const bool shown = j.shown;
+    load_take();
+    if (last_result && shown && j_progress) j_progress(0, 0, doc.line_count);
+    return last_result;
+  };
+  j_progress = progress;
+  const int ok = load_compressed(file.fd(), packed, load_piped, nullptr);
+  if (job) load_stop();  // nothing could be started
+  return ok;
+}
+
 int load_start(int64_t first_lines, LoadProgress progress) {
   if (!make_job()) return 0;
+  if (job->packed != Compression::kNone) return load_packed(progress);
   Job& j = *job;
   if (!stop_registered) stop_registered = std::atexit(stop_at_exit) == 0;
   try {
@@ -479,6 +526,7 @@ void load_stop() {
 
 int load_file(LoadProgress progress) {
   if (!make_job()) return 0;
+  if (job->packed != Compression::kNone) return load_packed(progress);
   Job& j = *job;
   j.show = progress;
   j.started = loader::progress_clock();

@@ -36,7 +36,22 @@ struct State {
   int underline_mode = 0;  // toggled by ^B and ^S; printable characters are underlined
   int rebuilding = 0;      // an empty remainder of a cut line was just dropped; the next piece
                            // is built in its place (it keeps the dropped piece's was_cut)
+  int in_line = 0;         // the next piece stored goes on with the file line of the last one
+                           // stored (no line end came since, and that line's start is stored)
 };
+
+// The file's own lines, by the loader's line ends (whatever byte the rules read as one): a piece
+// goes on with the file line before it unless a line end came since that line's start. A stored
+// piece tells whether it goes on (cut: it ended before a line end); a dropped piece that began a
+// file line leaves that start to the next piece stored.
+inline bool piece_stored(int& in_line, bool cut) {
+  const bool goes_on = in_line != 0;
+  in_line = cut ? 1 : 0;
+  return goes_on;
+}
+inline void piece_dropped(int& in_line, bool cut) {
+  if (!cut) in_line = 0;
+}
 
 // How the line display reads a text, as far as the next byte is concerned: an underline
 // sequence is "_" BS X, read greedily from the left; X may be any byte.
@@ -57,7 +72,9 @@ struct Piece {
   unsigned char bytes[kMaxTextUtf8 + 16];
   Parse before[kMaxTextUtf8 + 16];
   int len = 0;
-  int flag = 0;  // the text holds an underline sequence
+  int flag = 0;            // the text holds an underline sequence
+  bool continues = false;  // the piece goes on with the file line of the one before it
+  bool cut = false;        // it ended before a line end (the column limit, a stop byte, the end)
 
   Parse parse() const { return len == 0 ? kAtUnit : parse_step(before[len - 1], bytes[len - 1]); }
   void push(unsigned c) {
@@ -143,6 +160,7 @@ int replacement_byte(Reader& in, bool& not_legal) {
 template <class Reader>
 LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
   pc.len = 0;
+  pc.cut = false;
   int budget = kColumnBudget;
   bool at_end = false, stopped = false, not_legal = false;
   const int max_text = opt.utf8 ? kMaxTextUtf8 : kMaxText;
@@ -287,6 +305,7 @@ LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
   // remainder. Only the last piece of the file may be a single character without one.
   if (pc.len > 0 && pc.last() != kLineFeed && (pc.len > 1 || stopped)) {
     st.cut_pending = 1;
+    pc.cut = true;
     pc.push(kLineFeed);
   }
   // No white space before the line feed, and no underline prefix without its character.
@@ -318,6 +337,7 @@ LineResult read_line(Reader& in, State& st, const Options& opt, Piece& pc) {
     // The empty remainder of a line cut exactly at its end is dropped.
     if (pc.len == 1 && is_white(pc.bytes[0]) && st.cut_pending && was_cut) {
       st.cut_pending = 0;
+      piece_dropped(st.in_line, pc.cut);
       if (in.at_stop()) {
         st.rebuilding = 1;
         return LineResult::kStop;
@@ -328,6 +348,7 @@ LineResult read_line(Reader& in, State& st, const Options& opt, Piece& pc) {
   }
   if (was_cut) st.cut_pending = 0;
   if (pc.len == 0) return LineResult::kEnd;
+  pc.continues = piece_stored(st.in_line, pc.cut);
   pc.flag = 0;
   for (int i = 0; i < pc.len; ++i)
     if (pc.before[i] == kAfterPrefix) pc.flag = 1;

@@ -16,7 +16,9 @@
 #include "output/print_file.h"
 #include "output/print_printer.h"
 #include "quit/quit.h"
+#include "screen/command_table.h"
 #include "screen/console.h"
+#include "screen/follow.h"
 #include "screen/keys.h"
 #include "screen/layout.h"
 #include "screen/line_display.h"
@@ -25,9 +27,14 @@
 namespace {
 enum Entry { kHelp, kPrint, kBrowse, kSearch, kMark, kDos, kEdit, kQuit, kInfo, kEntryCount };
 
-// The column of the blank before each word in the menu bar, and the word's letter.
+// The column of the blank before each word in the menu bar.
 constexpr int kColumns[kEntryCount] = {1, 7, 14, 22, 30, 36, 41, 47, 53};
-constexpr char kLetters[kEntryCount] = {'H', 'P', 'B', 'S', 'M', 'D', 'E', 'Q', 'I'};
+// The entries are the command table's main menu rows, in the order of the bar.
+static_assert(static_cast<int>(CommandId::kMenuInfo) - static_cast<int>(CommandId::kMenuHelp) ==
+              kInfo - kHelp);
+int entry_of(CommandId command) {
+  return static_cast<int>(command) - static_cast<int>(CommandId::kMenuHelp);
+}
 constexpr int kHeaderRow = 0;
 constexpr int kTextTop = 1, kTextBottom = 22, kLastCol = 79;
 
@@ -76,6 +83,7 @@ void select(MainMenu& menu, int entry) {
 void help_frame(int page) {
   const ConsoleGuard console_kept;
   std::unique_ptr<SavedArea> covered(screen_save(kTextTop, 0, kLastCol, kTextBottom));
+  const ScreenLayer help(kTextBottom + 1);  // the page keeps its rows at any height
   show_help_page(page);
   screen_restore(covered.release());
 }
@@ -147,7 +155,11 @@ void run_entry(MainMenu& menu, int entry, bool by_letter) {
         menu.ran(mark_frame());
       break;
     }
-    case kDos: menu.ran({1, dos_shell()}); break;
+    case kDos: {
+      const HeightHold shell_output;  // the shell's words stay until its last key
+      menu.ran({1, dos_shell()});
+      break;
+    }
     case kEdit:
       if (by_letter) select(menu, kEdit);
       if (edit_menu() == -1) {
@@ -181,9 +193,8 @@ void dispatch(MainMenu& menu, KeyCode key) {
     menu.ran({1, restore_header()});
   } else if (key == Key::F1) {
     help_frame(menu.selected);
-  } else {
-    for (int i = 0; i < kEntryCount; ++i)
-      if (key == kLetters[i]) run_entry(menu, i, true);
+  } else if (const KeyBinding* b = find_binding(key, kMenuKeys)) {
+    run_entry(menu, entry_of(b->command), true);
   }
 }
 }  // namespace
@@ -193,6 +204,7 @@ Done main_menu() {
   window_clear(header_window);
   con_write(shared.menu_bar);
   draw_highlight(menu.selected);
+  const ScreenLayer bar(1);  // the bar stays on the header row; the screen below follows
   do {
     set_echo(0);
     dispatch(menu, key_upper(read_key()));

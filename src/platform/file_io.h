@@ -70,10 +70,18 @@ bool at_start(int fd);
 // Reads at most n bytes (a signal's interruption is tried again): the count, 0 at the end, -1
 // when reading failed.
 int64_t read_some(int fd, void* buf, size_t n);
+// Reads at most n bytes from offset of a regular file, leaving its position: as read_some.
+int64_t read_at(int fd, uint64_t offset, void* buf, size_t n);
 // Writes all of text; false when any of it could not be written.
 bool write_all(int fd, std::string_view text);
 // Empties the open file; false when it cannot.
 bool truncate_file(int fd);
+// Makes sure the bytes [offset, offset + length) of the open file fd can be written before
+// anything is: false (errno EFBIG) when they would pass the file-size limit, false (ENOSPC,
+// EDQUOT) when the file system cannot give the room. The space is set aside without changing
+// the file's size or bytes. True where it cannot be set aside (a device, a file system that
+// does not reserve): the writes themselves tell then.
+bool reserve_space(int fd, uint64_t offset, uint64_t length);
 
 // The running program's own file (its full name), or "" when the system does not say.
 std::string program_file();

@@ -307,4 +307,76 @@ TEST_F(SearchCommandTest, TheFoundLineIsHighlightedAsCharacters) {
   EXPECT_EQ(attr_at(1, 6), highlight_attr);
 }
 
+// Text read byte per glyph (an 8-bit file): a typed character is the byte of its code page 437
+// glyph, so "ß" finds the byte E1 and "Größe" the bytes of the word; a character
+// with no glyph rings the bell and is left out.
+TEST_F(SearchCommandTest, TypedCharactersOfAnEightBitTextAreItsBytes) {
+  settings.eight_bit_text = 1;
+  buffer(40, {{3, "die Stra\xE1" "e\n"}, {7, "Gr\x94\xE1" "e\n"}});
+  EXPECT_TRUE(run(0, "\xC3\x9F<Enter><Enter>"));
+  EXPECT_EQ(trimmed(1), "die Stra\xE1" "e");
+  EXPECT_EQ(attr_at(1, 8), highlight_attr);
+  EXPECT_EQ(cells_utf8(1, 8, 1), "\xC3\x9F");
+  top(1);
+  EXPECT_TRUE(run(0, "Gr\xC3\xB6\xC3\x9F" "e<Enter><Enter>"));
+  EXPECT_EQ(trimmed(1), "Gr\x94\xE1" "e");
+  const int before = bells();
+  top(1);
+  EXPECT_TRUE(run(0, "x\xE4\xB8\xAD<Enter>"));  // 中 has no glyph: the bell, and "x" is sought
+  EXPECT_EQ(bells(), before + 1);
+  EXPECT_EQ(cells_utf8(6, 0, 3), "\"x\"");
+}
+
+}  // namespace
+
+namespace {
+// Without pauses the hits are found by threads, a round of chunks at a time, and marked in file
+// order; with pauses, one pass per hit. Over a buffer of many chunks, with lines marked before,
+// lines that hold the first block only, UTF-8 and a hit on the last line, both give the same
+// buffer and the same end.
+TEST_F(SearchCommandTest, SearchAndMarkWithoutPauseMarksWhatOnePassPerHitMarks) {
+  if (!marks_available()) GTEST_SKIP() << "needs the marks module";
+  constexpr int kLines = 60000;
+  auto fill = [&] {
+    program_reset(1);
+    shared.hint_line = "F1=Help" + std::string(73, ' ');
+    std::vector<std::pair<int, std::string>> special;
+    std::vector<int> flagged;
+    for (int k = 7; k <= kLines; k += 97) {
+      if (k % 3 == 0)
+        special.push_back({k, "a foo then bar " + std::to_string(k) + "\n"});
+      else if (k % 3 == 1)
+        special.push_back({k, "only foo here\n"});  // the first block without the second
+      else
+        special.push_back({k, "R\xC3\xA9my foo x bar\n"});
+      if (k % 5 == 0) {
+        special.back().second = "_\bo_\bl_\bd " + special.back().second;
+        flagged.push_back(k);
+      }
+    }
+    special.push_back({kLines, "last foo bar\n"});
+    buffer(kLines, special, flagged);
+  };
+  fill();
+  int hits = 0;
+  for (ListItem it = list_head(doc.lines); it; it = item_next(it)) {
+    LineBuffer buf;
+    const std::string t = de_mark(item_text(it, buf));
+    const size_t f = t.find("foo");
+    hits += f != std::string::npos && t.find("bar", f) != std::string::npos;
+  }
+  EXPECT_FALSE(run(1, "foo * bar<Enter>yy" + std::string(static_cast<size_t>(hits), 'y')));
+  std::vector<std::string> paused;
+  for (int k = 1; k <= kLines; ++k)
+    paused.push_back(text_of(k) + char('0' + item_flag(list_item_at(doc.lines, k))));
+  const int64_t paused_top = browse.top_line;
+
+  fill();
+  EXPECT_FALSE(run(1, "foo * bar<Enter>yn"));
+  EXPECT_EQ(browse.top_line, paused_top);
+  for (int k = 1; k <= kLines; ++k)
+    ASSERT_EQ(text_of(k) + char('0' + item_flag(list_item_at(doc.lines, k))),
+              paused[static_cast<size_t>(k - 1)])
+        << "line " << k;
+}
 }  // namespace
