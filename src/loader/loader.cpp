@@ -296,10 +296,12 @@ void run(Job& j) {
 
 size_t read_budget() {
   if (loader::read_budget > 0) return loader::read_budget;
-  // Half of what the machine and the limits leave when the load starts: neither the system's
-  // refusal nor its killer of programs that take too much is met.
+  // A quarter of what the machine and the limits leave when the load starts (the space set
+  // aside for the bytes, the records' own reservations and the threads' count against an
+  // address-space limit too): neither the system's refusal nor its killer of programs that
+  // take too much is met.
   const size_t room = memory_room_bytes();
-  return room == SIZE_MAX ? SIZE_MAX : room / 2;
+  return room == SIZE_MAX ? SIZE_MAX : room / 4;
 }
 
 // How the last load ended: 0 when the text was found not legal (or reading failed).
