@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/commands.h"
+#include "app/loading.h"
 #include "containers/file_lines.h"
 #include "document/document.h"
 #include "search/pager_search.h"
@@ -19,6 +20,7 @@
 #include "external/editor.h"
 #include "external/shell.h"
 #include "help/shared_strings.h"
+#include "loader/loader.h"
 #include "marks/marks.h"
 #include "menus/main_menu.h"
 #include "output/print_file.h"
@@ -56,6 +58,7 @@ void browse_loop() {
   constexpr int64_t kMaxCount = int64_t{1} << 50;
   constexpr int64_t kIdleItems = int64_t{1} << 20;  // file line table built per idle poll
   bool table_built = false;  // nothing left for idle polls: the keyboard may wait untimed
+  loading_reset();
   set_screen_base(redraw_browse_screen);  // what a mode on the screen is drawn over at a new height
   hide_cursor();
   set_line_painter(paint_matches);
@@ -71,12 +74,13 @@ void browse_loop() {
       if (doc.loaded == 1) browse.top_line = draw_page(browse.top_line);
       position_report();
     }
+    take_loaded_lines();
     if (tell_lost_lines()) notice_shown = true;
     if (tell_load_note()) notice_shown = true;
     // The key is looked at before it is taken, so Ctrl-Break is seen here before any
     // command can read it. key_waiting itself rests a little on each idle poll, or until there
     // is news when nothing is pending.
-    keyboard_rest(table_built);
+    keyboard_rest(table_built && !load_running());
     KeyCode waiting = key_waiting();
     if (waiting == Key::Break) break_exit();
     if (waiting == Key::None) {

@@ -2,6 +2,8 @@
 // pages, file lines, percent) and its report of the position in the file.
 #include "app/commands.h"
 
+#include "app/loading.h"
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -42,6 +44,9 @@ int64_t count_of(const CommandInput& in) { return in.count > 0 ? in.count : 1; }
 
 // A Parts scroll key: the page moves as that key moves it.
 CommandResult scroll(KeyCode key, int64_t count = 1) {
+  if (key == Key::End) need_lines(kAllLines);
+  if (key == Key::Down) need_lines(bottom_line() + count);
+  if (key == Key::PgDn) need_lines(bottom_line() + count * (browse.page_rows - 1));
   const int64_t n = doc.lines->count;
   const int64_t top = browse.top_line;
   if ((key == Key::Home || key == Key::PgUp) && top <= 1) return of(kKeep);
@@ -52,6 +57,7 @@ CommandResult scroll(KeyCode key, int64_t count = 1) {
 
 // The page moved so that its top line is `top` (within the buffer, a page short of its end).
 CommandResult move_top(int64_t top) {
+  need_lines(top + browse.page_rows);
   const int64_t n = doc.lines->count;
   if (doc.short_file || n == 0) return of(kKeep);
   const int64_t last_top = std::max<int64_t>(n - (browse.page_rows - 1), 1);
@@ -63,6 +69,7 @@ CommandResult move_top(int64_t top) {
 // The page with file line k of the whole text on its top row (the last line shown when k is
 // past the end, or past the lines a filter shows).
 CommandResult to_file_line(int64_t k) {
+  need_lines(kAllLines);
   if (doc.lines->count == 0) return of(kKeep);
   const int64_t n = filtered_item_of_file_line(k);
   return move_top(n > 0 ? n : doc.lines->count);
@@ -88,6 +95,7 @@ CommandResult less_end(const CommandInput& in) {
   return in.count > 0 ? to_file_line(in.count) : scroll(Key::End);
 }
 CommandResult percent(const CommandInput& in) {
+  need_lines(kAllLines);
   const int64_t total = file_line_count(doc.lines);
   const int64_t p = std::min<int64_t>(in.count, 100);
   const int64_t k = std::max<int64_t>(total * p / 100, 1);
@@ -99,9 +107,11 @@ CommandResult redraw(const CommandInput&) {
   return of(kRepaint);
 }
 CommandResult search_mark(const CommandInput&) {
+  need_lines(kAllLines);
   return of(then(kRepaint, search_command(1).after));
 }
 CommandResult parts_search(const CommandInput&) {
+  need_lines(kAllLines);
   return of(then(kRepaint, search_command(0).after));
 }
 CommandResult quit_menu(const CommandInput&) {
@@ -109,6 +119,7 @@ CommandResult quit_menu(const CommandInput&) {
   return of(kDrawn);  // back from the quit menu, which put back what it covered
 }
 CommandResult continuous(const CommandInput&) {
+  need_lines(kAllLines);
   return of(moved_to(scroll_continuous(browse.top_line)));
 }
 // '+': the count, then Up or Down; other keys are swallowed while we wait. A waiting
@@ -117,6 +128,7 @@ CommandResult counted(const CommandInput&) {
   const int64_t count = ask_scroll_count();
   After after = kRepaint;
   if (count > 0) {
+    need_lines(kAllLines);
     const ScreenLayer hint(0, show_direction_hint);  // on the new message row after a resize
     for (;;) {
       const KeyCode waiting = key_waiting();
@@ -138,9 +150,11 @@ CommandResult editor(const CommandInput&) {
   return of(kKeep);
 }
 CommandResult print_file(const CommandInput&) {
+  need_lines(kAllLines);
   return of(then(kRepaint, print_to_file().after));
 }
 CommandResult print_printer(const CommandInput&) {
+  need_lines(kAllLines);
   return of(then(kRepaint, print_to_printer().after));
 }
 CommandResult mark(const CommandInput&) { return of(mark_mode().after); }
@@ -174,12 +188,20 @@ CommandResult quit_zz(const CommandInput&) {
   return of(kKeep);
 }
 CommandResult parts_again(const CommandInput& in) {
+  need_lines(kAllLines);
   const SearchAgainDone done = search_again(in.key == 'n');
   return {done.after, done.outcome != SearchAgain::Refused};
 }
-CommandResult regex_forward(const CommandInput&) { return of(regex_search_command(true)); }
-CommandResult regex_backward(const CommandInput&) { return of(regex_search_command(false)); }
+CommandResult regex_forward(const CommandInput&) {
+  need_lines(kAllLines);
+  return of(regex_search_command(true));
+}
+CommandResult regex_backward(const CommandInput&) {
+  need_lines(kAllLines);
+  return of(regex_search_command(false));
+}
 CommandResult regex_again(const CommandInput& in) {
+  need_lines(kAllLines);
   return of(regex_search_again(in.key == 'n'));
 }
 CommandResult filter(const CommandInput&) { return filter_command(); }

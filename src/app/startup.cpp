@@ -200,8 +200,8 @@ void loading_bar(size_t done, size_t total, int64_t lines) {
 
 LoadProgress start_progress() { return settings.quiet_start ? nullptr : loading_bar; }
 
-std::string make_status_line(std::string_view file_name, int64_t line_count) {
-  const std::string count = std::to_string(line_count);
+std::string make_status_line(std::string_view file_name, int64_t line_count, bool growing) {
+  const std::string count = std::to_string(line_count) + (growing ? "+" : "");
   const size_t fixed = kStatusHead.size() + kStatusMiddle.size() + count.size() + 1;
   // The line is written to the screen as teletype output, where a line feed, carriage return,
   // backspace or bell in a file name would break the row or move the cursor: control bytes
@@ -268,7 +268,9 @@ int qs_main(int argc, char** argv) {
     loading_box();
     present_flush();  // shown now, however long the input takes to come
   }
-  if (!load_file(start_progress()) || damaged_in_first_page()) {
+  // Browsing starts as soon as the lines of a first page are there (a page and one: the screen's
+  // rows are more than that); the load goes on behind it.
+  if (!load_start(video_rows(), start_progress()) || damaged_in_first_page()) {
     swap_text_attr(kPlainAttr);
     clear_screen();
     cursor_home();
@@ -277,7 +279,7 @@ int qs_main(int argc, char** argv) {
   if (settings.one_screen && write_if_one_screen()) platform_exit(0);
   doc.loaded = 1;
   if (settings.read_stdin) stdin_from_terminal();
-  doc.status_line = make_status_line(settings.file_name, doc.line_count);
+  doc.status_line = make_status_line(settings.file_name, doc.line_count, load_running());
   layout_init();
   fit_screen_height();
   platform_ignore_interrupt();

@@ -12,9 +12,11 @@ int qs_main(int argc, char** argv);
 void startup_reset();
 
 // "== Quillscroll 2.00 == File : <name> == Lines : <count> " and "=" to column 79: exactly 80
-// columns. A name too long for that is shortened from the left, "..." in front of what is kept;
-// control bytes in the name show as "?".
-std::string make_status_line(std::string_view file_name, int64_t line_count);
+// columns; "<count>+" while the text is still growing (its load goes on). A name too long for
+// that is shortened from the left, "..." in front of what is kept; control bytes in the name
+// show as "?".
+std::string make_status_line(std::string_view file_name, int64_t line_count,
+                             bool growing = false);
 // The help file: "help.qs" in the first PATH entry that has it, else next to the running program
 // when it is there, else "help.qs" in the current directory.
 std::string find_help_file();

@@ -31,6 +31,8 @@ int draw_screen_frame() {
   return 1;
 }
 
+void draw_status_line() { write_row(status_window, doc.status_line); }
+
 void fit_screen_height() {
   layout_fit_height();
   browse.page_rows = text_window->rect->bottom - text_window->rect->top + 1;

@@ -9,6 +9,8 @@
 // Blanks the screen, writes the hint line and the status line, blanks the text window and
 // leaves it current. Returns 1.
 int draw_screen_frame();
+// The status line (doc.status_line) written again on its row, the rest left as it is.
+void draw_status_line();
 // Fits the browse screen to the video buffer's height: the windows' rows, page_rows (the text
 // window's height) and short_file (fewer lines than a page and one). The caller repaints the
 // whole screen, from the same top line.

@@ -1,6 +1,7 @@
 // The loader below the file: bytes in, line records out. Used by load_file, the tests, the
 // fuzz targets and the benchmarks.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -21,6 +22,9 @@ class Feed {
   bool failed = false;
   virtual ~Feed() = default;
   virtual bool fill() { return false; }
+  // True when fill() would wait now: nothing more has come yet (the bytes there are then made
+  // into lines as far as they can be without waiting).
+  virtual bool would_wait() { return false; }
 };
 
 // Bytes that are all there from the start.
@@ -88,14 +92,18 @@ struct ParallelHooks {
   void* ctx = nullptr;
   size_t page = 4096;
   size_t every = size_t{4} << 20;
+  // Set (from any thread): the stretches stop where they are, within `every` bytes; the lines
+  // up to there are joined and the load ends as at the end of the input.
+  const std::atomic<bool>* stop = nullptr;
 };
 
-// Loads data[0, size) into list (which must be empty) in `parts` stretches of whole lines, each
-// on a thread of its own, and joins them in order: the lines and the result are exactly those of
-// load_feed. A stretch is begun on the guess that no cut line and no underlining carry into it;
-// where one does, it is loaded again, in order, once the stretch before it is done.
+// Loads data[from, size) into list (which must be empty) in `parts` stretches of whole lines,
+// each on a thread of its own, and joins them in order: the lines and the result are exactly
+// those of load_feed (from a piece start at from, with st the state there). A stretch is begun
+// on the guess that no cut line and no underlining carry into it; where one does, it is loaded
+// again, in order, once the stretch before it is done.
 int load_parallel(const char* data, size_t size, List* list, const Options& opt, int parts,
-                  const ParallelHooks* hooks = nullptr);
+                  const ParallelHooks* hooks = nullptr, size_t from = 0, State st = State{});
 
 // The byte-by-byte loader, every line an owned string: the reference the fast loader must equal.
 int load_reference(Feed& feed, List* list, const Options& opt);

@@ -527,8 +527,16 @@ RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, c
   size_t p = from;
   for (;;) {
     if (p >= to) return RangeEnd::kBoundary;
-    while (!feed.complete && feed.avail < p + kWindow)
+    // Input that comes slowly: what is there is made into lines before waiting for more.
+    bool starved = false;
+    while (!feed.complete && feed.avail < p + kWindow) {
+      if (p < feed.avail && feed.would_wait()) {
+        starved = true;
+        break;
+      }
       if (!feed.fill()) break;
+    }
+    const size_t before = p;
     // Pieces of UTF-8 text are taken by characters; a piece with a byte of bit 7 in it that
     // is not plain goes to the line rules (the plain run would stop at once).
     // A piece after a cut in colour is built by the line rules, which begin it with them.
@@ -552,7 +560,7 @@ RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, c
           report(hooks, p, next_report);
           continue;
         }
-        if (p >= to || !feed.complete) continue;
+        if (p >= to || (!feed.complete && !(starved && p == before))) continue;
       }
     }
     FeedReader in(feed, p, to);

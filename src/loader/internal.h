@@ -44,6 +44,9 @@ enum class RangeEnd { kBoundary, kEnd, kNotLegal };
 // would start at `to`; st is then the state at `to`. Positions are offsets in the feed.
 RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, const Options& opt,
                     const Hooks* hooks);
+// A piece start near at in s[0, size): just after a line feed at or after at, preferably one
+// after which no cut line carries on; 0 when no line feed follows at.
+size_t boundary_near(const unsigned char* s, size_t size, size_t at, bool seven_bit);
 // Tests: the fast loader classifies bytes with SSE2 even where AVX2 is there.
 extern bool avx2_off;
 // The clock of the progress bar (tests put a fake one in) and how often the load reports.

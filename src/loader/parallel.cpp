@@ -54,6 +54,63 @@ bool same_state(const State& a, const State& b) {
          a.rebuilding == b.rebuilding && a.in_line == b.in_line;
 }
 
+
+// Asks for the bytes of the part up to kAheadBytes past p that were not asked for yet.
+void read_ahead(Part& part, size_t p) {
+  const ParallelHooks* h = part.hooks;
+  if (!h || !h->ahead) return;
+  const size_t end = std::min(part.avail, p + kAheadBytes);
+  if (end > part.asked) {
+    h->ahead(h->ctx, std::max(part.asked, p), end);
+    part.asked = end;
+  }
+}
+
+// Thrown from a part's progress when the load is to stop.
+struct PartStopped {};
+
+void part_progress(void* ctx, size_t p) {
+  Part& part = *static_cast<Part*>(ctx);
+  if (part.hooks && part.hooks->stop && part.hooks->stop->load(std::memory_order_relaxed))
+    throw PartStopped{};
+  part.done.store(p - part.from, std::memory_order_relaxed);
+  read_ahead(part, p);
+  const ParallelHooks* h = part.hooks;
+  if (!h || !h->release) return;
+  size_t upto = p / h->page * h->page;
+  if (upto >= part.released + kReleaseReports * h->every) {
+    h->release(h->ctx, part.released, upto);
+    part.released = upto;
+  }
+}
+
+void fail_part(Part& part, const char* message) {
+  std::snprintf(part.failure, sizeof part.failure, "%s", message);
+}
+
+// Loads the part; a failure on the way (memory ran out) is kept in the part, never ends the
+// program from here, whichever thread this runs on.
+void load_part(Part& part, const Options& opt, State start) {
+  read_ahead(part, part.from);
+  FailuresHandedOn hand_on;
+  try {
+    BlockFeed feed(reinterpret_cast<const char*>(part.base), part.avail);
+    Hooks hooks{part_progress, &part, part.hooks ? part.hooks->every : size_t{4} << 20};
+    part.result = load_range(feed, part.from, part.to, start, part.list, opt, &hooks);
+    part.end = start;
+  } catch (const PartStopped&) {
+    part.result = RangeEnd::kEnd;
+  } catch (const OutOfStringSpace&) {
+    fail_part(part, "Out of String Space");
+  } catch (const std::bad_alloc&) {
+    fail_part(part, "Out of String Space");
+  } catch (const HandedOnFailure& f) {
+    fail_part(part, f.message);
+  }
+}
+
+}  // namespace
+
 // A place to cut the input near at: just after a line feed (every line feed ends a piece, so a
 // piece starts there), preferably one that ends a short plain line, after which no cut line
 // carries on (the guess for the next part is then right unless underlining carries on). A byte
@@ -82,68 +139,17 @@ size_t boundary_near(const unsigned char* s, size_t size, size_t at, bool seven_
   return first;
 }
 
-// Asks for the bytes of the part up to kAheadBytes past p that were not asked for yet.
-void read_ahead(Part& part, size_t p) {
-  const ParallelHooks* h = part.hooks;
-  if (!h || !h->ahead) return;
-  const size_t end = std::min(part.avail, p + kAheadBytes);
-  if (end > part.asked) {
-    h->ahead(h->ctx, std::max(part.asked, p), end);
-    part.asked = end;
-  }
-}
-
-void part_progress(void* ctx, size_t p) {
-  Part& part = *static_cast<Part*>(ctx);
-  part.done.store(p - part.from, std::memory_order_relaxed);
-  read_ahead(part, p);
-  const ParallelHooks* h = part.hooks;
-  if (!h || !h->release) return;
-  size_t upto = p / h->page * h->page;
-  if (upto >= part.released + kReleaseReports * h->every) {
-    h->release(h->ctx, part.released, upto);
-    part.released = upto;
-  }
-}
-
-void fail_part(Part& part, const char* message) {
-  std::snprintf(part.failure, sizeof part.failure, "%s", message);
-}
-
-// Loads the part; a failure on the way (memory ran out) is kept in the part, never ends the
-// program from here, whichever thread this runs on.
-void load_part(Part& part, const Options& opt, State start) {
-  read_ahead(part, part.from);
-  FailuresHandedOn hand_on;
-  try {
-    BlockFeed feed(reinterpret_cast<const char*>(part.base), part.avail);
-    Hooks hooks{part_progress, &part, part.hooks ? part.hooks->every : size_t{4} << 20};
-    part.result = load_range(feed, part.from, part.to, start, part.list, opt, &hooks);
-    part.end = start;
-  } catch (const OutOfStringSpace&) {
-    fail_part(part, "Out of String Space");
-  } catch (const std::bad_alloc&) {
-    fail_part(part, "Out of String Space");
-  } catch (const HandedOnFailure& f) {
-    fail_part(part, f.message);
-  }
-}
-
-}  // namespace
-
 int load_parallel(const char* data, size_t size, List* list, const Options& opt, int parts,
-                  const ParallelHooks* hooks) {
+                  const ParallelHooks* hooks, size_t from, State st) {
   const unsigned char* base = reinterpret_cast<const unsigned char*>(data);
   list_set_source(list, data);
   // The stretches: cut near equal shares, each just after a line feed.
   std::vector<std::unique_ptr<Part>> part;
-  size_t from = 0;
+  const size_t first = from, share = (size - std::min(size, from)) / static_cast<size_t>(parts);
   for (int i = 1; i <= parts; ++i) {
-    size_t to =
-        i == parts
-            ? SIZE_MAX
-            : boundary_near(base, size, size / static_cast<size_t>(parts) * static_cast<size_t>(i),
-                            opt.seven_bit);
+    size_t to = i == parts ? SIZE_MAX
+                           : boundary_near(base, size, first + share * static_cast<size_t>(i),
+                                           opt.seven_bit);
     if (to != SIZE_MAX && (to <= from || to >= size)) continue;
     auto p = std::make_unique<Part>();
     p->from = from;
@@ -164,7 +170,7 @@ int load_parallel(const char* data, size_t size, List* list, const Options& opt,
   std::condition_variable all_done;
   size_t finished = 0;
   auto run = [&](Part* pp) {
-    load_part(*pp, opt, State{});
+    load_part(*pp, opt, pp == part.front().get() ? st : State{});
     std::lock_guard<std::mutex> lock(m);
     if (++finished == part.size()) all_done.notify_one();
   };
@@ -198,11 +204,11 @@ int load_parallel(const char* data, size_t size, List* list, const Options& opt,
 
   // In order: a part whose start state differs from the guess is loaded again; the first part
   // that ends the input (or finds it not legal) is the last one used.
-  State at{};
+  State at = st;
   int ok = 1;
   size_t used = 0;
   for (auto& p : part) {
-    if (!same_state(at, State{})) {
+    if (p != part.front() && !same_state(at, State{})) {
       list_free(p->list);
       p->list = list_new();
       list_set_source(p->list, data);

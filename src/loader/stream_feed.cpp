@@ -68,6 +68,16 @@ void StreamFeed::stop_reader() {
   if (reader_.joinable()) reader_.join();
 }
 
+void StreamFeed::abandon() {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    abandoned_ = true;
+    stop_ = true;
+  }
+  cv_.notify_all();
+  room_.notify_all();
+}
+
 void StreamFeed::cut(size_t at) {
   stop_reader();
   if (at < avail) avail = at;
@@ -132,6 +142,11 @@ void StreamFeed::read_all() {
   cv_.notify_one();
 }
 
+bool StreamFeed::would_wait() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return ready_ == avail && !done_ && !abandoned_;
+}
+
 bool StreamFeed::fill() {
   while (!complete) {
     const int64_t now = clock_micros();
@@ -139,10 +154,29 @@ bool StreamFeed::fill() {
       wait_(ctx_);
       next_wait_ = now + wait_ms_ * kMicrosPerMilli;
     }
+    bool soon = wait_ != nullptr;
+    if (hungry_) {
+      bool starved;
+      {
+        std::lock_guard<std::mutex> lock(mu_);
+        starved = ready_ == avail && !done_ && !abandoned_;
+      }
+      if (starved && hungry_(hungry_ctx_)) soon = true;
+    }
     std::unique_lock<std::mutex> lock(mu_);
-    if (ready_ == avail && !done_)
-      cv_.wait_for(lock, std::chrono::milliseconds(wait_ms_),
-                   [this] { return ready_ != avail || done_; });
+    if (abandoned_) {
+      complete = true;
+      cut_short_ = true;
+      return false;
+    }
+    auto came = [this] { return ready_ != avail || done_ || abandoned_; };
+    if (ready_ == avail && !done_) {
+      if (soon)
+        cv_.wait_for(lock, std::chrono::milliseconds(wait_ms_), came);
+      else
+        cv_.wait(lock, came);
+    }
+    if (abandoned_) continue;
     const bool more = ready_ > avail;
     avail = ready_;
     taken_ = avail;

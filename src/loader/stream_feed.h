@@ -24,6 +24,7 @@ class StreamFeed : public loader::Feed {
   StreamFeed(const StreamFeed&) = delete;
   StreamFeed& operator=(const StreamFeed&) = delete;
   bool fill() override;
+  bool would_wait() override;
   // Stops the reader (it has returned when this returns), then hands over the buffer (the lines
   // point into it), a mapping of reserved() bytes that the caller unmaps; the feed no longer
   // does.
@@ -32,8 +33,18 @@ class StreamFeed : public loader::Feed {
   // Ends the text at `at` (a piece start at or before avail): the reader is stopped, the rest
   // is not read, and cut_short says so.
   void cut(size_t at);
-  // The text was ended before the input's end: the space was full, or cut was called.
+  // The text was ended before the input's end: the space was full, or cut or abandon was called.
   bool cut_short() const { return cut_short_; }
+  // hungry(ctx) is called on the loading thread each time it is about to wait for bytes that
+  // have not come yet (the lines made so far may then be handed on); it returns true to be
+  // called again within wait_ms even if nothing comes, false to wait as long as nothing comes.
+  void set_hungry(bool (*hungry)(void*), void* ctx) {
+    hungry_ = hungry;
+    hungry_ctx_ = ctx;
+  }
+  // From any thread: no more bytes are wanted; the loading thread's fill() ends the text with
+  // what it has (cut_short) instead of waiting.
+  void abandon();
 
  private:
   void read_all();
@@ -49,6 +60,8 @@ class StreamFeed : public loader::Feed {
   size_t committed_ = 0;  // of it, usable memory (the reader's)
   long long next_wait_ = 0;
   bool cut_short_ = false;
+  bool (*hungry_)(void*) = nullptr;
+  void* hungry_ctx_ = nullptr;
 
   // Shared with the reader thread.
   std::mutex mu_;
@@ -59,6 +72,7 @@ class StreamFeed : public loader::Feed {
   bool done_ = false;
   bool read_failed_ = false;
   bool no_memory_ = false;
+  bool abandoned_ = false;
   std::atomic<bool> stop_{false};
   std::thread reader_;
 };

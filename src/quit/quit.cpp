@@ -7,11 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "document/document.h"
 #include "screen/popup.h"
 #include "containers/list.h"
 #include "core/fatal.h"
 #include "core/settings.h"
+#include "document/document.h"
+#include "loader/loader.h"
 #include "paths/find_on_path.h"
 #include "platform/file_io.h"
 #include "platform/files.h"
@@ -19,6 +20,7 @@
 #include "platform/process.h"
 #include "platform/system.h"
 #include "screen/console.h"
+#include "screen/keys.h"
 #include "screen/layout.h"
 #include "text/sgr.h"
 
@@ -130,6 +132,16 @@ void quit_at_once() { finish(-1); }
 // left to the system: taking the lines off one at a time, or even freeing them, would cost
 // seconds on a buffer of many millions of lines, and the program ends right after.
 int save_buffer() {
+  // A text still loading is waited for; Ctrl-C stops the wait, and the lines there are saved.
+  if (load_running()) {
+    please_wait();
+    load_wait(INT64_MAX, [] {
+      if (key_waiting() != Key::Break) return false;
+      read_key_quiet(EchoAfter::Restored);
+      return true;
+    });
+    load_stop();
+  }
   const int64_t lines = doc.lines->count;
   if (lines == 0) return 1;
   OutputFile out;

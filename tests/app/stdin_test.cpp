@@ -241,8 +241,9 @@ TEST_F(Stdin, PipedTextPastTheMemoryBudgetIsBrowsedAsFarAsItWasRead) {
       if (::write(w, lines.data(), lines.size()) < 0) break;
     ::close(w);
   });
-  keys("<Down>");
+  keys("<End>x");  // End waits for the load's end (while a key is there to come)
   HeadlessExit e = run_qs({"qs", "-q"});
+  load_stop();  // the load's own descriptor of the pipe is closed (the program's end does it)
   ::close(fds[0]);
   fds[0] = -1;
   writer.join();
@@ -252,14 +253,14 @@ TEST_F(Stdin, PipedTextPastTheMemoryBudgetIsBrowsedAsFarAsItWasRead) {
   EXPECT_GT(doc.line_count, 1000);
   EXPECT_LT(doc.line_count, 200000);  // 1 MiB of two-byte lines and their records
   EXPECT_EQ(row_text(23), status_row(doc.line_count));
-  EXPECT_EQ(row_text(1).substr(0, 2), "y ");
+  EXPECT_EQ(row_text(22).substr(0, 2), "y ");
 }
 
-TEST_F(Stdin, TheMemoryBudgetNoteShowsUntilTheNextKey) {
+TEST_F(Stdin, AtTheMemoryBudgetTheLoadEndsWithAWord) {
   ASSERT_EQ(0, ::pipe(fds));
   loader::stdin_fd = fds[0];
   loader::read_budget = size_t{1} << 20;
-  headless.stdin = StdinKind::kOther;
+  settings.read_stdin = 1;
   const auto old_pipe = std::signal(SIGPIPE, SIG_IGN);  // the writer's write fails instead
   std::thread writer([w = fds[1]] {
     const std::string lines(64 * 1024, '\n');
@@ -267,14 +268,14 @@ TEST_F(Stdin, TheMemoryBudgetNoteShowsUntilTheNextKey) {
       if (::write(w, lines.data(), lines.size()) < 0) break;
     ::close(w);
   });
-  HeadlessExit e = run_qs({"qs", "-q"});
+  ASSERT_EQ(1, load_start(25));
+  load_wait(INT64_MAX, nullptr);
   ::close(fds[0]);
   fds[0] = -1;
   writer.join();
   fds[1] = -1;
   std::signal(SIGPIPE, old_pipe);
-  EXPECT_TRUE(e.script_ended);
-  const std::string want = "Not enough memory for the whole text: the rest after line " +
-                           std::to_string(doc.line_count) + " was not read";
-  EXPECT_EQ(row_text(24).substr(0, want.size()), want);
+  EXPECT_GT(doc.line_count, 1000);
+  EXPECT_EQ(doc.load_note, "Not enough memory for the whole text: the rest after line " +
+                               std::to_string(doc.line_count) + " was not read");
 }

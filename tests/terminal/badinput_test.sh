@@ -287,6 +287,8 @@ end_case
 seq -f "line %g of a file that is cut short while it is browsed" 1 300000 >"$WORK/shrinks.txt"
 run_qs_pid "-q shrinks.txt"
 check "a file cut short: browses" wait_for "Top Line = 1, Bottom Line = 22"
+whole_count() { row 23 | grep -qE "Lines : 300000( |$)"; }
+check "a file cut short: its whole count" wait_until whole_count
 : >"$WORK/shrinks.txt"
 check "a file cut short: the message" wait_for "The file was cut short by another program: lines after 0 are gone"
 press End

@@ -29,8 +29,11 @@ check_ended() {
 }
 
 # The program's address space with a file of a million lines loaded.
-run_line "clear; cd $WORK; COMSPEC=/bin/sh $QS -q lines.txt; echo \"rc=\$?\"; $MODES_LINE"
-if check "the file of a million lines is shown" wait_for "Top Line = 1, Bottom Line = 22"; then
+# One malloc arena: the load's thread leaves no arena of its own whose space set aside (counted
+# in the address space already) a later malloc could still take.
+run_line "clear; cd $WORK; MALLOC_ARENA_MAX=1 COMSPEC=/bin/sh $QS -q lines.txt; echo \"rc=\$?\"; $MODES_LINE"
+if check "the file of a million lines is shown" wait_for "Top Line = 1, Bottom Line = 22" &&
+  check "the file of a million lines: its whole count (the load is over)" wait_for "Lines : 1000000 ="; then
   qs_pid=$(ps -o pid= --ppid "$(pane pane_pid)" | tr -d ' ')
   size_kb=$(awk '/^VmSize:/ { print $2 }' "/proc/$qs_pid/status")
   check "the program's size is known" [ -n "$size_kb" ]

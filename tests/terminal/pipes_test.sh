@@ -92,8 +92,9 @@ press x
 check "D on a pipe: browsing again" wait_for "Top Line = 22, Bottom Line = 43"
 quits "E and D on a pipe"
 
-# A pipe that never ends: the loading box counts the lines; Ctrl-C ends the program (the
-# terminal given back, death by SIGINT) and the writer, which ignores Ctrl-C, gets SIGPIPE.
+# A pipe that never ends: browsing starts with the first page and the status line's count grows
+# behind it; Ctrl-C there ends the program as in any browsing (status 1, the terminal given
+# back) and the writer, which ignores Ctrl-C, gets SIGPIPE.
 cat >"$WORK/endless.sh" <<'EOS'
 echo $$ >writer.pid
 trap '' INT
@@ -101,14 +102,13 @@ while :; do echo "line"; sleep 0.02; done
 EOS
 rm -f "$WORK/writer.pid"
 run_line "clear; cd '$WORK'; trap : INT; sh endless.sh | COMSPEC=/bin/sh $QS; echo \"rc=\$?;\"; trap - INT; $MODES_LINE"
-check "an endless pipe: the loading box" wait_for "LOADING FILE: PLEASE WAIT"
-check "an endless pipe: the lines read so far" wait_until screen_has "lines read"
-n1=$(screen | sed -n 's/.* \([0-9][0-9]*\) lines read.*/\1/p')
-sleep 0.6
-n2=$(screen | sed -n 's/.* \([0-9][0-9]*\) lines read.*/\1/p')
-check "an endless pipe: the count grows ($n1, then $n2)" test "${n2:-0}" -gt "${n1:-0}"
+check "an endless pipe: browses" wait_for "Top Line = 1, Bottom Line = 22"
+count_now() { row 23 | sed -n 's/.*Lines : \([0-9][0-9]*\)+ .*/\1/p'; }
+n1=$(count_now)
+grows() { n2=$(count_now); [ "${n2:-0}" -gt "${n1:-0}" ]; }
+check "an endless pipe: the count grows from ${n1:-nothing}" wait_until grows
 press C-c
-check_ended "Ctrl-C during an endless pipe" 130
+check_ended "Ctrl-C during an endless pipe" 1
 writer_gone() { ! kill -0 "$(cat "$WORK/writer.pid")" 2>/dev/null; }
 check "an endless pipe: the writer ended (SIGPIPE)" wait_until writer_gone
 end_case

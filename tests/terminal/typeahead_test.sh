@@ -5,7 +5,9 @@
 need_tool qs
 
 start_pane 80 25 || exit 1
-seq 1 5 >"$WORK/log"
+# An empty log: the load waits for its first lines with the loading box (lines that came would
+# be browsed at once, and the typed keys would be browse keys).
+: >"$WORK/log"
 # The shell's next line: had keys been left over, it would run after them (or be glued to them).
 cases=0
 shell_reads_clean() {
