@@ -36,6 +36,7 @@ constexpr std::string_view kStatusMiddle = " == Lines : ";
 constexpr std::string_view kEllipsis = "...";
 constexpr char kHelpName[] = "help.qs";
 constexpr char kTempName[] = "qst000.t";
+constexpr char kFallbackShell[] = "/bin/sh";
 
 // The loading box: the frame on rows 2-8, columns 1-29; the text inside on row 5.
 constexpr int kLoadTop = 3, kLoadLeft = 2, kLoadWidth = 27, kLoadHeight = 5;
@@ -85,6 +86,8 @@ void read_command_line(int argc, char** argv) {
     case CmdlineStatus::PlainUsageClear: clear_screen(); [[fallthrough]];
     case CmdlineStatus::PlainUsage:
       present_close();
+      if (!cl.unknown_option.empty())
+        stdout_write("ERROR : unknown option -" + safe_text(cl.unknown_option) + "\n");
       stdout_write(usage_text);
       stdout_write("\n");
       platform_exit(1);
@@ -102,9 +105,9 @@ void check_environment() {
   } else if (!file_exists(settings.file_name)) {
     fatal_error("Cannot open " + safe_text(settings.file_name));
   }
+  // With neither COMSPEC nor SHELL (cron, env -i, some service managers) the POSIX shell serves.
   std::string comspec;
-  if (!copy_env(comspec, "COMSPEC") && !copy_env(comspec, "SHELL"))
-    fatal_error("No COMSPEC Variable in DOS Environment");
+  if (!copy_env(comspec, "COMSPEC") && !copy_env(comspec, "SHELL")) comspec = kFallbackShell;
   if (!file_exists(comspec)) fatal_error("Cannot find COMMAND.COM");
   settings.comspec_path = comspec;
 }

@@ -76,12 +76,8 @@ TEST(Cmdline, EachCommandLineEndsTheRightWay) {
       {"-e .ed a.txt", CmdlineStatus::UsageError},
       {"a.txt b.txt", CmdlineStatus::UsageError},
       {"a.txt .b", CmdlineStatus::UsageError},
-      {".a", CmdlineStatus::BadFileName},
       {"\\a.txt", CmdlineStatus::BadFileName},
       {"-a.txt", CmdlineStatus::PlainUsage},
-      {"_a.txt", CmdlineStatus::BadFileName},
-      {"..", CmdlineStatus::BadFileName},
-      {".../a", CmdlineStatus::BadFileName},
       {"\u00ABa\u00BB", CmdlineStatus::BadFileName},  // punctuation outside ASCII
       {"\u0301a", CmdlineStatus::BadFileName},        // a combining mark
       {"\xE9t\xE9", CmdlineStatus::BadFileName},      // not UTF-8
@@ -101,6 +97,41 @@ TEST(Cmdline, EachCommandLineEndsTheRightWay) {
   };
   for (const StatusCase& c : cases)
     EXPECT_STREQ(name(parse(std::string(c.line)).status), name(c.status)) << "qs " << c.line;
+}
+
+// Names a Linux user has: hidden files and names beginning with "_" are file names; a name
+// beginning with "-" is options (such a file is reached as "./-name"); an option letter the
+// parser does not know is named, so the start-up can say which.
+TEST(Cmdline, LinuxNamesAndTheUnknownOption) {
+  const struct {
+    const char* line;
+    CmdlineStatus status;
+    const char* file;     // the file name taken, with Ok
+    const char* unknown;  // the option named, with PlainUsage
+  } cases[] = {
+      {".gitignore", CmdlineStatus::Ok, ".gitignore", ""},
+      {"_config.yml", CmdlineStatus::Ok, "_config.yml", ""},
+      {"-q .a", CmdlineStatus::Ok, ".a", ""},
+      {"..", CmdlineStatus::Ok, "..", ""},
+      {".../a", CmdlineStatus::Ok, ".../a", ""},
+      {"./-name", CmdlineStatus::Ok, "./-name", ""},
+      {"-name", CmdlineStatus::PlainUsage, "", "n"},
+      {"-R a.txt", CmdlineStatus::PlainUsage, "", "R"},
+      {"-qR a.txt", CmdlineStatus::PlainUsage, "", "R"},
+      {"a.txt -x", CmdlineStatus::PlainUsage, "", "x"},
+      {"-- a.txt", CmdlineStatus::PlainUsage, "", "-"},
+      {"-\u00E9 a.txt", CmdlineStatus::PlainUsage, "", "\u00E9"},  // named whole
+      {"-\xE9 a.txt", CmdlineStatus::PlainUsage, "", "\xE9"},      // not UTF-8: one byte
+      {"-e .ed a.txt", CmdlineStatus::UsageError, "", ""},  // an editor name still may not
+      {"a.txt .b", CmdlineStatus::UsageError, "", ""},
+      {"-qq a.txt", CmdlineStatus::UsageError, "", ""},  // a known letter twice is no unknown
+  };
+  for (const auto& c : cases) {
+    const CommandLine cl = parse(std::string(c.line));
+    EXPECT_STREQ(name(cl.status), name(c.status)) << "qs " << c.line;
+    if (c.status == CmdlineStatus::Ok) EXPECT_EQ(cl.file_name, c.file) << "qs " << c.line;
+    EXPECT_EQ(cl.unknown_option, c.unknown) << "qs " << c.line;
+  }
 }
 
 TEST(Cmdline, AnEmptyArgumentIsNoFileName) {
