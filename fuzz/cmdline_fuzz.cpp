@@ -27,7 +27,9 @@ bool host_start(std::string_view s) {
   const text::Char c = text::char_at(s, 0, true);
   return c.multibyte && text::is_letter_or_digit(c.cp);
 }
-bool file_start(std::string_view s) { return host_start(s) || s.starts_with('.') || s.starts_with('_'); }
+bool file_start(std::string_view s) {
+  return host_start(s) || s.starts_with('.') || s.starts_with('_');
+}
 
 }  // namespace
 

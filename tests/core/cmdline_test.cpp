@@ -122,14 +122,16 @@ TEST(Cmdline, LinuxNamesAndTheUnknownOption) {
       {"-- a.txt", CmdlineStatus::PlainUsage, "", "-"},
       {"-\u00E9 a.txt", CmdlineStatus::PlainUsage, "", "\u00E9"},  // named whole
       {"-\xE9 a.txt", CmdlineStatus::PlainUsage, "", "\xE9"},      // not UTF-8: one byte
-      {"-e .ed a.txt", CmdlineStatus::UsageError, "", ""},  // an editor name still may not
+      {"-e .ed a.txt", CmdlineStatus::UsageError, "", ""},         // an editor name still may not
       {"a.txt .b", CmdlineStatus::UsageError, "", ""},
       {"-qq a.txt", CmdlineStatus::UsageError, "", ""},  // a known letter twice is no unknown
   };
   for (const auto& c : cases) {
     const CommandLine cl = parse(std::string(c.line));
     EXPECT_STREQ(name(cl.status), name(c.status)) << "qs " << c.line;
-    if (c.status == CmdlineStatus::Ok) EXPECT_EQ(cl.file_name, c.file) << "qs " << c.line;
+    if (c.status == CmdlineStatus::Ok) {
+      EXPECT_EQ(cl.file_name, c.file) << "qs " << c.line;
+    }
     EXPECT_EQ(cl.unknown_option, c.unknown) << "qs " << c.line;
   }
 }
