@@ -16,6 +16,7 @@
 #include "core/env.h"
 #include "core/fatal.h"
 #include "core/settings.h"
+#include "external/interpreter.h"
 #include "help/shared_strings.h"
 #include "help/title.h"
 #include "loader/loader.h"
@@ -36,7 +37,6 @@ constexpr std::string_view kStatusMiddle = " == Lines : ";
 constexpr std::string_view kEllipsis = "...";
 constexpr char kHelpName[] = "help.qs";
 constexpr char kTempName[] = "qst000.t";
-constexpr char kFallbackShell[] = "/bin/sh";
 
 // The loading box: the frame on rows 2-8, columns 1-29; the text inside on row 5.
 constexpr int kLoadTop = 3, kLoadLeft = 2, kLoadWidth = 27, kLoadHeight = 5;
@@ -106,8 +106,7 @@ void check_environment() {
     fatal_error("Cannot open " + safe_text(settings.file_name));
   }
   // With neither COMSPEC nor SHELL (cron, env -i, some service managers) the POSIX shell serves.
-  std::string comspec;
-  if (!copy_env(comspec, "COMSPEC") && !copy_env(comspec, "SHELL")) comspec = kFallbackShell;
+  const std::string comspec = current_interpreter();
   if (!file_exists(comspec)) fatal_error("Cannot find COMMAND.COM");
   settings.comspec_path = comspec;
 }

@@ -7,6 +7,9 @@
 // as `interpreter -c command` and waits for it. Returns its exit status, or -1 when it cannot
 // be started.
 int run_command(std::string_view command);
+// The interpreter as the environment names it now: COMSPEC, else SHELL, else /bin/sh (with
+// neither set, as under cron or env -i).
+std::string current_interpreter();
 // Runs the interpreter named at start-up (comspec_path) with no arguments and waits for it.
 void run_shell();
 // The text in POSIX single quotes (a ' becomes '\''), so the shell takes it as one word and
