@@ -10,7 +10,7 @@ const std::string_view usage_text =
     "\n                c (Default: CGA\\EGA\\VGA, Colour Screens)"
     "\n                b (CGA\\EGA\\VGA, Black-and-White Screens)"
     "\n                m (MDA or Hercules adapter, Monochrome Screens)"
-    "\n          opt = q,e,s,t,w,a,i,f (any order; f keeps 80 x 25 on a taller terminal)"
+    "\n          opt = q,e,s,t,w,a,i,f (any order; see man qs)"
     "\n        speed = integer in range 1-50"
     "\n       editor = calling name for external editor";
 

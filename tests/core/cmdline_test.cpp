@@ -46,6 +46,11 @@ TEST(Cmdline, UsageTextHasEightLinesAfterALeadingNewLine) {
   EXPECT_NE(usage_text.find("\n                c (Default: CGA\\EGA\\VGA, Colour Screens)\n"),
             std::string_view::npos);
   EXPECT_TRUE(usage_text.ends_with("\n       editor = calling name for external editor"));
+  // Each line fits an 80-column terminal without wrapping.
+  for (size_t start = 1, end; start < usage_text.size(); start = end + 1) {
+    end = std::min(usage_text.find('\n', start), usage_text.size());
+    EXPECT_LE(end - start, 79u) << usage_text.substr(start, end - start);
+  }
 }
 
 TEST(Cmdline, EachCommandLineEndsTheRightWay) {
