@@ -10,6 +10,7 @@
 #include "containers/list.h"
 #include "containers/program_lists.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "help/shared_strings.h"
 #include "platform/headless/headless.h"
 #include "platform/presenter.h"
@@ -24,18 +25,19 @@ void setup_browse(int64_t n) {
   console_reset();
   settings_reset();
   program_lists_reset();
+  document_reset();
   browse_state_reset();
   settings.colour_mode = 1;
   layout_init();
   shared.hint_line = std::string(80, '=');
-  settings.status_line = std::string(80, ' ');
+  doc.status_line = std::string(80, ' ');
   for (int64_t i = 1; i <= n; ++i)
     list_append(
         arg_new_str("line " + std::to_string(i) + " of the benchmark buffer, some ordinary text\n"),
-        0, main_buffer);
-  settings.line_count = n;
-  settings.file_loaded = 1;
-  settings.short_file = n < 23 ? 1 : 0;
+        0, doc.lines);
+  doc.line_count = n;
+  doc.loaded = 1;
+  doc.short_file = n < 23 ? 1 : 0;
   browse.top_line = 1;
   draw_screen_frame();
   draw_page(browse.top_line);

@@ -15,6 +15,7 @@
 #include "containers/list.h"
 #include "containers/program_lists.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "search/search.h"
 
 namespace {
@@ -31,6 +32,7 @@ const BigBuffer& big_buffer(int owned_every) {
   if (built_for == owned_every) return big;
   settings_reset();
   program_lists_reset();
+  document_reset();
   big = BigBuffer{};
   const char* mb = std::getenv("QS_BENCH_MB");
   const size_t size = static_cast<size_t>(mb ? std::atol(mb) : 100) << 20;
@@ -52,20 +54,20 @@ const BigBuffer& big_buffer(int owned_every) {
       big.text.pop_back();
     big.text.push_back('\n');
   }
-  list_set_source(main_buffer, big.text.data());
+  list_set_source(doc.lines, big.text.data());
   size_t off = 0;
   while (off < big.text.size()) {
     size_t nl = big.text.find('\n', off);
     ++big.lines;
     if (owned_every && big.lines % owned_every == 0)
       list_append(arg_new_str(std::string_view(big.text).substr(off, nl - off + 1)), 0,
-                  main_buffer);
+                  doc.lines);
     else
-      list_append_view(main_buffer, static_cast<int64_t>(off), static_cast<int>(nl - off + 1),
+      list_append_view(doc.lines, static_cast<int64_t>(off), static_cast<int>(nl - off + 1),
                        false, 0);
     off = nl + 1;
   }
-  settings.line_count = main_buffer->count;
+  doc.line_count = doc.lines->count;
   if (const char* dump = std::getenv("QS_BENCH_DUMP")) {
     if (FILE* f = std::fopen(dump, "wb")) {
       std::fwrite(big.text.data(), 1, big.text.size(), f);
@@ -82,7 +84,7 @@ void run_search(benchmark::State& state, const BlockList& blocks, int owned_ever
   const BigBuffer& big = big_buffer(owned_every);
   for (auto _ : state) {
     const ScanResult scan =
-        backward ? search_lines_before(blocks, main_buffer->count + 1) : search_lines(blocks, 1);
+        backward ? search_lines_before(blocks, doc.lines->count + 1) : search_lines(blocks, 1);
     const bool found = scan.hit.has_value();
     benchmark::DoNotOptimize(found);
     if (found) state.SkipWithError("the pattern was found");

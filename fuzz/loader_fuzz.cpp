@@ -17,6 +17,7 @@
 #include "containers/list.h"
 #include "containers/program_lists.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "fuzz_support.h"
 #include "loader/loader.h"
 #include "loader/bytes.h"
@@ -163,7 +164,7 @@ void check_display(const Lines& l) {
   }
 }
 
-// load_file over the bytes as a file: the main buffer, and settings.line_count its count.
+// load_file over the bytes as a file: the main buffer, and doc.line_count its count.
 Lines load_through_file(const uint8_t* data, size_t size, bool seven_bit, bool expand_tabs,
                         bool utf8) {
   int fd = memfd_create("qs-fuzz", MFD_CLOEXEC);
@@ -182,9 +183,9 @@ Lines load_through_file(const uint8_t* data, size_t size, bool seven_bit, bool e
   settings.quiet_start = 1;
   settings.file_name = "/proc/self/fd/" + std::to_string(fd);
   Lines l;
-  expect_no_exit("load_file", [&] { l = lines_of(main_buffer, load_file()); });
+  expect_no_exit("load_file", [&] { l = lines_of(doc.lines, load_file()); });
   ::close(fd);
-  FUZZ_CHECK(settings.line_count == main_buffer->count,
+  FUZZ_CHECK(doc.line_count == doc.lines->count,
              "line_count is not the main buffer's count");
   return l;
 }

@@ -8,6 +8,7 @@
 #include "browser/page.h"
 #include "browser/state.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "external/editor.h"
 #include "external/shell.h"
 #include "help/shared_strings.h"
@@ -24,6 +25,15 @@
 #include "search/search.h"
 
 namespace {
+// The load's word on how it ended, on the message row once the page shows; true when written.
+bool tell_load_note() {
+  if (doc.load_note.empty()) return false;
+  window_clear(message_window);
+  con_write(doc.load_note);
+  doc.load_note.clear();
+  return true;
+}
+
 int64_t bottom_line() { return browse.top_line + browse.page_rows - 1; }
 
 // '+': the count, then Up or Down; other keys are swallowed while we wait. A waiting
@@ -67,7 +77,7 @@ KeyCode pager_key(KeyCode k) {
 }
 
 void dispatch(KeyCode key, int64_t& scroll_count) {
-  const int64_t n = main_buffer->count;
+  const int64_t n = doc.lines->count;
   switch (key) {
     case Key::CtrlL:
       browse.screen_drawn = 0;
@@ -141,10 +151,11 @@ void browse_loop() {
       browse.report_left = false;
       draw_screen_frame();
       browse.screen_drawn = 1;
-      if (settings.file_loaded == 1) browse.top_line = draw_page(browse.top_line);
+      if (doc.loaded == 1) browse.top_line = draw_page(browse.top_line);
       position_report();
     }
     if (tell_lost_lines()) notice_shown = true;
+    if (tell_load_note()) notice_shown = true;
     // The key is looked at before it is taken, so Ctrl-Break is seen here before any
     // command can read it. key_waiting itself rests a little on each idle poll.
     KeyCode waiting = key_waiting();

@@ -16,6 +16,7 @@
 #include "core/env.h"
 #include "core/fatal.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "external/interpreter.h"
 #include "help/shared_strings.h"
 #include "help/title.h"
@@ -126,8 +127,8 @@ void complete_file_name() {
   fil_path = path_parse_in(settings.file_name, cwd);
 }
 
-// The terminal is asked for just before the screen is first drawn, so that every error before
-// that is written whatever the terminal, and with none at all.
+// The terminal is asked for before the text is read and the screen first drawn, so that every
+// error before that is written whatever the terminal, and with none at all.
 void check_terminal() {
   const std::string problem = present_problem();
   if (!problem.empty()) fatal_error(problem);
@@ -205,14 +206,14 @@ int qs_main(int argc, char** argv) {
   if (settings.read_stdin && stdin_kind() == StdinKind::kTerminal) settings.quiet_start = 1;
   video_set_fixed_height(settings.fixed_height == 1);
   present_measure();
-  if (!settings.quiet_start) {
-    check_terminal();
-    title_screen();
-  }
+  // The terminal is asked for before any text is read, with or without -q: without one, an
+  // endless pipe would be read for nothing.
+  check_terminal();
+  if (!settings.quiet_start) title_screen();
   settings.help_file = find_help_file();
   settings.temp_file = temp_file_name();
   build_shared_strings();
-  if (!main_buffer) main_buffer = list_new();
+  if (!doc.lines) doc.lines = list_new();
   if (!scratch_stack) scratch_stack = stack_new();
   if (!block_stack) block_stack = stack_new();
   if (!settings.read_stdin) complete_file_name();
@@ -226,10 +227,9 @@ int qs_main(int argc, char** argv) {
     cursor_home();
     fatal_error(safe_text(settings.file_name) + " is not a legal file");
   }
-  if (settings.quiet_start) check_terminal();
-  settings.file_loaded = 1;
+  doc.loaded = 1;
   if (settings.read_stdin) stdin_from_terminal();
-  settings.status_line = make_status_line(settings.file_name, settings.line_count);
+  doc.status_line = make_status_line(settings.file_name, doc.line_count);
   layout_init();
   fit_screen_height();
   platform_ignore_interrupt();

@@ -5,6 +5,7 @@
 #include "browser/page.h"
 #include "browser/state.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "help/shared_strings.h"
 #include "platform/clock.h"
 #include "screen/console.h"
@@ -29,7 +30,7 @@ void show_message(std::string_view text) {
 }
 
 bool at_end(KeyCode direction, int64_t top) {
-  return direction == Key::Up ? top <= 1 : top + browse.page_rows - 1 >= main_buffer->count;
+  return direction == Key::Up ? top <= 1 : top + browse.page_rows - 1 >= doc.lines->count;
 }
 }  // namespace
 
@@ -65,7 +66,7 @@ int64_t ask_scroll_count() {
 }
 
 int64_t scroll_continuous(int64_t top) {
-  if (settings.short_file) return top;
+  if (doc.short_file) return top;
   show_message(kDirectionHint);
 
   KeyCode direction = Key::None;
@@ -104,17 +105,17 @@ int64_t scroll_continuous(int64_t top) {
 }
 
 int64_t goto_mark(int direction, int64_t top) {
-  if (settings.short_file) {
+  if (doc.short_file) {
     beep();
     return top;
   }
-  const int64_t n = main_buffer->count;
+  const int64_t n = doc.lines->count;
   write_header(mode_banner(kSearchBanner));
   show_message(kLooking);
 
   bool found = false;
   if (direction == 0) {
-    ListItem cur = list_item_at(main_buffer, top);
+    ListItem cur = list_item_at(doc.lines, top);
     for (int64_t line = top - 1; line >= 1 && !found; --line) {
       cur = item_prev(cur);
       if (item_flag(cur) != 0) {
@@ -124,7 +125,7 @@ int64_t goto_mark(int direction, int64_t top) {
     }
   } else if (top + browse.page_rows - 1 < n) {
     const int64_t below = top + browse.page_rows;
-    ListItem cur = list_item_at(main_buffer, below);
+    ListItem cur = list_item_at(doc.lines, below);
     for (int64_t line = below; line <= n && !found; ++line, cur = item_next(cur)) {
       if (item_flag(cur) != 0) {
         top = line - (browse.page_rows - 1);

@@ -6,6 +6,7 @@
 #include "browser/state.h"
 #include "containers/list.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "help/shared_strings.h"
 #include "platform/video.h"
 #include "screen/console.h"
@@ -24,7 +25,7 @@ void write_row(Window* w, std::string_view text) {
 int draw_screen_frame() {
   window_clear(screen_window);
   write_row(header_window, shared.hint_line);
-  write_row(status_window, settings.status_line);
+  write_row(status_window, doc.status_line);
   window_clear(text_window);
   return 1;
 }
@@ -32,7 +33,7 @@ int draw_screen_frame() {
 void fit_screen_height() {
   layout_fit_height();
   browse.page_rows = text_window->rect->bottom - text_window->rect->top + 1;
-  settings.short_file = main_buffer && main_buffer->count < browse.page_rows + 1 ? 1 : 0;
+  doc.short_file = doc.lines && doc.lines->count < browse.page_rows + 1 ? 1 : 0;
 }
 
 void position_report(int64_t top) {

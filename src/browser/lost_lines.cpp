@@ -6,17 +6,13 @@
 
 #include "containers/list.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "platform/mapping.h"
 #include "screen/console.h"
 #include "screen/layout.h"
 
-namespace {
-size_t told_cut = SIZE_MAX;
-uint64_t told_failures = 0;
-}  // namespace
-
 int64_t last_whole_line(size_t cut) {
-  for (ListItem item = list_tail(main_buffer); item; item = item_prev(item)) {
+  for (ListItem item = list_tail(doc.lines); item; item = item_prev(item)) {
     if (!item_is_view(item)) continue;  // a marked line holds its own text
     if (static_cast<size_t>(item_view_offset(item)) + static_cast<size_t>(item_view_length(item)) <=
         cut)
@@ -30,16 +26,16 @@ bool tell_lost_lines() {
   if (!mapping_lost()) return false;
   const size_t cut = mapping_cut_size();
   const uint64_t failures = mapping_read_failures();
-  if (cut < told_cut) {
-    told_cut = cut;
-    told_failures = failures;
+  if (cut < doc.lost.cut) {
+    doc.lost.cut = cut;
+    doc.lost.failures = failures;
     window_clear(message_window);
     con_printf("The file was cut short by another program: lines after %" PRId64 " are gone",
                last_whole_line(cut));
     return true;
   }
-  if (failures > told_failures) {
-    told_failures = failures;
+  if (failures > doc.lost.failures) {
+    doc.lost.failures = failures;
     window_clear(message_window);
     con_write("Cannot read the browsed file");
     return true;
@@ -47,7 +43,4 @@ bool tell_lost_lines() {
   return false;
 }
 
-void lost_lines_reset() {
-  told_cut = SIZE_MAX;
-  told_failures = 0;
-}
+void lost_lines_reset() { doc.lost = LostLinesTold{}; }

@@ -8,6 +8,7 @@
 #include "browser/frame.h"
 #include "browser/state.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/layout.h"
@@ -38,7 +39,7 @@ void show_lines(ListItem first) {
 
 void redraw_page(int64_t top) {
   window_clear(text_window);
-  show_lines(list_item_at(main_buffer, top));
+  show_lines(list_item_at(doc.lines, top));
   position_report(top);
 }
 
@@ -55,15 +56,15 @@ void scroll_text_window(bool up) {
 }  // namespace
 
 int64_t shown_top(int64_t top) {
-  if (main_buffer->count == 0) return top;
-  if (settings.short_file || top <= 1 || !list_item_at(main_buffer, top)) return 1;
+  if (doc.lines->count == 0) return top;
+  if (doc.short_file || top <= 1 || !list_item_at(doc.lines, top)) return 1;
   return top;
 }
 
 int64_t draw_page(int64_t top) {
-  if (main_buffer->count == 0) return top;
+  if (doc.lines->count == 0) return top;
   top = shown_top(top);
-  show_lines(list_item_at(main_buffer, top));
+  show_lines(list_item_at(doc.lines, top));
   return top;
 }
 
@@ -89,8 +90,8 @@ int64_t page_target(KeyCode key, int64_t top_line, int64_t count, int64_t line_c
 }
 
 int64_t scroll_by_key(KeyCode key, int64_t count, int64_t top) {
-  const int64_t n = main_buffer->count;
-  if (settings.short_file || n == 0) return top;
+  const int64_t n = doc.lines->count;
+  if (doc.short_file || n == 0) return top;
   const bool line_key = key == Key::Up || key == Key::Down;
   const bool page_key = key == Key::PgUp || key == Key::PgDn || key == Key::Home || key == Key::End;
   if (!line_key && !page_key) return top;
@@ -102,10 +103,10 @@ int64_t scroll_by_key(KeyCode key, int64_t count, int64_t top) {
     // One step: the other rows move with the window; only the new line is drawn.
     if (key == Key::Down) {
       scroll_window_up(count);
-      show_line(list_item_at(main_buffer, target + page_step()), true);
+      show_line(list_item_at(doc.lines, target + page_step()), true);
     } else {
       scroll_window_down(count);
-      show_line(list_item_at(main_buffer, target), true);
+      show_line(list_item_at(doc.lines, target), true);
     }
     position_report(target);
   } else {

@@ -2,10 +2,11 @@
 #include "browser/state.h"
 
 #include "core/settings.h"
+#include "document/document.h"
 
 BrowseState browse;
 
-ListItem browse_top_item() { return list_item_at(main_buffer, browse.top_line); }
+ListItem browse_top_item() { return list_item_at(doc.lines, browse.top_line); }
 
 After then(const After& first, const After& next) {
   After a = first;

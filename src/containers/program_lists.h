@@ -1,5 +1,6 @@
-// Making the program-wide containers (the main buffer and the two stacks) anew.
+// Making the program-wide stacks (the scratch and block stacks) anew; the main buffer is the
+// document's (document_reset).
 #pragma once
 
-// Frees main_buffer, scratch_stack and block_stack when they exist and makes them anew, empty.
+// Frees scratch_stack and block_stack when they exist and makes them anew, empty.
 void program_lists_reset();

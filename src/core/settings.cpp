@@ -1,8 +1,7 @@
-// The global settings and the program-wide containers.
+// The global settings and the program-wide stacks.
 #include "core/settings.h"
 
 Settings settings;
-List* main_buffer = nullptr;
 LocalStack* scratch_stack = nullptr;
 LocalStack* block_stack = nullptr;
 

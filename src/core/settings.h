@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-struct List;
 struct LocalStack;
 
 constexpr int kColourUnset = 2;
@@ -25,15 +24,12 @@ struct CommandLineSettings {
   int read_stdin = 0;  // the text comes from standard input (file_name is then its display name)
 };
 
-// Written by the command line and start-up (and the loader for the counts); read everywhere.
+// Written by the command line and start-up; read everywhere. What belongs to the open text is
+// in document/document.h.
 struct Settings : CommandLineSettings {
-  int file_loaded = 0;
-  int short_file = 0;
-  int64_t line_count = 0;
   std::string comspec_path;
   std::string help_file;
   std::string temp_file;
-  std::string status_line;
 };
 extern Settings settings;
 
@@ -41,9 +37,8 @@ extern Settings settings;
 inline bool utf8_text() { return settings.byte_glyphs == 0 && settings.seven_bit_mode == 0; }
 
 // Made by start-up (program_lists_reset makes them anew), kept to the end of the run.
-extern List* main_buffer;
 extern LocalStack* scratch_stack;
 extern LocalStack* block_stack;
 
-// Back to the start values; the buffer and stacks are left to program_lists_reset.
+// Back to the start values; the stacks are left to program_lists_reset.
 void settings_reset();

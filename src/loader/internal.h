@@ -54,5 +54,8 @@ extern size_t report_every;
 extern int parallel_parts;
 // Where load_file reads standard input from (tests put a pipe of their own there).
 extern int stdin_fd;
+// The most bytes (with their line records) of input that is read rather than mapped (0: half
+// of the memory the machine and the limits leave).
+extern size_t read_budget;
 
 }  // namespace loader

@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "containers/list.h"
 #include "containers/stack.h"
 #include "core/fatal.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "loader/bytes.h"
 #include "loader/internal.h"
 #include "loader/stream_feed.h"
@@ -22,6 +24,7 @@
 #include "platform/cpus.h"
 #include "platform/file_io.h"
 #include "platform/mapping.h"
+#include "platform/memory_room.h"
 #include "platform/pages.h"
 #include "platform/stream.h"
 
@@ -30,6 +33,7 @@ int64_t (*progress_clock)() = clock_micros;
 size_t report_every = size_t{4} << 20;
 int parallel_parts = 0;
 int stdin_fd = 0;
+size_t read_budget = 0;
 }  // namespace loader
 
 namespace {
@@ -44,14 +48,6 @@ constexpr size_t kAheadBytes = size_t{32} << 20;
 constexpr int64_t kBarDelayMicros = 333'000;     // a quicker load reports nothing
 constexpr int64_t kBarIntervalMicros = 250'000;  // at most four reports a second
 
-// What the main buffer's lines point into: the mapped file or the buffer the input was read
-// into, kept until reset.
-struct Kept {
-  const void* map = nullptr;  // a mapped file, or the held input's space (both unmapped alike)
-  size_t map_size = 0;
-};
-std::vector<Kept> kept;
-
 struct Progress {
   const unsigned char* map = nullptr;  // the mapped file, whose read pages are given back
   size_t released = 0;
@@ -65,7 +61,7 @@ struct Progress {
 };
 
 void report(Progress& pr, size_t done) {
-  pr.show(done, pr.total, main_buffer->count);
+  pr.show(done, pr.total, doc.lines->count);
   pr.shown = true;
 }
 
@@ -114,7 +110,7 @@ int load_mapped(int fd, size_t size, const loader::Options& opt, Progress& pr, b
   const char* map = file_map(fd, size);
   mapped = map != nullptr;
   if (!mapped) return 0;
-  kept.push_back(Kept{map, size});
+  document_keep(map, size);
   mapping_watch(map, size, fd);  // the file cut short by another program: zero pages, no crash
   pages_advise(map, size, PageUse::kSequential);
   pr.map = reinterpret_cast<const unsigned char*>(map);
@@ -135,12 +131,12 @@ int load_mapped(int fd, size_t size, const loader::Options& opt, Progress& pr, b
     hooks.ctx = &pr;
     hooks.page = pr.page;
     hooks.every = loader::report_every;
-    ok = loader::load_parallel(map, size, main_buffer, opt, parts, &hooks);
+    ok = loader::load_parallel(map, size, doc.lines, opt, parts, &hooks);
   } else {
     loader::BlockFeed feed(map, size);
     loader::Hooks hooks{on_progress, &pr, loader::report_every};
     read_ahead(pr, 0);
-    ok = loader::load_feed(feed, main_buffer, opt, &hooks);
+    ok = loader::load_feed(feed, doc.lines, opt, &hooks);
   }
   pr.released = 0;
   release_pages(pr, size);
@@ -148,20 +144,52 @@ int load_mapped(int fd, size_t size, const loader::Options& opt, Progress& pr, b
   return ok;
 }
 
+// The bytes of piped input and its line records held at most: half of what the machine and the
+// limits leave when the load starts, so that neither the system's refusal nor its killer of
+// programs that take too much is ever met.
+size_t read_budget() {
+  if (loader::read_budget > 0) return loader::read_budget;
+  const size_t room = memory_room_bytes();
+  return room == SIZE_MAX ? SIZE_MAX : room / 2;
+}
+
+// Piped input's load: the progress as for a file, and the text ended where the bytes and the
+// records made of them would pass the budget.
+struct ReadLoad {
+  Progress* pr = nullptr;
+  StreamFeed* feed = nullptr;
+  size_t budget = SIZE_MAX;
+};
+
+void on_read_progress(void* ctx, size_t done) {
+  ReadLoad& rl = *static_cast<ReadLoad*>(ctx);
+  on_progress(rl.pr, done);
+  const size_t records = static_cast<size_t>(doc.lines->count) * sizeof(uint64_t);
+  if (done + records > rl.budget) rl.feed->cut(done);
+}
+
 int load_read(int fd, bool strip_colours, const loader::Options& opt, Progress& pr) {
   auto waiting = [](void* ctx) { show_progress(*static_cast<Progress*>(ctx), 0); };
-  StreamFeed feed(fd, strip_colours, waiting, &pr);
-  loader::Hooks hooks{on_progress, &pr, loader::report_every};
-  int ok = loader::load_feed(feed, main_buffer, opt, &hooks);
+  ReadLoad rl;
+  rl.budget = read_budget();
+  StreamFeed feed(fd, strip_colours, rl.budget, waiting, &pr);
+  rl.pr = &pr;
+  rl.feed = &feed;
+  const size_t every = std::min(loader::report_every, std::max<size_t>(rl.budget / 16, 1));
+  loader::Hooks hooks{on_read_progress, &rl, every};
+  int ok = loader::load_feed(feed, doc.lines, opt, &hooks);
+  if (ok && feed.cut_short())
+    doc.load_note = "Not enough memory for the whole text: the rest after line " +
+                    std::to_string(doc.lines->count) + " was not read";
   const size_t size = feed.reserved();
-  if (void* b = feed.release()) kept.push_back(Kept{b, size});
+  if (void* b = feed.release()) document_keep(b, size);
   return ok;
 }
 
 }  // namespace
 
 int load_file(LoadProgress progress) {
-  if (main_buffer->count != 0 || block_stack->count != 0)
+  if (doc.lines->count != 0 || block_stack->count != 0)
     fatal_error("FATAL: Main Buffer has unexpected contents");
   // Standard input is read through a descriptor of its own, so that closing it leaves the
   // program's standard input alone. A named file is opened without waiting: a FIFO without a
@@ -200,20 +228,17 @@ int load_file(LoadProgress progress) {
   }
   file.close();
   if (ok && pr.shown) report(pr, pr.total);
-  settings.line_count = main_buffer->count;
+  doc.line_count = doc.lines->count;
   return ok;
 }
 
 void loader_reset() {
-  mapping_forget();
-  for (Kept& k : kept) {
-    file_unmap(k.map, k.map_size);
-  }
-  kept.clear();
+  document_reset();
   loader::copies_until_failure = -1;
   loader::progress_clock = clock_micros;
   loader::report_every = size_t{4} << 20;
   loader::parallel_parts = 0;
   loader::avx2_off = false;
   loader::stdin_fd = 0;
+  loader::read_budget = 0;
 }

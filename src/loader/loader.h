@@ -13,4 +13,5 @@ using LoadProgress = void (*)(size_t done, size_t total, int64_t lines);
 // when it is null). Returns 0 when the file cannot be opened or is not a legal text file, 1
 // otherwise.
 int load_file(LoadProgress progress = nullptr);
+// The open document made anew (document_reset) and the tests' settings of the loader undone.
 void loader_reset();

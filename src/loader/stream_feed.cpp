@@ -16,29 +16,31 @@
 namespace {
 constexpr size_t kReadBlock = size_t{1} << 20;
 constexpr size_t kCommitStep = size_t{64} << 20;
-// The address space asked for: as much as the machine has memory (more could only end in the
-// system killing the program, the terminal not given back), less when the system will not
-// give that much.
+// The address space asked for: as much as the machine has memory and the limits leave (more
+// could only end in the system killing the program, the terminal not given back), less when
+// the system will not give that much.
 constexpr size_t kReserveMost = size_t{1} << 40;
-constexpr size_t kReserveLeast = size_t{1} << 30;
+constexpr size_t kReserveLeast = size_t{64} << 20;
 // The reader keeps at most this far ahead of the lines made (the load may stop early, at a
 // byte that ends the text or makes it not legal).
 constexpr size_t kMostAhead = size_t{64} << 20;
 
-size_t reserve_size() {
-  const size_t memory = physical_memory_bytes();
-  if (memory == 0) return kReserveMost;
-  return memory < kReserveMost ? std::max(memory, kReserveLeast) : kReserveMost;
+size_t reserve_size(size_t most) {
+  size_t size = kReserveMost;
+  if (const size_t memory = physical_memory_bytes(); memory > 0) size = std::min(size, memory);
+  size = std::min(size, most);
+  return std::max(size, kReserveLeast);
 }
 constexpr int kStopCheckMillis = 100;  // how soon the reader sees it is no longer wanted
 constexpr int64_t kMicrosPerMilli = 1000;
 }  // namespace
 
-StreamFeed::StreamFeed(int fd, bool strip_colours, void (*wait)(void*), void* ctx, int wait_ms)
+StreamFeed::StreamFeed(int fd, bool strip_colours, size_t most, void (*wait)(void*), void* ctx,
+                       int wait_ms)
     : fd_(fd), strip_(strip_colours), wait_(wait), ctx_(ctx), wait_ms_(wait_ms) {
   complete = false;
   next_wait_ = clock_micros() + wait_ms_ * kMicrosPerMilli;
-  for (size_t size = reserve_size(); size >= kReserveLeast; size /= 2) {
+  for (size_t size = reserve_size(most); size >= kReserveLeast; size /= 2) {
     unsigned char* b = space_reserve(size);
     if (!b) continue;
     buffer_ = b;
@@ -51,16 +53,30 @@ StreamFeed::StreamFeed(int fd, bool strip_colours, void (*wait)(void*), void* ct
 }
 
 StreamFeed::~StreamFeed() {
+  stop_reader();
+  space_free(buffer_, reserved_);
+}
+
+// The reader is told to stop and waited for: it reads no more and writes nothing more into the
+// buffer (it looks at its flag at least every kStopCheckMillis).
+void StreamFeed::stop_reader() {
   {
     std::lock_guard<std::mutex> lock(mu_);
     stop_ = true;
   }
   room_.notify_one();
   if (reader_.joinable()) reader_.join();
-  space_free(buffer_, reserved_);
+}
+
+void StreamFeed::cut(size_t at) {
+  stop_reader();
+  if (at < avail) avail = at;
+  complete = true;
+  cut_short_ = true;
 }
 
 unsigned char* StreamFeed::release() {
+  stop_reader();
   unsigned char* b = buffer_;
   buffer_ = nullptr;
   return b;
@@ -134,10 +150,7 @@ bool StreamFeed::fill() {
     if (done_ && avail == ready_) {
       complete = true;
       failed = read_failed_;
-      if (no_memory_) {
-        lock.unlock();
-        fatal_error("Out of String Space");
-      }
+      cut_short_ = no_memory_;  // the space is full: the text ends with what is there
     }
     if (more) return true;
   }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -14,20 +15,29 @@
 class StreamFeed : public loader::Feed {
  public:
   // strip_colours: the colour sequences are removed before the line rules see the bytes.
-  // wait(ctx) is called about every wait_ms while loading goes on (also while nothing comes).
-  StreamFeed(int fd, bool strip_colours, void (*wait)(void*) = nullptr, void* ctx = nullptr,
-             int wait_ms = 250);
+  // most: the space set aside is no larger (at least 64 MiB); when it is full the text ends
+  // there (cut_short). wait(ctx) is called about every wait_ms while loading goes on (also
+  // while nothing comes).
+  StreamFeed(int fd, bool strip_colours, size_t most = SIZE_MAX, void (*wait)(void*) = nullptr,
+             void* ctx = nullptr, int wait_ms = 250);
   ~StreamFeed() override;
   StreamFeed(const StreamFeed&) = delete;
   StreamFeed& operator=(const StreamFeed&) = delete;
   bool fill() override;
-  // Hands over the buffer (the lines point into it), a mapping of reserved() bytes that the
-  // caller unmaps; the feed no longer does.
+  // Stops the reader (it has returned when this returns), then hands over the buffer (the lines
+  // point into it), a mapping of reserved() bytes that the caller unmaps; the feed no longer
+  // does.
   unsigned char* release();
   size_t reserved() const { return reserved_; }
+  // Ends the text at `at` (a piece start at or before avail): the reader is stopped, the rest
+  // is not read, and cut_short says so.
+  void cut(size_t at);
+  // The text was ended before the input's end: the space was full, or cut was called.
+  bool cut_short() const { return cut_short_; }
 
  private:
   void read_all();
+  void stop_reader();
   bool make_room(size_t end);
   int fd_;
   bool strip_;
@@ -38,6 +48,7 @@ class StreamFeed : public loader::Feed {
   size_t reserved_ = 0;   // address space set aside: the buffer never moves
   size_t committed_ = 0;  // of it, usable memory (the reader's)
   long long next_wait_ = 0;
+  bool cut_short_ = false;
 
   // Shared with the reader thread.
   std::mutex mu_;

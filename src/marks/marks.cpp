@@ -9,6 +9,7 @@
 #include "browser/state.h"
 #include "core/fatal.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/layout.h"
@@ -179,7 +180,7 @@ bool choose_start(MarkCursor& m) {
         m.change_line(-1);
         break;
       case Key::Down:
-        if (m.line == page_bottom || m.line == main_buffer->count) {
+        if (m.line == page_bottom || m.line == doc.lines->count) {
           beep();
           break;
         }
@@ -242,7 +243,7 @@ bool choose_end(MarkCursor& m) {
 }  // namespace
 
 Done mark_mode() {
-  if (main_buffer->count == 0) {
+  if (doc.lines->count == 0) {
     beep();
     return {0, kKeep};
   }
@@ -253,7 +254,7 @@ Done mark_mode() {
   m.item = browse_top_item();
   if (!m.item) {
     m.line = 1;
-    m.item = list_head(main_buffer);
+    m.item = list_head(doc.lines);
   }
   m.take_line(m.item);
   set_cursor_shape(kNormalCursorStart, kNormalCursorEnd);
@@ -276,7 +277,7 @@ Done mark_mode() {
 }
 
 After unmark_all() {
-  for (ListItem item = list_head(main_buffer); item; item = item_next(item))
+  for (ListItem item = list_head(doc.lines); item; item = item_next(item))
     if (item_flag(item) == 1) unmark(item);
   return kRepaint;
 }

@@ -12,6 +12,7 @@
 #include "containers/list.h"
 #include "containers/stack.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "help/shared_strings.h"
 #include "platform/presenter.h"
 #include "screen/console.h"
@@ -123,15 +124,15 @@ void Choice::down() {
 Done collect_lines(int64_t top, void (*before_break)()) {
   if (block_stack->count != 0) return {0, kKeep};
   Choice c{.normal_attr = text_window->attr,
-           .lines = main_buffer->count,
+           .lines = doc.lines->count,
            .scroll_row = browse.page_rows - 1,
-           .top = list_item_at(main_buffer, top) ? top : 1};
+           .top = list_item_at(doc.lines, top) ? top : 1};
 
   window_clear(header_window);
   con_write(kBanner);
   message(kArrowText);
 
-  c.item = list_item_at(main_buffer, c.top);
+  c.item = list_item_at(doc.lines, c.top);
   c.done = !c.item;  // an empty buffer has nothing to choose
   if (c.item) {
     std::string_view text = text_of(c.item, c.buf);

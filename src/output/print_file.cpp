@@ -10,6 +10,7 @@
 #include "containers/stack.h"
 #include "core/fatal.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "help/shared_strings.h"
 #include "output/block_write.h"
 #include "output/collect.h"
@@ -132,7 +133,7 @@ std::string& prompt_file_name() {
 }
 
 Done print_to_file() {
-  if (main_buffer->count == 0) {
+  if (doc.lines->count == 0) {
     beep();
     return {0, kKeep};
   }
@@ -148,7 +149,7 @@ Done print_to_file() {
   }
 
   draw_screen_frame();
-  const int64_t top = settings.file_loaded == 1 ? draw_page(browse.top_line) : browse.top_line;
+  const int64_t top = doc.loaded == 1 ? draw_page(browse.top_line) : browse.top_line;
   position_report(top);
 
   const Done chosen = collect_lines(top);

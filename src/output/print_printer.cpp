@@ -13,6 +13,7 @@
 #include "containers/stack.h"
 #include "core/fatal.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "external/interpreter.h"
 #include "output/block_write.h"
 #include "output/collect.h"
@@ -72,7 +73,7 @@ void erase_temp_file(TempFile& t) {
 }  // namespace
 
 Done print_to_printer() {
-  if (main_buffer->count == 0) {
+  if (doc.lines->count == 0) {
     beep();
     return {0, kKeep};
   }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/document.h"
 #include "screen/popup.h"
 #include "containers/list.h"
 #include "core/fatal.h"
@@ -124,24 +125,24 @@ void quit_at_once() { finish(-1); }
 // left to the system: taking the lines off one at a time, or even freeing them, would cost
 // seconds on a buffer of many millions of lines, and the program ends right after.
 int save_buffer() {
-  const int64_t lines = main_buffer->count;
+  const int64_t lines = doc.lines->count;
   if (lines == 0) return 1;
   OutputFile out;
   if (!out.open()) fatal_error(kIoError);
   please_wait();
   LineBuffer buf;
-  ListItem item = list_head(main_buffer);
+  ListItem item = list_head(doc.lines);
   for (int64_t i = 0; i < lines; ++i, item = item_next(item)) {
     if (!item) out.fail(kCorrupt);
     out.write(item_text(item, buf));
   }
   out.commit();
-  list_abandon(main_buffer);
+  list_abandon(doc.lines);
   return 0;
 }
 
 int discard_buffer() {
   please_wait();
-  list_abandon(main_buffer);
+  list_abandon(doc.lines);
   return -1;
 }

@@ -8,6 +8,7 @@
 #include "browser/state.h"
 #include "containers/list.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "help/shared_strings.h"
 #include "marks/marks.h"
 #include "screen/ask.h"
@@ -93,7 +94,7 @@ void highlight_found_line(ListItem item) {
 }  // namespace
 
 Done search_command(int mark) {
-  if (settings.short_file) {
+  if (doc.short_file) {
     beep();
     return {0, kKeep};
   }
@@ -121,8 +122,8 @@ Done search_command(int mark) {
     // Without pauses, a hit that is not the last is drawn over by the next pass before the
     // screen is next shown (no key is read in between): mark it and go on without drawing.
     // The header row would be cleared and given the same words again: it is left as it is.
-    if (mark && !pause && found && top < settings.line_count) {
-      const ListItem item = list_item_at(main_buffer, top);
+    if (mark && !pause && found && top < doc.line_count) {
+      const ListItem item = list_item_at(doc.lines, top);
       if (item_flag(item)) unmark_found_line(item);
       underline_range(item, search_state.hit_start, search_state.hit_length);
       search_state = SearchState{};
@@ -133,7 +134,7 @@ Done search_command(int mark) {
     window_clear(text_window);
     top = draw_page(top);
     if (found) {
-      const ListItem item = list_item_at(main_buffer, top);
+      const ListItem item = list_item_at(doc.lines, top);
       if (mark) {
         if (item_flag(item)) unmark_found_line(item);
         mark_hit(item);
@@ -149,7 +150,7 @@ Done search_command(int mark) {
       break;
     }
     if (pause && !ask_continue(found)) break;
-    if (top >= settings.line_count) break;
+    if (top >= doc.line_count) break;
     ++top;
     window_clear(header_window);
   }
@@ -170,17 +171,17 @@ int64_t search_take(const ScanResult& scan) {
 }
 
 SearchAgainDone search_again(bool forward) {
-  const BlockList blocks = settings.short_file ? BlockList{} : normalise_pattern(last_pattern);
+  const BlockList blocks = doc.short_file ? BlockList{} : normalise_pattern(last_pattern);
   if (blocks.blocks.empty()) {
     beep();
     return {SearchAgain::Refused, kKeep};
   }
   const int64_t top = browse.top_line;
-  const ListItem item = list_item_at(main_buffer, top);
+  const ListItem item = list_item_at(doc.lines, top);
   int64_t found = 0;
   if (!forward)
     found = search_take(search_lines_before(blocks, top));
-  else if (item && top < settings.line_count)
+  else if (item && top < doc.line_count)
     found = search_take(search_lines(blocks, top + 1));
   if (!found) {
     search_state = SearchState{};
@@ -191,7 +192,7 @@ SearchAgainDone search_again(bool forward) {
   }
   window_clear(text_window);
   const int64_t shown = draw_page(found);
-  highlight_found_line(list_item_at(main_buffer, shown));
+  highlight_found_line(list_item_at(doc.lines, shown));
   position_report(shown);
   window_clear(header_window);
   con_printf("Pattern found at line %lld", static_cast<long long>(found));

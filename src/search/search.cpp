@@ -19,6 +19,7 @@
 
 #include "containers/list.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "platform/cpus.h"
 #include "platform/mapping.h"
 #include "search/matcher.h"
@@ -36,7 +37,7 @@ bool prepare_scan(const BlockList& blocks, PreparedPattern& pattern, SpanNeedle&
                   const char*& source) {
   pattern_prepare(pattern, blocks);
   const std::string& first = blocks.blocks[0];
-  source = main_buffer->source;
+  source = doc.lines->source;
   // A block with a line feed could take in the line feed a view line adds; such blocks
   // (never made by the prompt) are matched line by line.
   const bool spans = source && !first.empty() && first.find('\n') == std::string::npos;
@@ -113,7 +114,7 @@ void plan_for(Plan& plan, const BlockList& blocks) {
       pick = k;
   const std::string& b = blocks.blocks[pick];
   plan.needle_is_first = pick == 0;
-  plan.source = main_buffer->source;
+  plan.source = doc.lines->source;
   // A block with a line feed could take in the line feed a view line adds; such blocks
   // (never made by the prompt) are matched line by line.
   plan.spans = plan.source && !b.empty() && b.find('\n') == std::string::npos;
@@ -243,7 +244,7 @@ class Scanner {
   // first_at is where the first block's leftmost occurrence begins, when the scan knows it.
   bool judge(int64_t n, size_t first_at, Verdict& v) {
     LineMatch r =
-        match_searched_copy(plan_.pattern, list_item_at(main_buffer, n), first_at, buf_, copy_);
+        match_searched_copy(plan_.pattern, list_item_at(doc.lines, n), first_at, buf_, copy_);
     if (!r.first_found) return false;
     if (!r.matched) {
       v.partial = true;
@@ -329,7 +330,7 @@ Verdict scan_items(const Plan& plan, int64_t from, int64_t last) {
   int64_t bytes = 0, n = from;
   while (n <= last && bytes < search_alone_bytes) {
     const uint64_t* recs;
-    const int64_t k = std::min(list_records_at(main_buffer, n, &recs), last - n + 1);
+    const int64_t k = std::min(list_records_at(doc.lines, n, &recs), last - n + 1);
     if (k <= 0) return v;
     if (sc.scan(n, recs, k, v, bytes)) return v;
     n += k;
@@ -337,7 +338,7 @@ Verdict scan_items(const Plan& plan, int64_t from, int64_t last) {
   std::vector<Unit> units;
   for (int64_t m = n; m <= last;) {
     const uint64_t* recs;
-    const int64_t k = std::min(list_records_at(main_buffer, m, &recs), last - m + 1);
+    const int64_t k = std::min(list_records_at(doc.lines, m, &recs), last - m + 1);
     if (k <= 0) break;
     units.push_back(Unit{m, recs, k});
     m += k;
@@ -355,15 +356,15 @@ Verdict scan_items(const Plan& plan, int64_t from, int64_t last) {
 }  // namespace
 
 ScanResult search_lines(const BlockList& blocks, int64_t from_line) {
-  if (blocks.blocks.empty() || !main_buffer) return {};
-  const int64_t last = std::min(settings.line_count, main_buffer->count);
-  ListItem item = list_item_at(main_buffer, from_line);
+  if (blocks.blocks.empty() || !doc.lines) return {};
+  const int64_t last = std::min(doc.line_count, doc.lines->count);
+  ListItem item = list_item_at(doc.lines, from_line);
   if (!item || from_line > last) return {};
   // Line numbers and item numbers differ by a constant (both count from the first line).
   const int64_t from = item_number(item), shift = from - from_line;
   // Search-and-mark searches again after every hit: the plan is made once for its blocks.
   if (!plan_cache.ready || plan_cache.blocks != blocks.blocks ||
-      plan_cache.plan.source != main_buffer->source) {
+      plan_cache.plan.source != doc.lines->source) {
     plan_cache.plan = Plan{};
     plan_for(plan_cache.plan, blocks);
     plan_cache.blocks = blocks.blocks;

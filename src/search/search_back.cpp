@@ -11,6 +11,7 @@
 
 #include "containers/list.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "search/matcher.h"
 #include "search/passed_pages.h"
 #include "search/scan_line.h"
@@ -83,7 +84,7 @@ class BackwardScan {
       // The leftmost occurrence from the line's first byte; one that runs over the line's end
       // means every later one in the line does too.
       if (at + static_cast<int64_t>(m) <= end_[j] &&
-          match_item(pattern_, list_item_at(main_buffer, first_number + j), first + j,
+          match_item(pattern_, list_item_at(doc.lines, first_number + j), first + j,
                      static_cast<size_t>(at - offset_[j]), buf_, copy_, result_))
         found = true;
       if (j + 1 >= k) break;
@@ -105,10 +106,10 @@ class BackwardScan {
 }  // namespace
 
 ScanResult search_lines_before(const BlockList& blocks, int64_t before) {
-  if (blocks.blocks.empty() || !main_buffer) return {};
-  const int64_t last = std::min(settings.line_count, main_buffer->count);
+  if (blocks.blocks.empty() || !doc.lines) return {};
+  const int64_t last = std::min(doc.line_count, doc.lines->count);
   const int64_t start = std::min(before - 1, last);
   if (start < 1) return {};
   BackwardScan scan(blocks);
-  return scan.run(start, list_item_at(main_buffer, start));
+  return scan.run(start, list_item_at(doc.lines, start));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/fixture.h"
+#include "document/document.h"
 #include "marks/marks.h"
 #include "screen/layout.h"
 
@@ -22,9 +23,9 @@ TEST(BrowseLoop, KeysOutsideTheTableChangeNothing) {
 
 TEST(BrowseLoop, LowerCaseLettersActAsTheirCommands) {
   browse_numbered(30);
-  underline_range(list_item_at(main_buffer, 3), 0, 2);
+  underline_range(list_item_at(doc.lines, 3), 0, 2);
   browse_keys("u");
-  EXPECT_EQ(item_flag(list_item_at(main_buffer, 3)), 0);
+  EXPECT_EQ(item_flag(list_item_at(doc.lines, 3)), 0);
   EXPECT_EQ(attr_at(3, 0), 0x17);  // repainted without the underlining
   browse_keys("m");
   EXPECT_EQ(row_text(0).substr(0, 20), "== MARK Mode Active ");

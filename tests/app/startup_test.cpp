@@ -215,10 +215,10 @@ TEST_F(QsMain, NoTerminalEndsTheProgramBeforeAnythingIsShown) {
   EXPECT_EQ(e.status, 1);
   EXPECT_EQ(headless.out, error("Cannot open the terminal"));
   EXPECT_EQ(headless.flushes, 0);
-  // With -q the screen is first drawn after the load: errors before it need no terminal.
+  // With -q too: the terminal is asked for before any text is read.
   headless.out.clear();
   run_qs({"qs", "-q", "sub"});
-  EXPECT_EQ(headless.out, error(work + "/sub is not a legal file"));
+  EXPECT_EQ(headless.out, error("Cannot open the terminal"));
   std::ofstream(work + "/a.txt") << "one line\n";
   headless.out.clear();
   e = run_qs({"qs", "-q", "a.txt"});

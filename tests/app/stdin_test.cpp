@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <csignal>
 #include <thread>
 
 #include "app/startup.h"
 #include "containers/list.h"
 #include "core/cmdline.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "loader/loader.h"
 #include "loader/internal.h"
 #include "support/env_guard.h"
@@ -216,7 +218,63 @@ TEST_F(Stdin, AColourSequenceSplitAcrossWritesIsStillRemoved) {
   fds[1] = -1;
   ASSERT_EQ(1, ok);
   LineBuffer buf;
-  ASSERT_EQ(main_buffer->count, 2);
-  EXPECT_EQ(item_text(list_head(main_buffer), buf), "redtext\n");
-  EXPECT_EQ(item_text(list_tail(main_buffer), buf), "bold\n");
+  ASSERT_EQ(doc.lines->count, 2);
+  EXPECT_EQ(item_text(list_head(doc.lines), buf), "redtext\n");
+  EXPECT_EQ(item_text(list_tail(doc.lines), buf), "bold\n");
+}
+
+// At the memory budget the text ends with what was read: browsed, with a word on the message row
+// until the next key; the writer's end of the pipe is then closed for it.
+TEST_F(Stdin, PipedTextPastTheMemoryBudgetIsBrowsedAsFarAsItWasRead) {
+  ASSERT_EQ(0, ::pipe(fds));
+  loader::stdin_fd = fds[0];
+  loader::read_budget = size_t{1} << 20;
+  headless.stdin = StdinKind::kOther;
+  const auto old_pipe = std::signal(SIGPIPE, SIG_IGN);  // the writer's write fails instead
+  std::thread writer([w = fds[1]] {
+    const std::string block(64 * 1024, 'y');
+    std::string lines;
+    for (size_t i = 0; i + 2 <= block.size(); i += 2)
+      lines += "y\n";
+    // Far more than the budget; the write fails once the reader is gone.
+    for (int i = 0; i < 2000; ++i)
+      if (::write(w, lines.data(), lines.size()) < 0) break;
+    ::close(w);
+  });
+  keys("<Down>");
+  HeadlessExit e = run_qs({"qs", "-q"});
+  ::close(fds[0]);
+  fds[0] = -1;
+  writer.join();
+  fds[1] = -1;
+  std::signal(SIGPIPE, old_pipe);
+  EXPECT_TRUE(e.script_ended);
+  EXPECT_GT(doc.line_count, 1000);
+  EXPECT_LT(doc.line_count, 200000);  // 1 MiB of two-byte lines and their records
+  EXPECT_EQ(row_text(23), status_row(doc.line_count));
+  EXPECT_EQ(row_text(1).substr(0, 2), "y ");
+}
+
+TEST_F(Stdin, TheMemoryBudgetNoteShowsUntilTheNextKey) {
+  ASSERT_EQ(0, ::pipe(fds));
+  loader::stdin_fd = fds[0];
+  loader::read_budget = size_t{1} << 20;
+  headless.stdin = StdinKind::kOther;
+  const auto old_pipe = std::signal(SIGPIPE, SIG_IGN);  // the writer's write fails instead
+  std::thread writer([w = fds[1]] {
+    const std::string lines(64 * 1024, '\n');
+    for (int i = 0; i < 2000; ++i)
+      if (::write(w, lines.data(), lines.size()) < 0) break;
+    ::close(w);
+  });
+  HeadlessExit e = run_qs({"qs", "-q"});
+  ::close(fds[0]);
+  fds[0] = -1;
+  writer.join();
+  fds[1] = -1;
+  std::signal(SIGPIPE, old_pipe);
+  EXPECT_TRUE(e.script_ended);
+  const std::string want = "Not enough memory for the whole text: the rest after line " +
+                           std::to_string(doc.line_count) + " was not read";
+  EXPECT_EQ(row_text(24).substr(0, want.size()), want);
 }

@@ -5,6 +5,7 @@
 
 #include "browser/fixture.h"
 #include "browser/frame.h"
+#include "document/document.h"
 #include "platform/clock.h"
 #include "screen/console.h"
 #include "screen/layout.h"
@@ -150,7 +151,7 @@ TEST(ContinuousScroll, CtrlBreakDuringTheDirectionWaitEndsTheProgram) {
   EXPECT_EQ(shown(24), "");
 }
 
-void mark(int64_t line) { item_set_flag(list_item_at(main_buffer, line), 1); }
+void mark(int64_t line) { item_set_flag(list_item_at(doc.lines, line), 1); }
 
 TEST(GotoMark, JumpsToTheNearestMarkInEitherDirection) {
   const struct {

@@ -9,6 +9,7 @@
 #include "browser/state.h"
 #include "containers/list.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "help/shared_strings.h"
 #include "platform/video.h"
 #include "support/harness.h"
@@ -23,11 +24,11 @@ inline void browse_lines(const std::vector<std::string>& lines, int colour_mode 
   program_reset(colour_mode);
   shared.hint_line = kHintLine;
   for (const std::string& line : lines)
-    list_append(arg_new_str(line), 0, main_buffer);
-  settings.line_count = main_buffer->count;
-  settings.file_loaded = 1;
-  settings.short_file = main_buffer->count < 23 ? 1 : 0;
-  settings.status_line = kStatusLine;
+    list_append(arg_new_str(line), 0, doc.lines);
+  doc.line_count = doc.lines->count;
+  doc.loaded = 1;
+  doc.short_file = doc.lines->count < 23 ? 1 : 0;
+  doc.status_line = kStatusLine;
   browse.top_line = 1;
 }
 
@@ -85,5 +86,5 @@ inline std::string screen_difference(const std::string& before, const std::strin
 // The text of an item of the main buffer.
 inline std::string line_text(int64_t n) {
   LineBuffer buf;
-  return std::string(item_text(list_item_at(main_buffer, n), buf));
+  return std::string(item_text(list_item_at(doc.lines, n), buf));
 }

@@ -5,6 +5,7 @@
 #include "app/browse_loop.h"
 #include "browser/fixture.h"
 #include "containers/stack.h"
+#include "document/document.h"
 #include "marks/marks.h"
 #include "output/collect.h"
 #include "screen/layout.h"
@@ -66,7 +67,7 @@ TEST(TallScreen, AFileOfLessThanAPageAndOneIsShort) {
     SCOPED_TRACE(lines);
     tall(lines);
     browse_keys("<PgDn>");
-    EXPECT_EQ(settings.short_file, lines == 40 ? 1 : 0);
+    EXPECT_EQ(doc.short_file, lines == 40 ? 1 : 0);
     EXPECT_EQ(browse.top_line, lines == 40 ? 1 : 2);
     EXPECT_EQ(shown(kRows - 1), report(browse.top_line, kPage));
   }
@@ -74,7 +75,7 @@ TEST(TallScreen, AFileOfLessThanAPageAndOneIsShort) {
 
 TEST(TallScreen, AMarkBelowThePageComesOnTheBottomRow) {
   tall(300);
-  underline_range(list_item_at(main_buffer, 100), 0, 2);
+  underline_range(list_item_at(doc.lines, 100), 0, 2);
   browse_keys("<Right>");
   EXPECT_EQ(browse.top_line, 61);
   EXPECT_EQ(attr_at(kPage, 0), 0x06);  // line 100, underlined, on the last text row
@@ -90,7 +91,7 @@ TEST(TallScreen, MarkModeReachesTheLastTextRow) {
   // One Down more rings the bell; the line under the cursor is the one marked.
   browse_keys(script + "<Down><Enter><Enter>");
   EXPECT_EQ(bells(), 1);
-  EXPECT_EQ(item_flag(list_item_at(main_buffer, kPage)), 1);
+  EXPECT_EQ(item_flag(list_item_at(doc.lines, kPage)), 1);
 }
 
 TEST(TallScreen, PrintModeScrollsUnderTheSecondToLastTextRow) {

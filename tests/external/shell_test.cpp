@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/browse_loop.h"
+#include "document/document.h"
 #include "menus/fixture.h"
 
 using namespace menus_test;
@@ -41,14 +42,14 @@ TEST(DosShell, TheMessagesAroundTheShellAndTheCursor) {
 
 TEST(DosShell, BrowsingStateIsUntouched) {
   menu_setup(1, 30);
-  item_set_flag(list_item_at(main_buffer, 7), 1);
+  item_set_flag(list_item_at(doc.lines, 7), 1);
   browse.top_line = 5;
   keys("x");
   dos_shell();
   EXPECT_EQ(browse.top_line, 5);
-  EXPECT_EQ(browse_top_item(), list_item_at(main_buffer, 5));
-  EXPECT_EQ(item_flag(list_item_at(main_buffer, 7)), 1);
-  EXPECT_EQ(main_buffer->count, 30);
+  EXPECT_EQ(browse_top_item(), list_item_at(doc.lines, 5));
+  EXPECT_EQ(item_flag(list_item_at(doc.lines, 7)), 1);
+  EXPECT_EQ(doc.lines->count, 30);
 }
 
 }  // namespace

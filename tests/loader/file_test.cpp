@@ -10,6 +10,7 @@
 #include "app/startup.h"
 #include "containers/stack.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "loader/loader.h"
 #include "loader/internal.h"
 #include "loader/support.h"
@@ -25,7 +26,7 @@ std::string write_file(std::string_view name, std::string_view bytes) {
   return path;
 }
 
-LoadedLines main_lines(int result) { return lines_of(main_buffer, result); }
+LoadedLines main_lines(int result) { return lines_of(doc.lines, result); }
 
 // Lines of every kind, plain ones mostly, of about size bytes.
 std::string mixed_text(size_t size) {
@@ -50,7 +51,7 @@ TEST_F(LoadFile, FillsTheMainBufferAndCountsTheLines) {
   ASSERT_EQ(1, load_file());
   LoadedLines l = main_lines(1);
   EXPECT_EQ((std::vector<std::string>{"one\n", "two\n", "three\n"}), l.texts);
-  EXPECT_EQ(3, settings.line_count);
+  EXPECT_EQ(3, doc.line_count);
 }
 
 TEST_F(LoadFile, ABigFileEqualsTheByteByByteLoadWhilePagesAreGivenBack) {
@@ -72,7 +73,7 @@ TEST_F(LoadFile, ABigFileEqualsTheByteByByteLoadWhilePagesAreGivenBack) {
   for (bool v : fast.views)
     views += v;
   EXPECT_GT(views, fast.views.size() * 9 / 10) << "plain lines should be views of the mapped file";
-  EXPECT_EQ(static_cast<int64_t>(ref.texts.size()), settings.line_count);
+  EXPECT_EQ(static_cast<int64_t>(ref.texts.size()), doc.line_count);
 }
 
 TEST_F(LoadFile, RefusesWhatCannotBeOpenedAndKeepsTheName) {
@@ -99,8 +100,8 @@ TEST_F(LoadFile, EmptyInputsGiveAnEmptyBuffer) {
     program_reset();
     settings.file_name = name;
     EXPECT_EQ(1, load_file()) << name;
-    EXPECT_EQ(0, main_buffer->count) << name;
-    EXPECT_EQ(0, settings.line_count) << name;
+    EXPECT_EQ(0, doc.lines->count) << name;
+    EXPECT_EQ(0, doc.line_count) << name;
   }
 }
 
@@ -110,7 +111,7 @@ TEST_F(LoadFile, AFifoWithoutWriterDoesNotWait) {
   ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
   settings.file_name = fifo;
   EXPECT_EQ(1, load_file());
-  EXPECT_EQ(0, main_buffer->count);
+  EXPECT_EQ(0, doc.lines->count);
   ::unlink(fifo.c_str());
 }
 
@@ -132,9 +133,9 @@ TEST_F(LoadFile, APipeIsReadToItsEnd) {
 TEST_F(LoadFile, AProcFileOfSizeZeroIsRead) {
   settings.file_name = "/proc/self/status";
   ASSERT_EQ(1, load_file());
-  EXPECT_GT(main_buffer->count, 5);
+  EXPECT_GT(doc.lines->count, 5);
   LineBuffer buf;
-  EXPECT_EQ(0u, item_text(list_head(main_buffer), buf).rfind("Name:", 0));
+  EXPECT_EQ(0u, item_text(list_head(doc.lines), buf).rfind("Name:", 0));
 }
 
 TEST_F(LoadFile, AFilledBufferOrBlockStackIsFatal) {
@@ -143,7 +144,7 @@ TEST_F(LoadFile, AFilledBufferOrBlockStackIsFatal) {
     program_reset();
     settings.file_name = scratch_path("a.txt");
     if (which == 0)
-      list_append(arg_new_str("left over\n"), 0, main_buffer);
+      list_append(arg_new_str("left over\n"), 0, doc.lines);
     else
       stack_push_str("left over", block_stack);
     HeadlessExit e = run_until_end([] { load_file(); });

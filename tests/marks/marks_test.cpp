@@ -6,6 +6,7 @@
 #include "app/browse_loop.h"
 #include "browser/counted.h"
 #include "browser/fixture.h"
+#include "document/document.h"
 #include "platform/video.h"
 #include "screen/layout.h"
 
@@ -44,7 +45,7 @@ TEST(UnderlineRange, TurnsTheRunIntoUnderlineSequences) {
   };
   for (const auto& c : cases) {
     browse_lines({c.line});
-    ListItem item = list_head(main_buffer);
+    ListItem item = list_head(doc.lines);
     underline_range(item, c.start, c.width);
     EXPECT_EQ(line_text(1), c.marked) << c.line;
     EXPECT_EQ(item_flag(item), 1);
@@ -78,7 +79,7 @@ TEST(MarkMode, MarksTheChosenRunAndTheRepaintShowsIt) {
     browse_lines(letters_file());
     browse_keys(c.script);
     EXPECT_EQ(line_text(1), c.marked);
-    EXPECT_EQ(item_flag(list_head(main_buffer)), 1);
+    EXPECT_EQ(item_flag(list_head(doc.lines)), 1);
     EXPECT_EQ(shown(1), "abcdefghij");
     for (int col = 0; col <= 11; ++col)
       EXPECT_EQ(attr_at(1, col), col >= c.from && col <= c.to ? kUnderlineColour : kText) << col;
@@ -132,7 +133,7 @@ TEST(MarkMode, RefusedMovesRingAndChangeNothing) {
     browse_keys(c.script);
     EXPECT_EQ(bells(), c.bells);
     for (int64_t n = 1; n <= 100; ++n)
-      EXPECT_EQ(item_flag(list_item_at(main_buffer, n)), 0);
+      EXPECT_EQ(item_flag(list_item_at(doc.lines, n)), 0);
     EXPECT_EQ(line_text(1), "abcdefghij\n");
     EXPECT_EQ(line_text(2), "ab\n");
   }
@@ -148,11 +149,11 @@ TEST(MarkMode, RightIsRefusedOnAMarkedLineAndEndingThereUnmarksIt) {
   for (const char* end : {"<Enter>", "<Esc>"}) {
     SCOPED_TRACE(end);
     browse_lines(letters_file());
-    underline_range(list_item_at(main_buffer, 2), 0, 2);
+    underline_range(list_item_at(doc.lines, 2), 0, 2);
     browse_keys(std::string("M<Down><Right>") + end);
     EXPECT_EQ(bells(), 1);
     EXPECT_EQ(line_text(2), "ab\n");
-    EXPECT_EQ(item_flag(list_item_at(main_buffer, 2)), 0);
+    EXPECT_EQ(item_flag(list_item_at(doc.lines, 2)), 0);
   }
 }
 
@@ -163,7 +164,7 @@ TEST(MarkMode, ReturnsWhetherALineWasMarked) {
   } cases[] = {{"<Enter><Enter>", 1}, {"<Esc>", 0}, {"<Enter><Esc>", 0}, {"<Down><Enter>", 0}};
   for (const auto& c : cases) {
     browse_lines(letters_file());
-    underline_range(list_item_at(main_buffer, 2), 0, 1);
+    underline_range(list_item_at(doc.lines, 2), 0, 1);
     browse_keys("");
     keys(c.script);
     const Done done = mark_mode();
@@ -181,7 +182,7 @@ TEST(MarkMode, AnEmptyLineIsMarkedByItsFlagAndStopsNavigation) {
   browse_lines(letters_file());
   browse_keys("M<Down><Down><Enter><Enter>");
   EXPECT_EQ(line_text(3), "\n");
-  EXPECT_EQ(item_flag(list_item_at(main_buffer, 3)), 1);
+  EXPECT_EQ(item_flag(list_item_at(doc.lines, 3)), 1);
   browse_keys("<PgDn><Left>");
   EXPECT_EQ(browse.top_line, 3);
   EXPECT_EQ(shown(1), "");
@@ -197,12 +198,12 @@ TEST(MarkMode, CtrlBreakEndsItAsEscWithoutTakingTheKey) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
     browse_lines(letters_file());
-    if (c.line2_marked_before) underline_range(list_item_at(main_buffer, 2), 0, 1);
+    if (c.line2_marked_before) underline_range(list_item_at(doc.lines, 2), 0, 1);
     const HeadlessExit end = browse_keys(c.script);
     EXPECT_FALSE(end.script_ended);
     EXPECT_EQ(end.status, 1);  // the browse loop found the keystroke
     for (int64_t n = 1; n <= 100; ++n)
-      EXPECT_EQ(item_flag(list_item_at(main_buffer, n)), 0);
+      EXPECT_EQ(item_flag(list_item_at(doc.lines, n)), 0);
     EXPECT_EQ(line_text(1), "abcdefghij\n");
     EXPECT_EQ(line_text(2), "ab\n");
   }
@@ -210,16 +211,16 @@ TEST(MarkMode, CtrlBreakEndsItAsEscWithoutTakingTheKey) {
 
 TEST(UnmarkAll, RemovesEveryMarkAndRepaints) {
   browse_lines(letters_file());
-  underline_range(list_item_at(main_buffer, 1), 2, 3);
-  underline_range(list_item_at(main_buffer, 50), 0, 4);
-  item_set_flag(list_item_at(main_buffer, 3), 1);
+  underline_range(list_item_at(doc.lines, 1), 2, 3);
+  underline_range(list_item_at(doc.lines, 50), 0, 4);
+  item_set_flag(list_item_at(doc.lines, 3), 1);
   browse_keys("");
   EXPECT_EQ(attr_at(1, 2), kUnderlineColour);
   browse_keys("U");
   EXPECT_EQ(line_text(1), "abcdefghij\n");
   EXPECT_EQ(line_text(50), "line 50\n");
   for (int64_t n = 1; n <= 100; ++n)
-    EXPECT_EQ(item_flag(list_item_at(main_buffer, n)), 0);
+    EXPECT_EQ(item_flag(list_item_at(doc.lines, n)), 0);
   EXPECT_EQ(attr_at(1, 2), kText);
 
   const std::string before = snapshot();
@@ -245,7 +246,7 @@ TEST(UnderlineRange, CountsCharactersOfUtf8Text) {
   };
   for (const auto& c : cases) {
     browse_lines({c.line});
-    underline_range(list_head(main_buffer), c.start, c.width);
+    underline_range(list_head(doc.lines), c.start, c.width);
     EXPECT_EQ(line_text(1), c.marked) << c.line;
     EXPECT_EQ(de_mark(line_text(1)), c.line);
   }

@@ -10,6 +10,7 @@
 #include "browser/state.h"
 #include "containers/list.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "help/shared_strings.h"
 #include "platform/video.h"
 #include "support/harness.h"
@@ -94,11 +95,11 @@ inline void menu_setup(int colour_mode = 1, int lines = 30) {
   fill_shared_strings();
   probe_neighbours();
   for (int i = 1; i <= lines; ++i)
-    list_append(arg_new_str("line " + std::to_string(i) + "\n"), 0, main_buffer);
-  settings.line_count = lines;
-  settings.short_file = lines < 23 ? 1 : 0;
-  settings.file_loaded = 1;
-  settings.status_line = std::string(80, '=');
+    list_append(arg_new_str("line " + std::to_string(i) + "\n"), 0, doc.lines);
+  doc.line_count = lines;
+  doc.short_file = lines < 23 ? 1 : 0;
+  doc.loaded = 1;
+  doc.status_line = std::string(80, '=');
   browse.top_line = 1;
   browse.screen_drawn = 1;
   draw_pattern();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/browse_loop.h"
+#include "document/document.h"
 #include "menus/fixture.h"
 #include "screen/console.h"
 #include "screen/layout.h"
@@ -107,7 +108,7 @@ TEST(MainMenu, PrintAndQuitComeBackToTheMenuOnEsc) {
     EXPECT_EQ(highlighted(menu_shot), c.entry);
     EXPECT_EQ(highlighted(-1), c.entry) << "the menu is still open on the same entry";
     EXPECT_EQ(first_difference(r.before, shot(-1), 1, 24), "") << "the pop-up put the screen back";
-    EXPECT_EQ(main_buffer->count, 30) << "nothing was quit";
+    EXPECT_EQ(doc.lines->count, 30) << "nothing was quit";
     EXPECT_TRUE(headless.keys.empty());
   }
 }

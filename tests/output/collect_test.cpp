@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/browse_loop.h"
+#include "document/document.h"
 #include "output/output_support.h"
 #include "platform/video.h"
 #include "screen/layout.h"
@@ -127,7 +128,7 @@ TEST_F(Collect, GrowingPastRow21ScrollsThePage) {
   EXPECT_EQ(take_block(), numbered(1, 24));
   // The page moved on three lines and stays there for the browse loop's repaint.
   EXPECT_EQ(browse.top_line, 4);
-  EXPECT_EQ(browse_top_item(), list_item_at(main_buffer, 4));
+  EXPECT_EQ(browse_top_item(), list_item_at(doc.lines, 4));
   EXPECT_EQ(cells_text(1, 0, 7), "line 4 ");
   EXPECT_EQ(attr_at(1, 0), highlight_attr);
   EXPECT_EQ(cells_text(21, 0, 8), "line 24 ");
@@ -160,7 +161,7 @@ TEST_F(Collect, UpScrollsBackOnceTheLastChosenLineReachesRow1) {
   EXPECT_EQ(collect(), 1);
   EXPECT_EQ(take_block(), numbered(1, 2));
   EXPECT_EQ(browse.top_line, 2);
-  EXPECT_EQ(browse_top_item(), list_item_at(main_buffer, 2));
+  EXPECT_EQ(browse_top_item(), list_item_at(doc.lines, 2));
   EXPECT_EQ(cells_text(1, 0, 7), "line 2 ");
   EXPECT_EQ(attr_at(1, 0), highlight_attr);
   EXPECT_EQ(cells_text(2, 0, 7), "line 3 ");

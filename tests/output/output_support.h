@@ -16,6 +16,7 @@
 #include "containers/list.h"
 #include "containers/stack.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "screen/keys.h"
 #include "screen/layout.h"
 #include "screen/window.h"
@@ -24,11 +25,11 @@
 // A main buffer of the given texts; the page starts at line top.
 inline void make_buffer(const std::vector<std::string>& texts, int64_t top = 1) {
   for (const std::string& t : texts)
-    list_append(arg_new_str(t), 0, main_buffer);
-  settings.line_count = main_buffer->count;
-  settings.short_file = main_buffer->count < 23 ? 1 : 0;
-  settings.file_loaded = 1;
-  settings.status_line = std::string(80, '=');
+    list_append(arg_new_str(t), 0, doc.lines);
+  doc.line_count = doc.lines->count;
+  doc.short_file = doc.lines->count < 23 ? 1 : 0;
+  doc.loaded = 1;
+  doc.status_line = std::string(80, '=');
   browse.top_line = top;
   window_clear(text_window);  // the browse screen as the browse loop leaves it
   browse.top_line = draw_page(browse.top_line);

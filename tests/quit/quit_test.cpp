@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/browse_loop.h"
+#include "document/document.h"
 #include "menus/fixture.h"
 #include "paths/find_on_path.h"
 
@@ -46,8 +47,8 @@ class QuitTest : public ::testing::Test {
 
   void add_lines(const std::vector<std::string>& lines) {
     for (const std::string& l : lines)
-      list_append(arg_new_str(l), l.find('\b') != std::string::npos, main_buffer);
-    settings.line_count = main_buffer->count;
+      list_append(arg_new_str(l), l.find('\b') != std::string::npos, doc.lines);
+    doc.line_count = doc.lines->count;
   }
   static std::string read(const std::string& name) {
     std::ifstream f(name, std::ios::binary);
@@ -88,7 +89,7 @@ TEST_F(QuitTest, EscInTheQuitMenuGoesBackToBrowsing) {
   Screenshot before = screen_now();
   keys("<Esc>");
   EXPECT_EQ(quit_command(), 0);
-  EXPECT_EQ(main_buffer->count, 5);
+  EXPECT_EQ(doc.lines->count, 5);
   EXPECT_EQ(first_difference(before, screen_now(), 0, 24), "");
   EXPECT_TRUE(files().empty());
   EXPECT_EQ(headless.out, "");
@@ -103,7 +104,7 @@ TEST_F(QuitTest, SaveWritesEveryLineAsTheBufferHoldsIt) {
   EXPECT_FALSE(end.script_ended);
   EXPECT_EQ(read("qs.out"), joined(kLines)) << "LF line ends, underlining and tabs as stored";
   EXPECT_EQ(files(), std::vector<std::string>{"qs.out"}) << "no work file left behind";
-  EXPECT_EQ(main_buffer->count, 0);
+  EXPECT_EQ(doc.lines->count, 0);
   EXPECT_EQ(headless.out, "Quillscroll is finished\n");
   EXPECT_EQ(row_text(0), std::string(80, ' ')) << "the screen is cleared";
   EXPECT_EQ(video.cursor_start, 6);
@@ -165,7 +166,7 @@ TEST_F(QuitTest, QuitWithoutSavingEmptiesTheBufferAndWritesNothing) {
     HeadlessExit end = at_once ? run_until_end([] { browse_loop(); }) : run_until_end(quit_command);
     EXPECT_FALSE(end.script_ended);
     EXPECT_EQ(end.status, 0);
-    EXPECT_EQ(main_buffer->count, 0);
+    EXPECT_EQ(doc.lines->count, 0);
     EXPECT_TRUE(files().empty());
     EXPECT_EQ(headless.out, "Quillscroll is finished\n");
   }
@@ -241,7 +242,7 @@ TEST_F(QuitTest, ChainOnExitHandsOverToZu) {
     EXPECT_EQ(headless.calls[0].program, zu);
     EXPECT_EQ(headless.calls[0].args, (std::vector<std::string>{"zu", c.option}));
     EXPECT_EQ(headless.out, "") << "zu has taken over";
-    EXPECT_EQ(main_buffer->count, 0);
+    EXPECT_EQ(doc.lines->count, 0);
   }
   EXPECT_EQ(files(), std::vector<std::string>{"qs.out"})
       << "S saved the buffer before the hand-over";

@@ -15,6 +15,7 @@
 #include "browser/state.h"
 #include "containers/list.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "loader/loader.h"
 #include "output/output_support.h"
 #include "output/print_file.h"
@@ -39,7 +40,7 @@ std::string rows(int from, int to) {
 
 std::string line_text(int64_t n) {
   LineBuffer buf;
-  return std::string(item_text(list_item_at(main_buffer, n), buf));
+  return std::string(item_text(list_item_at(doc.lines, n), buf));
 }
 
 class BrowsedFile : public ::testing::Test {
@@ -59,9 +60,9 @@ class BrowsedFile : public ::testing::Test {
   void load(const std::string& name) {
     settings.file_name = name;
     ASSERT_EQ(load_file(), 1);
-    settings.short_file = 0;
-    settings.file_loaded = 1;
-    settings.status_line = std::string(80, '=');
+    doc.short_file = 0;
+    doc.loaded = 1;
+    doc.status_line = std::string(80, '=');
     browse.top_line = 1;
   }
 
@@ -215,7 +216,7 @@ TEST_F(BrowsedFile, APageThatCannotBeRead) {
 
 // Pages given back behind a read come back from the file unchanged.
 TEST_F(BrowsedFile, ReleasedPagesReadTheSame) {
-  const char* base = main_buffer->source;
+  const char* base = doc.lines->source;
   mapping_release(base, base + rows(1, lines).size());
   EXPECT_EQ(line_text(1), "row 1 of the browsed file\n");
   EXPECT_EQ(line_text(lines), "row " + std::to_string(lines) + " of the browsed file\n");

@@ -27,6 +27,7 @@
 #include "browser/state.h"
 #include "containers/list.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "loader/loader.h"
 #include "output/print_file.h"
 #include "output/print_printer.h"
@@ -175,11 +176,11 @@ std::vector<std::string> long_lines(int n) {
 
 void fill_buffer(const std::vector<std::string>& lines) {
   for (const std::string& l : lines)
-    list_append(arg_new_str(l), 0, main_buffer);
-  settings.line_count = main_buffer->count;
-  settings.short_file = main_buffer->count < 23 ? 1 : 0;
-  settings.file_loaded = 1;
-  settings.status_line = std::string(80, '=');
+    list_append(arg_new_str(l), 0, doc.lines);
+  doc.line_count = doc.lines->count;
+  doc.short_file = doc.lines->count < 23 ? 1 : 0;
+  doc.loaded = 1;
+  doc.status_line = std::string(80, '=');
   browse.top_line = 1;
   window_clear(text_window);  // the browse screen as the browse loop leaves it
   browse.top_line = draw_page(browse.top_line);

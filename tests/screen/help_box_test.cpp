@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/fixture.h"
+#include "document/document.h"
 #include "marks/marks.h"
 #include "platform/video.h"
 #include "screen/layout.h"
@@ -92,7 +93,7 @@ TEST(HelpBox, AnyOtherKeyClosesItAndPutsTheAreaBack) {
   for (const char* key : {"<Esc>", "<F1>", "<PgDn>", "<Down>", "x"}) {
     SCOPED_TRACE(key);
     browse_numbered(100);
-    underline_range(list_item_at(main_buffer, 5), 2, 3);  // a marked line
+    underline_range(list_item_at(doc.lines, 5), 2, 3);  // a marked line
     browse_keys("");
     for (int col = 0; col < 30; ++col)
       video_put_attr(9, col, 0x71);  // a highlight on screen

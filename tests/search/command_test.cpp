@@ -9,6 +9,7 @@
 #include "containers/argument.h"
 #include "containers/list.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "help/shared_strings.h"
 #include "marks/marks.h"
 #include "screen/console.h"
@@ -35,11 +36,11 @@ class SearchCommandTest : public ::testing::Test {
       int flag = 0;
       for (int f : flagged)
         if (f == k) flag = 1;
-      list_append(arg_new_str(text), flag, main_buffer);
+      list_append(arg_new_str(text), flag, doc.lines);
     }
-    settings.line_count = main_buffer->count;
-    settings.short_file = n < 23 ? 1 : 0;
-    settings.file_loaded = 1;
+    doc.line_count = doc.lines->count;
+    doc.short_file = n < 23 ? 1 : 0;
+    doc.loaded = 1;
     browse.top_line = 1;
   }
 
@@ -60,7 +61,7 @@ class SearchCommandTest : public ::testing::Test {
 
   std::string text_of(int line) {
     LineBuffer buf;
-    return std::string(item_text(list_item_at(main_buffer, line), buf));
+    return std::string(item_text(list_item_at(doc.lines, line), buf));
   }
 };
 
@@ -210,7 +211,7 @@ TEST_F(SearchCommandTest, SearchAndMarkWithoutPauseGoesToTheEnd) {
   if (!marks_available()) GTEST_SKIP() << "needs the marks module";
   EXPECT_EQ(text_of(3), "one _\bf_\bo_\bo\n");
   EXPECT_EQ(text_of(7), "_\bf_\bo_\bo two foo\n");
-  EXPECT_EQ(item_flag(list_item_at(main_buffer, 7)), 1);
+  EXPECT_EQ(item_flag(list_item_at(doc.lines, 7)), 1);
   EXPECT_EQ(text_of(12), "three\n");
 }
 
@@ -229,7 +230,7 @@ TEST_F(SearchCommandTest, SearchAndMarkWithoutPauseOverManyHitsLeavesTheScreenWh
   EXPECT_EQ(trimmed(24), "Top Line = 100, Bottom Line = 121");
   if (!marks_available()) GTEST_SKIP() << "needs the marks module";
   int64_t marked = 0;
-  for (ListItem it = list_head(main_buffer); it; it = item_next(it))
+  for (ListItem it = list_head(doc.lines); it; it = item_next(it))
     marked += item_flag(it);
   EXPECT_EQ(marked, 99);
   EXPECT_EQ(text_of(99), "_\bf_\bo_\bo 99\n");
@@ -264,7 +265,7 @@ TEST_F(SearchCommandTest, MarkingAnUnderlinedLineKeepsOnlyTheNewMatch) {
   buffer(40, {{4, "_\bo_\bl_\bd new foo\n"}}, {4});
   EXPECT_TRUE(run(1, "foo<Enter>yn"));
   EXPECT_EQ(text_of(4), "old new _\bf_\bo_\bo\n");
-  EXPECT_EQ(item_flag(list_item_at(main_buffer, 4)), 1);
+  EXPECT_EQ(item_flag(list_item_at(doc.lines, 4)), 1);
 }
 
 TEST_F(SearchCommandTest, MarkingALineWithItsOwnUnderscoresMarksTheFoundLine) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/fixture.h"
+#include "document/document.h"
 #include "marks/marks.h"
 #include "screen/layout.h"
 #include "search/search.h"
@@ -123,7 +124,7 @@ TEST(SearchAgain, FollowsTheRulesOfS) {
   lines[24] = "FOO and BAR\n";
   lines[29] = "f_\boo, b_\ba_\br\n";
   browse_lines(lines);
-  item_set_flag(list_item_at(main_buffer, 30), 1);
+  item_set_flag(list_item_at(doc.lines, 30), 1);
   browse_keys("Sfoo * bar<Enter><Enter><Enter>");
   ASSERT_EQ(browse.top_line, 10);
   browse_keys("n");

@@ -11,6 +11,7 @@
 #include "containers/argument.h"
 #include "containers/list.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "search/scan_from_top.h"
 #include "support/harness.h"
 
@@ -18,15 +19,15 @@ namespace {
 using Blocks = std::vector<std::string>;
 
 void finish_buffer() {
-  settings.line_count = main_buffer->count;
-  settings.short_file = main_buffer->count < 23 ? 1 : 0;
-  settings.file_loaded = 1;
+  doc.line_count = doc.lines->count;
+  doc.short_file = doc.lines->count < 23 ? 1 : 0;
+  doc.loaded = 1;
   browse.top_line = 1;
 }
 
 void owned_lines(const std::vector<std::string>& lines, const std::vector<int>& flags = {}) {
   for (size_t i = 0; i < lines.size(); ++i)
-    list_append(arg_new_str(lines[i]), i < flags.size() ? flags[i] : 0, main_buffer);
+    list_append(arg_new_str(lines[i]), i < flags.size() ? flags[i] : 0, doc.lines);
   finish_buffer();
 }
 
@@ -49,8 +50,8 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o) {
 
 // Lines top, top + step, ... while inside the buffer: forward (step 1) or backward (step -1).
 Outcome reference_search(const Blocks& blocks, int64_t top, SearchState state, int step = 1) {
-  for (int64_t i = top; i >= 1 && i <= settings.line_count; i += step) {
-    ListItem item = list_item_at(main_buffer, i);
+  for (int64_t i = top; i >= 1 && i <= doc.line_count; i += step) {
+    ListItem item = list_item_at(doc.lines, i);
     LineBuffer buf;
     std::string copy(item_text(item, buf));
     if (item_flag(item)) std::erase_if(copy, [](char c) { return c == '_' || c == '\b'; });
@@ -98,7 +99,7 @@ TEST_F(SearchLinesTest, TextBlocksInOrderWithAnythingBetween) {
   const Blocks kFooBar = {"foo", "*", "bar"};
   EXPECT_EQ(scan_from_top(BlockList{kFooBar}), 4);
   EXPECT_EQ(browse.top_line, 4);
-  EXPECT_EQ(browse_top_item(), list_item_at(main_buffer, 4));
+  EXPECT_EQ(browse_top_item(), list_item_at(doc.lines, 4));
   EXPECT_EQ(search_state.hit_start, 1);
   EXPECT_EQ(search_state.hit_length, 7);
   browse.top_line = 5;
@@ -141,7 +142,7 @@ TEST_F(SearchLinesTest, AFailedLineResetsTheHitAndAMissLeavesIt) {
   browse.top_line = 2;
   EXPECT_EQ(scan_from_top(BlockList{{"foo", "*", "bar"}}), 0);
   EXPECT_EQ(browse.top_line, 2);
-  EXPECT_EQ(browse_top_item(), list_item_at(main_buffer, 2));
+  EXPECT_EQ(browse_top_item(), list_item_at(doc.lines, 2));
   EXPECT_EQ(search_state.hit_start, 0);
   EXPECT_EQ(search_state.hit_length, 1);
 }
@@ -248,12 +249,12 @@ class BufferMaker {
       src_ += c;
       out.push_back({true, {off, static_cast<int>(c.size()), true, 0}, {}, 0});
     }
-    list_set_source(main_buffer, src_.data());
+    list_set_source(doc.lines, src_.data());
     for (const Line& l : out) {
       if (l.view)
-        list_append_view(main_buffer, l.shape.offset, l.shape.length, l.shape.add_lf, l.shape.flag);
+        list_append_view(doc.lines, l.shape.offset, l.shape.length, l.shape.add_lf, l.shape.flag);
       else
-        list_append(arg_new_str(l.text), l.flag, main_buffer);
+        list_append(arg_new_str(l.text), l.flag, doc.lines);
     }
     finish_buffer();
   }
@@ -301,7 +302,7 @@ void compare_with_the_method(bool backward) {
     maker.make(1 + static_cast<int>(maker.rng()() % 120));
     for (int round = 0; round < 40; ++round) {
       Blocks blocks = maker.pattern();
-      const uint32_t tops = static_cast<uint32_t>(settings.line_count + (backward ? 1 : 0));
+      const uint32_t tops = static_cast<uint32_t>(doc.line_count + (backward ? 1 : 0));
       int64_t top = 1 + static_cast<int64_t>(maker.rng()() % tops);
       SearchState before{static_cast<int64_t>(maker.rng()() % 7), 3};
       Outcome want = backward ? reference_search(blocks, top - 1, before, -1)
@@ -329,11 +330,11 @@ TEST_F(SearchLinesTest, LongRunsOfViewsAcrossTheRunLimit) {
   std::string src;
   for (int i = 0; i < 10000; ++i)
     src += (i == 9876 ? "the needle here\n" : "hay and hay\n");
-  list_set_source(main_buffer, src.data());
+  list_set_source(doc.lines, src.data());
   size_t off = 0;
   while (off < src.size()) {
     size_t nl = src.find('\n', off);
-    list_append_view(main_buffer, static_cast<int64_t>(off), static_cast<int>(nl - off + 1), false,
+    list_append_view(doc.lines, static_cast<int64_t>(off), static_cast<int>(nl - off + 1), false,
                      0);
     off = nl + 1;
   }
@@ -375,7 +376,7 @@ TEST_F(SearchLinesTest, SharedOutScanFindsTheFirstMatchOverJoinedLists) {
   List* parts[3] = {list_new(), list_new(), list_new()};
   for (List* p : parts)
     list_set_source(p, src.data());
-  list_set_source(main_buffer, src.data());
+  list_set_source(doc.lines, src.data());
   for (int i = 1; i <= kLines; ++i) {
     List* into = parts[i <= 70000 ? 0 : i <= 70005 ? 1 : 2];
     if (i == 70003)
@@ -386,7 +387,7 @@ TEST_F(SearchLinesTest, SharedOutScanFindsTheFirstMatchOverJoinedLists) {
       list_append_view(into, offset[i], static_cast<int>(offset[i + 1] - offset[i]), false, 0);
   }
   for (List* p : parts) {
-    list_splice(main_buffer, p);
+    list_splice(doc.lines, p);
     list_free(p);
   }
   finish_buffer();

@@ -15,6 +15,7 @@
 #include "containers/program_lists.h"
 #include "core/fatal.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "help/shared_strings.h"
 #include "loader/loader.h"
 #include "output/print_file.h"
@@ -68,9 +69,9 @@ void load_text(std::string_view text) {
   }
   settings.file_name = path;
   if (!load_file()) ADD_FAILURE() << "load_file failed for the test text";
-  settings.file_loaded = 1;
-  settings.short_file = main_buffer->count < 23 ? 1 : 0;
-  settings.status_line = std::string(80, '=');
+  doc.loaded = 1;
+  doc.short_file = doc.lines->count < 23 ? 1 : 0;
+  doc.status_line = std::string(80, '=');
   browse.top_line = 1;
 }
 

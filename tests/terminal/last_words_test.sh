@@ -30,10 +30,15 @@ check "a bad option: the usage ends its line" ends_line "       editor = calling
 run_qs "nosuchfile"
 check "an ERROR line ends its line" ends_line "ERROR : Cannot open nosuchfile"
 
-# Without a terminal (as under cron), every error before the first drawing still prints.
+# Without a terminal (as under cron), every error before the terminal is asked for still prints;
+# the terminal is asked for before any text is read.
 no_tty() { out=$(cd "$WORK" && COMSPEC=/bin/sh setsid -w "$QS" "$@" </dev/null 2>&1; echo "status $?"); }
 no_tty -q adir
-check "no terminal, -q on a directory: its own error" equals "$out" "ERROR : $WORK/adir is not a legal file
+check "no terminal, -q on a directory: no terminal" equals "$out" "ERROR : Cannot open the terminal
+status 1"
+# An endless pipe is not read at all without a terminal: the error comes at once.
+out=$(cd "$WORK" && yes | COMSPEC=/bin/sh timeout 5 setsid -w "$QS" -q 2>&1; echo "status $?")
+check "no terminal, -q on an endless pipe: no terminal at once" equals "$out" "ERROR : Cannot open the terminal
 status 1"
 no_tty -q f100.txt
 check "no terminal, -q on a file: no terminal" equals "$out" "ERROR : Cannot open the terminal

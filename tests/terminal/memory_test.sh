@@ -55,4 +55,19 @@ if [ -n "${size_kb:-}" ]; then
   check "a file too big: cooked mode" wait_for "icanon echo <modes"
   check "a file too big: normal screen" pane_is alternate_on 0
 fi
+# An endless pipe under a limit of the address space: the load stops well before the limit, the
+# text read so far is browsed with a word on the message row, and the writer gets SIGPIPE.
+if [ -n "${size_kb:-}" ]; then
+  limit_kb=$((size_kb + 262144))
+  rm -f "$WORK/w"
+  run_line "clear; cd $WORK; { yes; echo writer \$? >w; } | (ulimit -v $limit_kb; COMSPEC=/bin/sh exec $QS -q); echo \"rc=\$?\"; $MODES_LINE"
+  WAIT_SECONDS=30 check "an endless pipe under a limit: browses" wait_for "Not enough memory for the whole text: the rest after line"
+  check "an endless pipe under a limit: the text" wait_until row_is 1 "y"
+  check "an endless pipe under a limit: the writer ends" wait_until grep -q "writer 141" "$WORK/w"
+  press Down
+  check "an endless pipe under a limit: keys work" wait_for "Top Line = 2, Bottom Line = 23"
+  press q
+  check "an endless pipe under a limit: quits" wait_until status_is 0
+  check "an endless pipe under a limit: cooked mode" wait_for "icanon echo <modes"
+fi
 finish

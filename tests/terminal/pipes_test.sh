@@ -153,6 +153,45 @@ else
   check "git is installed (tools/install-deps.sh)" false
 fi
 
+# The loader stops early (a stop byte at a line start, or a byte that makes the text not legal)
+# while the writer still sends: the reader is stopped before its buffer is handed over, the
+# writer gets SIGPIPE (never a hang), and the text is what the same bytes give as a file.
+printf 'abc\n\032' >"$WORK/stop_z"
+printf 'abc\n\000' >"$WORK/stop_nul"
+printf 'abc\n\033\200' >"$WORK/stop_bad"
+cp "$QS" "$WORK/binary"
+for f in stop_z stop_nul stop_bad binary zero; do
+  [ "$f" = zero ] && head -c 100000 /dev/zero >"$WORK/zero"
+  # The file first: the page or the error it gives.
+  run_qs "-q $f"
+  if WAIT_SECONDS=3 wait_for "ERROR :"; then
+    want="ERROR : (standard input) is not a legal file"
+    end_case
+    for tries in 1 2 3; do
+      rm -f "$WORK/w"
+      run_qs "-q" "{ cat $f; cat /dev/zero; echo writer \$? >w; } | COMSPEC=/bin/sh"
+      check "$f then endless zeros ($tries): the same error" wait_for "$want"
+      check "$f then endless zeros ($tries): status 1" wait_for "rc=1;"
+      check "$f then endless zeros ($tries): the writer ends" wait_until grep -q "writer 141" "$WORK/w"
+      end_case
+    done
+  else
+    check "$f as a file: browses" wait_for "Top Line = 1, Bottom Line = 22"
+    first=$(row 1)
+    count=$(screen | grep -o "Lines : [0-9]*")
+    quits "$f as a file"
+    for tries in 1 2 3; do
+      rm -f "$WORK/w"
+      run_qs "-q" "{ cat $f; cat /dev/zero; echo writer \$? >w; } | COMSPEC=/bin/sh"
+      check "$f then endless zeros ($tries): browses" wait_for "Top Line = 1, Bottom Line = 22"
+      check "$f then endless zeros ($tries): the same page" wait_until row_is 1 "$first"
+      check "$f then endless zeros ($tries): the same count" screen_has "$STDIN_STATUS ${count#Lines : } ="
+      check "$f then endless zeros ($tries): the writer ends" wait_until grep -q "writer 141" "$WORK/w"
+      quits "$f then endless zeros ($tries)"
+    done
+  fi
+done
+
 # A man page of the test's own through MANPAGER (as man runs it: through the shell, with -q).
 if command -v man >/dev/null 2>&1; then
   mkdir -p "$WORK/man/man1"

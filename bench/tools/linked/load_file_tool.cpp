@@ -15,6 +15,7 @@
 #include "containers/list.h"
 #include "containers/program_lists.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "loader/loader.h"
 #include "loader/internal.h"
 #include "platform/cpus.h"
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
   LineBuffer buf;
   size_t bytes = 0;
   int n = 0;
-  for (ListItem it = list_head(main_buffer); it && n < 22; it = item_next(it), ++n)
+  for (ListItem it = list_head(doc.lines); it && n < 22; it = item_next(it), ++n)
     bytes += item_text(it, buf).size();
   auto t2 = std::chrono::steady_clock::now();
   struct rusage ru;
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
   std::printf(
       "result %d lines %lld load_s %.4f first_page_s %.6f peak_rss_kib %ld first_page_bytes %zu"
       " vm_peak_kib %ld vm_size_kib %ld cpus %d\n",
-      ok, static_cast<long long>(settings.line_count),
+      ok, static_cast<long long>(doc.line_count),
       std::chrono::duration<double>(t1 - t0).count(),
       std::chrono::duration<double>(t2 - t1).count(), ru.ru_maxrss, bytes, status_kib("VmPeak"),
       status_kib("VmSize"), usable_cpus());

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "document/document.h"
 #include "session.h"
 
 int main(int argc, char** argv) {
@@ -21,22 +22,22 @@ int main(int argc, char** argv) {
   if (scan || back) {
     const BlockList blocks{{argv[2]}};
     auto t0 = std::chrono::steady_clock::now();
-    const int64_t found = search_take(back ? search_lines_before(blocks, main_buffer->count + 1)
+    const int64_t found = search_take(back ? search_lines_before(blocks, doc.lines->count + 1)
                                            : search_lines(blocks, browse.top_line));
     auto t1 = std::chrono::steady_clock::now();
     std::printf("search_s %.4f lines %lld found %lld\n",
                 std::chrono::duration<double>(t1 - t0).count(),
-                static_cast<long long>(main_buffer->count), static_cast<long long>(found));
+                static_cast<long long>(doc.lines->count), static_cast<long long>(found));
     return 0;
   }
   auto t0 = std::chrono::steady_clock::now();
   run_search(argv[2], mark);
   auto t1 = std::chrono::steady_clock::now();
   int64_t marked = 0;
-  for (ListItem it = list_head(main_buffer); it; it = item_next(it))
+  for (ListItem it = list_head(doc.lines); it; it = item_next(it))
     marked += item_flag(it);
   std::printf("search_s %.4f lines %lld marked %lld\n",
               std::chrono::duration<double>(t1 - t0).count(),
-              static_cast<long long>(main_buffer->count), static_cast<long long>(marked));
+              static_cast<long long>(doc.lines->count), static_cast<long long>(marked));
   return 0;
 }

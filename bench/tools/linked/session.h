@@ -7,6 +7,7 @@
 #include "containers/list.h"
 #include "containers/program_lists.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "help/shared_strings.h"
 #include "loader/loader.h"
 #include "platform/headless/headless.h"
@@ -23,8 +24,8 @@ inline bool load_session(const char* file) {
   settings.quiet_start = 1;
   settings.colour_mode = 1;
   if (!load_file()) return false;
-  settings.file_loaded = 1;
-  settings.short_file = main_buffer->count < 23;
+  doc.loaded = 1;
+  doc.short_file = doc.lines->count < 23;
   shared.hint_line = std::string(80, '=');
   layout_init();
   browse.top_line = 1;
