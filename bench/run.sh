@@ -16,6 +16,7 @@ mkdir -p "$DATA"
 need() { [ -x "$BUILD/$1" ] || { echo "bench: $BUILD/$1 is missing (make bench builds it)" >&2; exit 1; }; }
 need gen_log
 need load_file_tool
+need lf_limit
 
 gen() {  # gen NAME SIZE [options]: the file is made once and kept
   f="$DATA/$1"; size=$2; shift 2
@@ -110,10 +111,22 @@ grep_marker=$(timed grep -c -F "$MARKER" "$LF1G")
 EVERY=2024
 grep_every=$(timed grep -c -F "$EVERY" "$LF1G")
 
+# The limit: a plain AVX2 count of the line feeds over the mapping, nothing else done; every
+# load figure is also given as a ratio to it.
+limit_s() {  # limit_s FILE [THREADS]
+  i=0; while [ $i -lt "$RUNS" ]; do field limit_s $PIN "$BUILD/lf_limit" "$@"; i=$((i + 1)); done | median
+}
+lim_all=$(limit_s "$LF1G"); lim_2=$(limit_s "$LF1G" 2); lim_1=$(limit_s "$LF1G" 1)
+row "limit: AVX2 line-feed count over the mapping, 1 GiB LF, all threads (s)" "$lim_all" "wc -l $wc_lf" "$(ratio "$lim_all" "$wc_lf")"
+row "  the same on 2 threads (s)" "$lim_2" "wc -l $wc_lf" "$(ratio "$lim_2" "$wc_lf")"
+row "  the same on 1 thread (s)" "$lim_1" "wc -l $wc_lf" "$(ratio "$lim_1" "$wc_lf")"
 ours=$(load_s "$LF1G"); row "load 1 GiB LF, open to first page (s)" "$ours" "wc -l $wc_lf" "$(ratio "$ours" "$wc_lf")"
+row "  against the limit" "$ours" "limit $lim_all" "$(ratio "$ours" "$lim_all")"
 whole=$(timed "$BUILD/load_file_tool" "$LF1G"); row "  the same, whole process (s)" "$whole" "wc -l $wc_lf" "$(ratio "$whole" "$wc_lf")"
 ours=$(load_s "$LF1G" -j2); row "  on 2 threads (s)" "$ours" "wc -l $wc_lf" "$(ratio "$ours" "$wc_lf")"
+row "  against the limit on 2 threads" "$ours" "limit $lim_2" "$(ratio "$ours" "$lim_2")"
 ours=$(load_s "$LF1G" -j1); row "  on 1 thread (s)" "$ours" "wc -l $wc_lf" "$(ratio "$ours" "$wc_lf")"
+row "  against the limit on 1 thread" "$ours" "limit $lim_1" "$(ratio "$ours" "$lim_1")"
 ours=$(load_s "$LF1G" -t); row "  tabs kept (-t) (s)" "$ours" "wc -l $wc_lf" "$(ratio "$ours" "$wc_lf")"
 ours=$(load_s "$LF1G" -7); row "  seven_bit_mode (s)" "$ours" "wc -l $wc_lf" "$(ratio "$ours" "$wc_lf")"
 ours=$(load_s "$CRLF1G"); row "load 1 GiB CR LF, open to first page (s)" "$ours" "wc -l $wc_crlf" "$(ratio "$ours" "$wc_crlf")"
@@ -221,6 +234,7 @@ speed_rows() {
   label=$1
   wc=$(timed $PIN wc -l "$LF1G")
   ours=$(load_s "$LF1G"); row "[$label] open to first page, 1 GiB LF (s)" "$ours" "wc -l $wc" "$(ratio "$ours" "$wc")"
+  lim=$(limit_s "$LF1G"); row "[$label]   against the limit" "$ours" "limit $lim" "$(ratio "$ours" "$lim")"
   ours=$(load_s "$LF1G" -j1); row "[$label] one loader thread (s)" "$ours" "wc -l $wc" "$(ratio "$ours" "$wc")"
   row "[$label] threads the loader may use" "$(field cpus $PIN "$BUILD/load_file_tool" "$LF100M")" "processors $($PIN nproc)" "-"
   wc_cold=$(cold_timed "$LF1G" $PIN wc -l "$LF1G")
@@ -244,6 +258,7 @@ if [ "$(nproc)" -ge 2 ] && command -v taskset >/dev/null 2>&1; then
   PIN="taskset -c 0"
   wc=$(timed $PIN wc -l "$LF1G"); ours=$(load_s "$LF1G")
   row "[taskset -c 0] open to first page, 1 GiB LF (s)" "$ours" "wc -l $wc" "$(ratio "$ours" "$wc")"
+  lim=$(limit_s "$LF1G"); row "[taskset -c 0]   against the limit" "$ours" "limit $lim" "$(ratio "$ours" "$lim")"
   row "[taskset -c 0] threads the loader may use" "$(field cpus $PIN "$BUILD/load_file_tool" "$LF100M")" "processors 1" "-"
   PIN=""
 fi

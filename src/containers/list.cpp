@@ -96,10 +96,16 @@ std::string_view arena_text(const List* list, uint64_t r) {
                           (r >> kLengthShift) & kByteMask);
 }
 
+// Stores an owned text longer than the arena takes, moved in, and gives its record.
+uint64_t own_long_text(List* list, std::string&& text) {
+  list->long_texts.push_back(std::move(text));
+  return kOwned | kLong | (list->long_texts.size() - 1);
+}
+
 // Stores an owned text and gives its record (without the mark flag).
-uint64_t own_text(List* list, std::string text) {
+uint64_t own_text(List* list, std::string_view text) {
   if (text.size() > kMaxArenaText) {
-    list->long_texts.push_back(std::move(text));
+    list->long_texts.emplace_back(text);
     return kOwned | kLong | (list->long_texts.size() - 1);
   }
   if (list->arena.empty() || kBlockSize - list->arena_used < text.size()) {
@@ -119,7 +125,8 @@ uint64_t own_text(List* list, std::string text) {
 uint64_t record_of(List* list, Argument* arg, int flag) {
   uint64_t r = flag ? kFlag : 0;
   if (arg->tag == kTagString) {
-    r |= own_text(list, std::move(arg->text));
+    r |= arg->text.size() > kMaxArenaText ? own_long_text(list, std::move(arg->text))
+                                          : own_text(list, arg->text);
   } else {
     list->numbers.push_back(arg->number);
     r |= kNumber | (list->numbers.size() - 1);
@@ -366,9 +373,9 @@ void item_set_flag(ListItem item, int flag) {
 
 namespace {
 // The text of item (whose record, in the list's table places, is r) becomes text; r is updated.
-void set_text(ListItem item, uint64_t& r, std::string text) {
+void set_text(ListItem item, uint64_t& r, std::string_view text) {
   if ((r & kOwned) && (r & kLong) && text.size() > kMaxArenaText) {
-    item.list->long_texts[r & kValueMask] = std::move(text);
+    item.list->long_texts[r & kValueMask] = text;
     return;
   }
   // A text that fits the room of the old one takes its place (marking and unmarking a line
@@ -382,12 +389,15 @@ void set_text(ListItem item, uint64_t& r, std::string text) {
   }
   if (r & kLong) item.list->long_texts[r & kValueMask] = std::string();
   const uint64_t flag = r & kFlag;
-  r = flag | own_text(item.list, std::move(text));
+  r = flag | own_text(item.list, text);
 }
 }  // namespace
 
-void item_set_text(ListItem item, std::string text) {
+void item_set_text(ListItem item, std::string text) { item_set_text_flag(item, text, item_flag(item)); }
+
+void item_set_text_flag(ListItem item, std::string_view text, int flag) {
   uint64_t r = record(item.list, item.id);
-  set_text(item, r, std::move(text));
+  set_text(item, r, text);
+  r = flag ? (r | kFlag) : (r & ~kFlag);
   set_record(item.list, item.id, r);
 }

@@ -142,3 +142,5 @@ int item_flag(ListItem item);
 void item_set_flag(ListItem item, int flag);
 // The item's text becomes text (owned by the list from now on).
 void item_set_text(ListItem item, std::string text);
+// The same, a copy of text, and the item's flag becomes flag, in one step.
+void item_set_text_flag(ListItem item, std::string_view text, int flag);

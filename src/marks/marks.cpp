@@ -128,9 +128,7 @@ std::string de_mark(std::string_view text) {
   return out;
 }
 
-void underline_range(ListItem item, int64_t start, int64_t width) {
-  LineBuffer buf;
-  std::string_view t = item_text(item, buf);
+void underlined_copy(std::string_view t, int64_t start, int64_t width, std::string& out) {
   // Character indexes: each character (with the marks after it) is one underline sequence.
   const bool plain = text::bytes_are_chars(t, utf8_text());
   const std::vector<size_t> starts =
@@ -143,7 +141,7 @@ void underline_range(ListItem item, int64_t start, int64_t width) {
     return plain ? static_cast<size_t>(k) : starts[static_cast<size_t>(k)];
   };
   const size_t first = byte_of(first_char), end = byte_of(end_char);
-  std::string out;
+  out.clear();
   try {
     out.reserve(t.size() + 2 * static_cast<size_t>(end_char - first_char));
   } catch (const std::bad_alloc&) {
@@ -159,8 +157,14 @@ void underline_range(ListItem item, int64_t start, int64_t width) {
     out.append(t.substr(from, to - from));
   }
   out.append(t.substr(end));
-  item_set_text(item, std::move(out));
-  item_set_flag(item, 1);
+}
+
+void underline_range(ListItem item, int64_t start, int64_t width) {
+  LineBuffer buf;
+  // One buffer for every call: marking many lines in a row allocates nothing each time.
+  static std::string out;
+  underlined_copy(item_text(item, buf), start, width, out);
+  item_set_text_flag(item, out, 1);
 }
 
 namespace {

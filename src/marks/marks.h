@@ -18,3 +18,6 @@ std::string de_mark(std::string_view text);
 // Turns the characters at text indexes start .. start + width - 1 into underline sequences
 // (never a line feed) and sets the item's flag to 1.
 void underline_range(ListItem item, int64_t start, int64_t width);
+// The text with the characters start .. start + width - 1 underlined as underline_range does it,
+// into out; nothing else is read or changed, so any thread may call it.
+void underlined_copy(std::string_view text, int64_t start, int64_t width, std::string& out);

@@ -1,5 +1,6 @@
 // The search command (S) and search-and-mark (Ctrl-S): pattern, confirmation, the passes over
 // the main buffer with their hit reports, and the marking of what was found.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,23 +115,50 @@ Done search_command(int mark) {
 
   int64_t top = browse.top_line;  // the page's top line as the passes move it
   bool header_ready = false;      // the header row already shows "Beginning Search ..."
+  std::optional<ScanResult> next;  // the next pass's result, when it is already known
+  // Without pauses, a hit that is not on the last line is drawn over by the next pass before
+  // the screen is next shown (no key is read in between): such hits are marked without
+  // drawing, all found by one scan shared out among threads and marked in file order. The
+  // header row would be cleared and given the same words again: it is left as it is. What is
+  // left (a hit on the last line, or none) is the next pass's result.
+  if (mark && !pause) {
+    con_printf("\nBeginning Search ...");
+    header_ready = true;
+    ScanResult rest;
+    // A line not marked yet gets its marked text made on the thread that found it.
+    const int64_t last_line = doc.line_count;
+    auto prepare = [last_line](const SearchHit& hit, ListItem item, std::string& out) {
+      if (hit.line >= last_line || item_flag(item)) return;
+      LineBuffer buf;
+      underlined_copy(item_text(item, buf), hit.start, hit.length, out);
+    };
+    auto take = [&](const SearchHit& hit, std::string_view marked) {
+      if (hit.line >= doc.line_count) {
+        rest.hit = hit;
+        return;
+      }
+      const ListItem item = list_item_at(doc.lines, hit.line);
+      if (item_flag(item)) {
+        search_state.hit_start = hit.start;
+        search_state.hit_length = hit.length;
+        unmark_found_line(item);
+        underline_range(item, search_state.hit_start, search_state.hit_length);
+      } else {
+        item_set_text_flag(item, marked, 1);
+      }
+      search_state = SearchState{};
+      top = hit.line + 1;
+    };
+    rest.first_block_only = search_lines_each(blocks, top, prepare, take);
+    if (rest.hit) rest.first_block_only = false;
+    next = rest;
+  }
   for (;;) {
     if (!header_ready) con_printf("\nBeginning Search ...");
     header_ready = false;
-    const int64_t found = search_take(search_lines(blocks, top));
+    const int64_t found = search_take(next ? *next : search_lines(blocks, top));
+    next.reset();
     if (found) top = found;
-    // Without pauses, a hit that is not the last is drawn over by the next pass before the
-    // screen is next shown (no key is read in between): mark it and go on without drawing.
-    // The header row would be cleared and given the same words again: it is left as it is.
-    if (mark && !pause && found && top < doc.line_count) {
-      const ListItem item = list_item_at(doc.lines, top);
-      if (item_flag(item)) unmark_found_line(item);
-      underline_range(item, search_state.hit_start, search_state.hit_length);
-      search_state = SearchState{};
-      ++top;
-      header_ready = true;
-      continue;
-    }
     window_clear(text_window);
     top = draw_page(top);
     if (found) {

@@ -49,3 +49,6 @@ LineMatch match_searched_copy(const PreparedPattern& pattern, ListItem item, siz
 // and copy are working space.
 bool match_item(const PreparedPattern& pattern, ListItem item, int64_t line, size_t first_at,
                 LineBuffer& buf, std::string& copy, ScanResult& result);
+// The last line from first_line to last_line that matches, the lines shared out among threads
+// in chunks (taken from the end) when there are many.
+ScanResult search_lines_last(const BlockList& blocks, int64_t first_line, int64_t last_line);

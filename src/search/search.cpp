@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -137,15 +138,27 @@ class Scanner {
   bool scan(int64_t from, const uint64_t* recs, int64_t k, Verdict& v, int64_t& bytes) {
     int64_t lo = -1, hi = -1;  // the span bytes read
     const bool found = scan_spans(from, recs, k, v, bytes, lo, hi);
-    // The pages read go back behind the scan: on the searching thread through the stretch that
-    // carries over between searches, on a helper thread a chunk at a time.
     if (lo >= 0) {
-      if (shared_)
-        mapping_release(plan_.source + lo, plan_.source + hi);
-      else
-        scan_passed(plan_.source + lo, plan_.source + hi);
+      held_lo_ = held_lo_ < 0 ? lo : std::min(held_lo_, lo);
+      held_hi_ = std::max(held_hi_, hi);
     }
+    if (!holding_) give_back();
     return found;
+  }
+
+  // While held, the pages scans read are kept until give_back (a chunk scanned on from match
+  // to match gives its pages back once).
+  void hold() { holding_ = true; }
+  // The pages read go back behind the scan: on the searching thread through the stretch that
+  // carries over between searches, on a helper thread a chunk at a time.
+  void give_back() {
+    holding_ = false;
+    if (held_lo_ < 0) return;
+    if (shared_)
+      mapping_release(plan_.source + held_lo_, plan_.source + held_hi_);
+    else
+      scan_passed(plan_.source + held_lo_, plan_.source + held_hi_);
+    held_lo_ = held_hi_ = -1;
   }
 
  private:
@@ -259,6 +272,8 @@ class Scanner {
 
   const Plan& plan_;
   const bool shared_;
+  bool holding_ = false;
+  int64_t held_lo_ = -1, held_hi_ = -1;  // the span bytes read and not yet given back
   std::string copy_;  // the searched copy of a marked line
   LineBuffer buf_;
 };
@@ -315,6 +330,72 @@ Verdict scan_shared(const Plan& plan, const std::vector<Unit>& units) {
   return v;
 }
 
+// The last match among the units, shared out among threads that take them from the end; a unit
+// before one with a match is not looked at. A unit's last match is found by scanning on from
+// each match found in it.
+Verdict scan_shared_last(const Plan& plan, const std::vector<Unit>& units) {
+  const size_t n = units.size();
+  std::vector<Verdict> verdicts(n);
+  std::atomic<size_t> taken{0};
+  std::atomic<size_t> last_found{0};  // one past the highest unit with a match, 0 for none
+  auto work = [&] {
+    Scanner sc(plan, true);
+    int64_t bytes = 0;
+    for (;;) {
+      const size_t t = taken.fetch_add(1);
+      if (t >= n) return;
+      const size_t u = n - 1 - t;
+      if (u + 1 < last_found.load()) return;
+      const Unit& unit = units[u];
+      Verdict& v = verdicts[u];
+      int64_t i = 0;
+      sc.hold();
+      while (i < unit.k) {
+        Verdict w;
+        if (!sc.scan(unit.from + i, unit.recs + i, unit.k - i, w, bytes)) {
+          v.partial = v.partial || w.partial;
+          break;
+        }
+        v.found = true;
+        v.number = w.number;
+        v.start = w.start;
+        v.length = w.length;
+        i = w.number - unit.from + 1;
+      }
+      sc.give_back();
+      if (!v.found) continue;
+      size_t f = last_found.load();
+      while (u + 1 > f && !last_found.compare_exchange_weak(f, u + 1)) {
+      }
+    }
+  };
+  const int helpers = std::min<int>(usable_cpus(), static_cast<int>(n)) - 1;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < helpers; ++t) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: the calling thread does the rest
+    }
+  }
+  work();
+  for (std::thread& t : threads)
+    t.join();
+  // Every unit after the last with a match was looked at (they are taken from the end).
+  Verdict v;
+  for (size_t u = n; u-- > 0;) {
+    v.partial = v.partial || verdicts[u].partial;
+    if (verdicts[u].found) {
+      v.found = true;
+      v.number = verdicts[u].number;
+      v.start = verdicts[u].start;
+      v.length = verdicts[u].length;
+      break;
+    }
+  }
+  return v;
+}
+
 // The plan of the last search and the blocks it was made for.
 struct PlanCache {
   bool ready = false;
@@ -322,6 +403,32 @@ struct PlanCache {
   Plan plan;
 };
 PlanCache plan_cache;
+
+// The plan for the blocks: search-and-mark searches again after every hit, so the plan is made
+// once for its blocks.
+const Plan& plan_of(const BlockList& blocks) {
+  if (!plan_cache.ready || plan_cache.blocks != blocks.blocks ||
+      plan_cache.plan.source != doc.lines->source) {
+    plan_cache.plan = Plan{};
+    plan_for(plan_cache.plan, blocks);
+    plan_cache.blocks = blocks.blocks;
+    plan_cache.ready = true;
+  }
+  return plan_cache.plan;
+}
+
+// The chunks of lines of the items numbered from to last, for scans shared out among threads.
+std::vector<Unit> units_of(int64_t from, int64_t last) {
+  std::vector<Unit> units;
+  for (int64_t m = from; m <= last;) {
+    const uint64_t* recs;
+    const int64_t k = std::min(list_records_at(doc.lines, m, &recs), last - m + 1);
+    if (k <= 0) break;
+    units.push_back(Unit{m, recs, k});
+    m += k;
+  }
+  return units;
+}
 
 // The first match in the items numbered from to last.
 Verdict scan_items(const Plan& plan, int64_t from, int64_t last) {
@@ -335,14 +442,7 @@ Verdict scan_items(const Plan& plan, int64_t from, int64_t last) {
     if (sc.scan(n, recs, k, v, bytes)) return v;
     n += k;
   }
-  std::vector<Unit> units;
-  for (int64_t m = n; m <= last;) {
-    const uint64_t* recs;
-    const int64_t k = std::min(list_records_at(doc.lines, m, &recs), last - m + 1);
-    if (k <= 0) break;
-    units.push_back(Unit{m, recs, k});
-    m += k;
-  }
+  const std::vector<Unit> units = units_of(n, last);
   if (units.size() < kMinParallelUnits || usable_cpus() < 2) {
     for (const Unit& u : units)
       if (sc.scan(u.from, u.recs, u.k, v, bytes)) return v;
@@ -362,16 +462,150 @@ ScanResult search_lines(const BlockList& blocks, int64_t from_line) {
   if (!item || from_line > last) return {};
   // Line numbers and item numbers differ by a constant (both count from the first line).
   const int64_t from = item_number(item), shift = from - from_line;
-  // Search-and-mark searches again after every hit: the plan is made once for its blocks.
-  if (!plan_cache.ready || plan_cache.blocks != blocks.blocks ||
-      plan_cache.plan.source != doc.lines->source) {
-    plan_cache.plan = Plan{};
-    plan_for(plan_cache.plan, blocks);
-    plan_cache.blocks = blocks.blocks;
-    plan_cache.ready = true;
+  Verdict v = scan_items(plan_of(blocks), from, last + shift);
+  if (v.found) return {SearchHit{v.number - shift, v.start, v.length}, false};
+  return {std::nullopt, v.partial};
+}
+
+namespace {
+// What a chunk of lines gave a scan for every match: the matches in order, the texts prepared
+// for them (one after another in texts, ends[k] closing match k's), and whether a line after
+// the last match (or any, without one) held the first block only.
+struct UnitHits {
+  std::vector<Verdict> hits;
+  std::string texts;
+  std::vector<size_t> ends;
+  bool partial = false;
+};
+
+// Every match of a unit, in order, each with its text prepared.
+void unit_hits(Scanner& sc, const Unit& unit, int64_t shift, const PrepareHit& prepare,
+               std::string& scratch, UnitHits& out) {
+  int64_t i = 0, bytes = 0;
+  sc.hold();
+  while (i < unit.k) {
+    Verdict w;
+    if (!sc.scan(unit.from + i, unit.recs + i, unit.k - i, w, bytes)) {
+      out.partial = w.partial;
+      break;
+    }
+    out.hits.push_back(w);
+    scratch.clear();
+    prepare(SearchHit{w.number - shift, w.start, w.length}, list_item_at(doc.lines, w.number),
+            scratch);
+    out.texts += scratch;
+    out.ends.push_back(out.texts.size());
+    i = w.number - unit.from + 1;
   }
-  const Plan& plan = plan_cache.plan;
-  Verdict v = scan_items(plan, from, last + shift);
+  sc.give_back();
+}
+
+// A round of a scan for every match: enough chunks for every thread, of few enough lines that
+// the texts prepared in a round cost little memory.
+constexpr size_t kUnitsPerThread = 2;
+constexpr int64_t kEachUnitLines = 16384;
+}  // namespace
+
+bool search_lines_each(const BlockList& blocks, int64_t from_line, const PrepareHit& prepare,
+                       const TakeHit& take) {
+  if (blocks.blocks.empty() || !doc.lines) return false;
+  const int64_t last = std::min(doc.line_count, doc.lines->count);
+  ListItem item = list_item_at(doc.lines, from_line);
+  if (!item || from_line > last) return false;
+  const int64_t from = item_number(item), shift = from - from_line;
+  const Plan& plan = plan_of(blocks);
+  const int threads = std::max(1, usable_cpus());
+  bool partial = false;  // a line after the last match held the first block only
+  // What the units of a round gave; kept from round to round, so that their memory is reused.
+  std::vector<UnitHits> found(kUnitsPerThread * static_cast<size_t>(threads));
+  for (int64_t n = from; n <= last + shift;) {
+    // A round: the next units, their matches found and their texts prepared at once, then
+    // taken in file order. The units of a round are found when the round begins, after the
+    // takes of the last one.
+    std::vector<Unit> units;
+    for (size_t u = 0; u < kUnitsPerThread * static_cast<size_t>(threads) && n <= last + shift;
+         ++u) {
+      const uint64_t* recs;
+      const int64_t k = std::min({list_records_at(doc.lines, n, &recs), last + shift - n + 1,
+                                  kEachUnitLines});
+      if (k <= 0) break;
+      units.push_back(Unit{n, recs, k});
+      n += k;
+    }
+    if (units.empty()) break;
+    for (UnitHits& f : found) {
+      f.hits.clear();
+      f.texts.clear();
+      f.ends.clear();
+      f.partial = false;
+    }
+    std::atomic<size_t> next{0};
+    auto work = [&](bool shared) {
+      Scanner sc(plan, shared);
+      std::string scratch;
+      for (;;) {
+        const size_t u = next.fetch_add(1);
+        if (u >= units.size()) return;
+        unit_hits(sc, units[u], shift, prepare, scratch, found[u]);
+      }
+    };
+    std::vector<std::thread> pool;
+    const int helpers = std::min<int>(threads, static_cast<int>(units.size())) - 1;
+    for (int t = 0; t < helpers; ++t) {
+      try {
+        pool.emplace_back(work, true);
+      } catch (const std::system_error&) {
+        break;  // no thread to be had: the calling thread does the rest
+      }
+    }
+    work(!pool.empty());
+    for (std::thread& t : pool)
+      t.join();
+    for (size_t u = 0; u < units.size(); ++u) {
+      const UnitHits& f = found[u];
+      if (!f.hits.empty()) partial = false;
+      size_t begin = 0;
+      for (size_t k = 0; k < f.hits.size(); ++k) {
+        const Verdict& v = f.hits[k];
+        take(SearchHit{v.number - shift, v.start, v.length},
+             std::string_view(f.texts).substr(begin, f.ends[k] - begin));
+        begin = f.ends[k];
+      }
+      partial = partial || f.partial;
+    }
+  }
+  return partial;
+}
+
+ScanResult search_lines_last(const BlockList& blocks, int64_t first_line, int64_t last_line) {
+  if (blocks.blocks.empty() || !doc.lines || first_line > last_line) return {};
+  ListItem item = list_item_at(doc.lines, first_line);
+  if (!item) return {};
+  const int64_t from = item_number(item), shift = from - first_line;
+  const Plan& plan = plan_of(blocks);
+  const std::vector<Unit> units = units_of(from, last_line + shift);
+  Verdict v;
+  if (units.size() < kMinParallelUnits || usable_cpus() < 2) {
+    // One thread: the units from the end, each scanned on from its matches.
+    Scanner sc(plan);
+    int64_t bytes = 0;
+    for (size_t u = units.size(); u-- > 0 && !v.found;) {
+      int64_t i = 0;
+      sc.hold();
+      while (i < units[u].k) {
+        Verdict w;
+        if (!sc.scan(units[u].from + i, units[u].recs + i, units[u].k - i, w, bytes)) {
+          v.partial = v.partial || w.partial;
+          break;
+        }
+        v = w;
+        i = w.number - units[u].from + 1;
+      }
+      sc.give_back();
+    }
+  } else {
+    v = scan_shared_last(plan, units);
+  }
   if (v.found) return {SearchHit{v.number - shift, v.start, v.length}, false};
   return {std::nullopt, v.partial};
 }

@@ -1,10 +1,13 @@
 // Searching and search-and-mark.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "browser/state.h"
+#include "containers/list.h"
 #include "search/pattern.h"
 
 // The search command's record of the last hit: set by search_take, read and put back to 0 and
@@ -48,6 +51,18 @@ struct SearchAgainDone {
 SearchAgainDone search_again(bool forward);
 // The first line at or after line `from` that matches.
 ScanResult search_lines(const BlockList& blocks, int64_t from);
+// Work on a line that matches, done on the thread that found it while other threads scan on:
+// it may read the line (item) and write only its own out, a text handed to the take.
+using PrepareHit = std::function<void(const SearchHit&, ListItem item, std::string& out)>;
+// Work on a line that matches, done on the calling thread in file order, with the text prepared.
+using TakeHit = std::function<void(const SearchHit&, std::string_view prepared)>;
+// Every line at or after line `from` that matches, in file order, each as search_lines would
+// find it from the line after the one before: prepared, then taken (take may change the lines
+// it is given, not later ones). Gives whether a line after the last match (or any, without one)
+// held the first block only. The lines are scanned a round of chunks at a time, shared out
+// among threads.
+bool search_lines_each(const BlockList& blocks, int64_t from, const PrepareHit& prepare,
+                       const TakeHit& take);
 // The last line before line `before` that matches, by the same rules.
 ScanResult search_lines_before(const BlockList& blocks, int64_t before);
 // Takes a scan's result into search_state: a hit's columns, or 0 and 1 when a line held the

@@ -4,7 +4,8 @@
 // Each line is judged exactly as the forward scan judges it; only the order of the lines is
 // reversed. Runs of lines that are views of the file's bytes are taken from the top line
 // upward, each run searched as one span of bytes in file order, as the forward scan searches
-// it, keeping its last matching line: the cost per byte is the forward scan's.
+// it, keeping its last matching line: the cost per byte is the forward scan's. Past the first
+// few MiB the rest is shared out among threads as the forward scan shares it.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -25,9 +26,16 @@ class BackwardScan {
     copy_.reserve(sizeof(LineBuffer));
   }
 
-  // The last matching line from line i (held by item) down to line 1.
-  ScanResult run(int64_t i, ListItem item) {
+  // The last matching line from line i (held by item) down to line 1, or, once budget bytes of
+  // spans have been read without a hit, down to the line below the one left in rest (the
+  // lines from rest down are then still to be scanned; rest stays 0 otherwise).
+  ScanResult run(int64_t i, ListItem item, int64_t budget, int64_t& rest) {
+    int64_t bytes = 0;
     while (i >= 1 && item) {
+      if (bytes >= budget) {
+        rest = i;
+        return result_;
+      }
       if (!spans_ || !is_plain_view(item)) {
         if (match_item(pattern_, item, i, kNoPosition, buf_, copy_, result_)) return result_;
         --i;
@@ -58,6 +66,7 @@ class BackwardScan {
       std::reverse(offset_.begin(), offset_.begin() + k);
       std::reverse(end_.begin(), end_.begin() + k);
       const bool found = scan_run(k, i - k + 1, top_number - k + 1);
+      bytes += end_[k - 1] - offset_[0];
       scan_passed(source_ + offset_[0], source_ + end_[k - 1]);
       if (found) return result_;
       i -= k;
@@ -110,6 +119,13 @@ ScanResult search_lines_before(const BlockList& blocks, int64_t before) {
   const int64_t last = std::min(doc.line_count, doc.lines->count);
   const int64_t start = std::min(before - 1, last);
   if (start < 1) return {};
+  // The lines just above the top line alone (a hit close above costs no threads), then the
+  // rest shared out among threads, the last match in file order winning.
   BackwardScan scan(blocks);
-  return scan.run(start, list_item_at(doc.lines, start));
+  int64_t rest = 0;
+  ScanResult near = scan.run(start, list_item_at(doc.lines, start), search_alone_bytes, rest);
+  if (near.hit || rest < 1) return near;
+  ScanResult far = search_lines_last(blocks, 1, rest);
+  far.first_block_only = far.first_block_only || near.first_block_only;
+  return far;
 }

@@ -308,3 +308,55 @@ TEST_F(SearchCommandTest, TheFoundLineIsHighlightedAsCharacters) {
 }
 
 }  // namespace
+
+namespace {
+// Without pauses the hits are found by threads, a round of chunks at a time, and marked in file
+// order; with pauses, one pass per hit. Over a buffer of many chunks, with lines marked before,
+// lines that hold the first block only, UTF-8 and a hit on the last line, both give the same
+// buffer and the same end.
+TEST_F(SearchCommandTest, SearchAndMarkWithoutPauseMarksWhatOnePassPerHitMarks) {
+  if (!marks_available()) GTEST_SKIP() << "needs the marks module";
+  constexpr int kLines = 60000;
+  auto fill = [&] {
+    program_reset(1);
+    shared.hint_line = "F1=Help" + std::string(73, ' ');
+    std::vector<std::pair<int, std::string>> special;
+    std::vector<int> flagged;
+    for (int k = 7; k <= kLines; k += 97) {
+      if (k % 3 == 0)
+        special.push_back({k, "a foo then bar " + std::to_string(k) + "\n"});
+      else if (k % 3 == 1)
+        special.push_back({k, "only foo here\n"});  // the first block without the second
+      else
+        special.push_back({k, "R\xC3\xA9my foo x bar\n"});
+      if (k % 5 == 0) {
+        special.back().second = "_\bo_\bl_\bd " + special.back().second;
+        flagged.push_back(k);
+      }
+    }
+    special.push_back({kLines, "last foo bar\n"});
+    buffer(kLines, special, flagged);
+  };
+  fill();
+  int hits = 0;
+  for (ListItem it = list_head(doc.lines); it; it = item_next(it)) {
+    LineBuffer buf;
+    const std::string t = de_mark(item_text(it, buf));
+    const size_t f = t.find("foo");
+    hits += f != std::string::npos && t.find("bar", f) != std::string::npos;
+  }
+  EXPECT_FALSE(run(1, "foo * bar<Enter>yy" + std::string(static_cast<size_t>(hits), 'y')));
+  std::vector<std::string> paused;
+  for (int k = 1; k <= kLines; ++k)
+    paused.push_back(text_of(k) + char('0' + item_flag(list_item_at(doc.lines, k))));
+  const int64_t paused_top = browse.top_line;
+
+  fill();
+  EXPECT_FALSE(run(1, "foo * bar<Enter>yn"));
+  EXPECT_EQ(browse.top_line, paused_top);
+  for (int k = 1; k <= kLines; ++k)
+    ASSERT_EQ(text_of(k) + char('0' + item_flag(list_item_at(doc.lines, k))),
+              paused[static_cast<size_t>(k - 1)])
+        << "line " << k;
+}
+}  // namespace

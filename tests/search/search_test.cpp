@@ -295,9 +295,12 @@ class BufferMaker {
 
 // Random buffers and patterns, the scan against the line-by-line method: forward from a top
 // line, or backward from one (the line after the last one too: the whole buffer is searched).
+// Every other buffer is scanned without the stretch alone near the top line, as the far part of
+// a big buffer is.
 void compare_with_the_method(bool backward) {
   for (uint32_t seed = 1; seed <= 300; ++seed) {
     program_reset(1);
+    if (seed % 2 == 0) search_alone_bytes = 0;
     BufferMaker maker(seed);
     maker.make(1 + static_cast<int>(maker.rng()() % 120));
     for (int round = 0; round < 40; ++round) {
@@ -353,8 +356,8 @@ TEST_F(SearchLinesTest, LongRunsOfViewsAcrossTheRunLimit) {
 }
 // Past its first stretch a search is shared out among threads, a chunk of lines each; over a
 // list joined from several (as the parallel loader makes it), with owned and marked lines among
-// the views, the first match in file order still wins and a miss keeps or resets the hit as the
-// line-by-line method does.
+// the views, the first match in file order still wins (the last, backward) and a miss keeps or
+// resets the hit as the line-by-line method does.
 TEST_F(SearchLinesTest, SharedOutScanFindsTheFirstMatchOverJoinedLists) {
   constexpr int kLines = 200000;
   std::string src;
@@ -413,6 +416,13 @@ TEST_F(SearchLinesTest, SharedOutScanFindsTheFirstMatchOverJoinedLists) {
     Outcome want = reference_search(c.blocks, c.top, before);
     Outcome got = fast_search(c.blocks, c.top, before);
     EXPECT_EQ(got, want) << c.blocks[0] << " ... from " << c.top;
+    // Backward from the same line (from below the last line too): the last match above it.
+    for (int64_t top : {c.top, int64_t{kLines + 1}}) {
+      want = reference_search(c.blocks, top - 1, before, -1);
+      if (!want.found) want.top_line = top;
+      got = fast_search(c.blocks, top, before, true);
+      EXPECT_EQ(got, want) << c.blocks[0] << " ... before " << top;
+    }
   }
 }
 
