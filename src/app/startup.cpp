@@ -21,6 +21,7 @@
 #include "help/shared_strings.h"
 #include "help/title.h"
 #include "loader/loader.h"
+#include "loader/samples.h"
 #include "paths/find_on_path.h"
 #include "platform/presenter.h"
 #include "platform/safe_text.h"
@@ -30,6 +31,7 @@
 #include "screen/layout.h"
 #include "screen/palette.h"
 #include "screen/window.h"
+#include "text/eight_bit.h"
 #include "text/utf8.h"
 
 namespace {
@@ -127,6 +129,16 @@ void complete_file_name() {
   fil_path = path_parse_in(settings.file_name, cwd);
 }
 
+// A file whose high bytes mostly do not form UTF-8, on samples through it, is read byte per
+// glyph as with -a; -a and -u decide it themselves, and text from standard input is UTF-8.
+void choose_reading() {
+  settings.eight_bit_text = 0;
+  if (settings.read_stdin || settings.byte_glyphs || settings.force_utf8) return;
+  const std::vector<std::string> samples = loader::file_samples(settings.file_name);
+  settings.eight_bit_text =
+      text::looks_like_utf8(std::vector<std::string_view>(samples.begin(), samples.end())) ? 0 : 1;
+}
+
 // The terminal is asked for before the text is read and the screen first drawn, so that every
 // error before that is written whatever the terminal, and with none at all.
 void check_terminal() {
@@ -217,6 +229,7 @@ int qs_main(int argc, char** argv) {
   if (!scratch_stack) scratch_stack = stack_new();
   if (!block_stack) block_stack = stack_new();
   if (!settings.read_stdin) complete_file_name();
+  choose_reading();
   if (!settings.quiet_start) {
     loading_box();
     present_flush();  // shown now, however long the input takes to come

@@ -10,7 +10,7 @@ const std::string_view usage_text =
     "\n                c (Default: CGA\\EGA\\VGA, Colour Screens)"
     "\n                b (CGA\\EGA\\VGA, Black-and-White Screens)"
     "\n                m (MDA or Hercules adapter, Monochrome Screens)"
-    "\n          opt = q,e,s,t,w,a,i,f (any order; see man qs)"
+    "\n          opt = q,e,s,t,w,a,i,f,u (any order; see man qs)"
     "\n        speed = integer in range 1-50"
     "\n       editor = calling name for external editor";
 
@@ -65,7 +65,12 @@ struct Parser {
         return true;
       case 'T': return set_once(out.expand_tabs, 0);
       case 'W': return set_once(out.seven_bit_mode, 1);
-      case 'A': return set_once(out.byte_glyphs, 1);
+      case 'A':
+        if (out.force_utf8) return fail(CmdlineStatus::UsageError);
+        return set_once(out.byte_glyphs, 1);
+      case 'U':
+        if (out.byte_glyphs) return fail(CmdlineStatus::UsageError);
+        return set_once(out.force_utf8, 1);
       case 'Q': return set_once(out.quiet_start, 1);
       case 'I': return set_once(out.chain_on_exit, 1);
       case 'F': return set_once(out.fixed_height, 1);

@@ -13,6 +13,7 @@ struct CommandLineSettings {
   int video_segment = 0xB800;
   int seven_bit_mode = 0;
   int byte_glyphs = 0;  // every byte is one code page 437 glyph (no UTF-8 reading)
+  int force_utf8 = 0;   // -u: read as UTF-8 whatever the file's bytes look like
   int expand_tabs = 1;
   int chain_on_exit = 0;
   int quiet_start = 0;
@@ -27,14 +28,23 @@ struct CommandLineSettings {
 // Written by the command line and start-up; read everywhere. What belongs to the open text is
 // in document/document.h.
 struct Settings : CommandLineSettings {
+  // Start-up found the file's high bytes mostly not UTF-8: every byte is a glyph, as with -a.
+  int eight_bit_text = 0;
   std::string comspec_path;
   std::string help_file;
   std::string temp_file;
 };
 extern Settings settings;
 
-// Text is read as UTF-8: neither every byte a glyph of its own nor seven bits asked for.
-inline bool utf8_text() { return settings.byte_glyphs == 0 && settings.seven_bit_mode == 0; }
+// Text is read as UTF-8: neither every byte a glyph of its own (asked for, or an 8-bit file)
+// nor seven bits asked for.
+inline bool utf8_text() {
+  return settings.byte_glyphs == 0 && settings.eight_bit_text == 0 && settings.seven_bit_mode == 0;
+}
+// Every byte of the text is a code page 437 glyph of its own, high bytes kept.
+inline bool byte_glyph_text() {
+  return settings.seven_bit_mode == 0 && (settings.byte_glyphs != 0 || settings.eight_bit_text != 0);
+}
 
 // Made by start-up (program_lists_reset makes them anew), kept to the end of the run.
 extern LocalStack* scratch_stack;

@@ -37,6 +37,7 @@ std::string restart_options() {
   if (settings.expand_tabs == 0) o += "t";
   if (settings.seven_bit_mode == 1) o += "w";
   if (settings.byte_glyphs == 1) o += "a";
+  if (settings.force_utf8 == 1) o += "u";
   if (settings.fixed_height == 1) o += "f";
   if (settings.chain_on_exit == 1) o += "i";
   o += "se";

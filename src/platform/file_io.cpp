@@ -105,6 +105,14 @@ int64_t read_some(int fd, void* buf, size_t n) {
   return got;
 }
 
+int64_t read_at(int fd, uint64_t offset, void* buf, size_t n) {
+  ssize_t got;
+  do
+    got = ::pread(fd, buf, n, static_cast<off_t>(offset));
+  while (got < 0 && errno == EINTR);
+  return got;
+}
+
 bool write_all(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = ::write(fd, text.data(), text.size());

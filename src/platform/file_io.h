@@ -70,6 +70,8 @@ bool at_start(int fd);
 // Reads at most n bytes (a signal's interruption is tried again): the count, 0 at the end, -1
 // when reading failed.
 int64_t read_some(int fd, void* buf, size_t n);
+// Reads at most n bytes from offset of a regular file, leaving its position: as read_some.
+int64_t read_at(int fd, uint64_t offset, void* buf, size_t n);
 // Writes all of text; false when any of it could not be written.
 bool write_all(int fd, std::string_view text);
 // Empties the open file; false when it cannot.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "platform/video.h"
 #include "screen/console.h"
 #include "screen/layout.h"
 #include "text/utf8.h"
@@ -29,6 +30,20 @@ bool typed_char_taken(char32_t cp) {
   return cp >= 0xA0 && cp <= 0x10FFFF && (text::char_width(cp) > 0 || text::is_mark(cp));
 }
 
+// The bytes a typed character outside ASCII adds to the entry: its UTF-8 when the text is read
+// as UTF-8; when every byte is a glyph, the byte whose code page 437 glyph it is (so that
+// "ß" is the byte E1 of the text). Empty when the entry cannot take it.
+std::string typed_bytes(char32_t cp, bool utf8) {
+  std::string bytes;
+  if (utf8) {
+    if (typed_char_taken(cp)) text::append_utf8(bytes, cp);
+  } else if (byte_glyph_text()) {
+    const uint8_t b = cp437_byte(cp);
+    if (b >= 0x80) bytes.push_back(static_cast<char>(b));
+  }
+  return bytes;
+}
+
 std::string accepted(std::string entry) {
   hide_cursor();
   set_echo(1);
@@ -49,14 +64,17 @@ std::optional<std::string> line_prompt(const LinePrompt& p, std::string& last) {
       if (text::char_count(entry, utf8) >= p.max_length) return accepted(entry);
       KeyCode k = read_key();
       if (k == Key::Break) p.on_break();
-      const char32_t typed = utf8 ? typed_char(k) : 0;
-      if (typed != 0 && typed_char_taken(typed)) {
+      const char32_t typed = typed_char(k);
+      const std::string bytes = typed != 0 ? typed_bytes(typed, utf8) : std::string();
+      if (!bytes.empty()) {
         last.clear();
-        std::string bytes;
-        text::append_utf8(bytes, typed);
         con_write_text(bytes);
         get_cursor(row, col);
         entry += bytes;
+        continue;
+      }
+      if (typed != 0 && !utf8) {
+        beep();  // no byte of the text shows it
         continue;
       }
       if ((p.bell_on_extended && k >= kFirstExtended) ||

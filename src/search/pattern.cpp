@@ -9,6 +9,7 @@
 #include "screen/console.h"
 #include "screen/layout.h"
 #include "screen/line_prompt.h"
+#include "platform/video.h"
 #include "screen/window.h"
 #include "text/utf8.h"
 
@@ -29,10 +30,18 @@ bool is_alnum(unsigned char c) {
 }
 bool is_blank(unsigned char c) { return c == ' ' || c == '\t'; }
 
-// A letter or digit of a word: A-Z, a-z, 0-9, and when UTF-8 is read every letter, digit and
-// mark outside ASCII. Any other character that shows is punctuation.
+// A high byte of text read byte per glyph whose code page 437 glyph is a letter (é, ß).
+bool is_letter_byte(char32_t b) {
+  return b >= 0x80 && b <= 0xFF && byte_glyph_text() &&
+         text::is_word_char(cp437_glyph(static_cast<uint8_t>(b)));
+}
+
+// A letter or digit of a word: A-Z, a-z, 0-9, when UTF-8 is read every letter, digit and mark
+// outside ASCII, and when every byte is a glyph the bytes of letters. Any other character that
+// shows is punctuation.
 bool is_word_char(const text::Char& c) {
-  return c.multibyte ? text::is_word_char(c.cp) : is_alnum(static_cast<unsigned char>(c.cp));
+  return c.multibyte ? text::is_word_char(c.cp)
+                     : is_alnum(static_cast<unsigned char>(c.cp)) || is_letter_byte(c.cp);
 }
 bool is_punctuation(const text::Char& c) {
   return c.multibyte

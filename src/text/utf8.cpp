@@ -58,8 +58,34 @@ void append_utf8(std::string& out, char32_t cp) {
 }
 
 namespace {
+// Hangul vowel and final consonant jamo (U+1160-U+11FF, U+D7B0-U+D7FB): the C library's table,
+// and with it ncurses and the terminal, gives them no width, so that a syllable written as jamo
+// composes into the cell of its first jamo.
+bool is_conjoining_jamo(char32_t cp) {
+  return (cp >= 0x1160 && cp <= 0x11FF) || (cp >= 0xD7B0 && cp <= 0xD7C6) ||
+         (cp >= 0xD7CB && cp <= 0xD7FB);
+}
+
+// Signs that stand before the digits they span (Arabic number signs and their kin): shown, one
+// column, where utf8proc gives none.
+bool is_prepended_mark(char32_t cp) {
+  return (cp >= 0x0600 && cp <= 0x0605) || cp == 0x06DD || cp == 0x070F || cp == 0x0890 ||
+         cp == 0x0891 || cp == 0x08E2 || cp == 0x110BD || cp == 0x110CD;
+}
+
+// utf8proc's widths, with the few classes where the C library's table (which the terminal and
+// ncurses follow) says otherwise put its way: spacing marks (Mc) take a column, as every
+// terminal gives them one (the Hangul tone marks and the Vietnamese reading marks two);
+// conjoining jamo take none; the circled numbers on black squares and the Yijing hexagrams are
+// wide.
 int width_from_library(char32_t cp) {
-  const int w = utf8proc_charwidth(static_cast<utf8proc_int32_t>(cp));
+  if (is_conjoining_jamo(cp)) return 0;
+  const auto code = static_cast<utf8proc_int32_t>(cp);
+  if ((cp >= 0x3248 && cp <= 0x324F) || (cp >= 0x4DC0 && cp <= 0x4DFF) || cp == 0x302E ||
+      cp == 0x302F || cp == 0x16FF0 || cp == 0x16FF1)
+    return 2;
+  if (utf8proc_category(code) == UTF8PROC_CATEGORY_MC || is_prepended_mark(cp)) return 1;
+  const int w = utf8proc_charwidth(code);
   return w < 0 ? 0 : (w > 2 ? 2 : w);
 }
 
@@ -83,7 +109,7 @@ int char_width(char32_t cp) { return cp < 0x10000 ? bmp_widths()[cp] : width_fro
 
 bool is_mark(char32_t cp) {
   const utf8proc_category_t c = utf8proc_category(static_cast<utf8proc_int32_t>(cp));
-  return (c == UTF8PROC_CATEGORY_MN || c == UTF8PROC_CATEGORY_ME || c == UTF8PROC_CATEGORY_MC) &&
+  return (c == UTF8PROC_CATEGORY_MN || c == UTF8PROC_CATEGORY_ME || is_conjoining_jamo(cp)) &&
          char_width(cp) == 0;
 }
 

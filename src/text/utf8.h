@@ -53,11 +53,14 @@ inline char32_t decode(const unsigned char* s, int len) {
 void append_utf8(std::string& out, char32_t cp);
 
 // Columns a character outside ASCII takes: 2 for East Asian wide and emoji, 0 for combining
-// marks and other characters of no width, else 1.
+// marks (spacing marks excepted), conjoining Hangul vowels and finals and other characters of
+// no width, else 1. utf8proc's table, put the C library's way where the two differ on a class
+// of characters the C library knows.
 int char_width(char32_t cp);
 // The same for each code point below U+10000, as a table (for loops over whole files).
 const uint8_t* bmp_widths();
-// A character of no width that is drawn over the character before it (a combining mark).
+// A character of no width that is drawn over the character before it (a combining mark, or a
+// Hangul vowel or final jamo, which joins the syllable before it).
 bool is_mark(char32_t cp);
 // A letter, a digit or a mark of one (Unicode categories L*, N*, M*).
 bool is_word_char(char32_t cp);

@@ -71,6 +71,9 @@ TEST(Cmdline, EachCommandLineEndsTheRightWay) {
       {"-ww a.txt", CmdlineStatus::UsageError},
       {"-ii a.txt", CmdlineStatus::UsageError},
       {"-fF a.txt", CmdlineStatus::UsageError},
+      {"-uU a.txt", CmdlineStatus::UsageError},
+      {"-au a.txt", CmdlineStatus::UsageError},  // bytes and UTF-8 both forced
+      {"-u -a a.txt", CmdlineStatus::UsageError},
       {"-s 0 a.txt", CmdlineStatus::UsageError},
       {"-s 51 a.txt", CmdlineStatus::UsageError},
       {"-s x5 a.txt", CmdlineStatus::UsageError},
@@ -176,6 +179,8 @@ TEST(Cmdline, LettersInEitherCaseSetTheirSettings) {
   EXPECT_EQ(parse("-M a.txt").video_segment, 0xB000);
   EXPECT_EQ(parse("-c a.txt").colour_mode, 1);
   EXPECT_EQ(parse("-a a.txt").byte_glyphs, 1);
+  EXPECT_EQ(parse("-U a.txt").force_utf8, 1);
+  EXPECT_EQ(parse("a.txt").force_utf8, 0);
   EXPECT_EQ(parse("-wA a.txt").byte_glyphs, 1);
   EXPECT_EQ(parse("-aa a.txt").status, CmdlineStatus::UsageError);
 }

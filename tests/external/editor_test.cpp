@@ -220,6 +220,8 @@ TEST_F(EditorTest, RestartOptions) {
     const char* speed;
     int bytes = 0;
     int fixed = 0;
+    int utf8 = 0;        // -u
+    int eight_bit = 0;   // found at start-up: decided again when the browser comes back
   };
   const Case table[] = {
       {1, 1, 0, 0, 3000, "-cqse", "5"},
@@ -233,6 +235,8 @@ TEST_F(EditorTest, RestartOptions) {
       {1, 1, 1, 0, 3000, "-cqwase", "5", 1},
       {1, 1, 0, 0, 3000, "-cqfse", "5", 0, 1},
       {0, 0, 0, 1, 3000, "-mqtafise", "5", 1, 1},
+      {1, 1, 0, 0, 3000, "-cqufse", "5", 0, 1, 1},
+      {1, 1, 0, 0, 3000, "-cqse", "5", 0, 0, 0, 1},
   };
   for (const Case& c : table) {
     settings.colour_mode = c.colour;
@@ -241,6 +245,8 @@ TEST_F(EditorTest, RestartOptions) {
     settings.chain_on_exit = c.chain;
     settings.byte_glyphs = c.bytes;
     settings.fixed_height = c.fixed;
+    settings.force_utf8 = c.utf8;
+    settings.eight_bit_text = c.eight_bit;
     settings.scroll_delay = c.delay;
     write_edit_batch();
     temp_remove_all();

@@ -283,4 +283,25 @@ TEST(MarkMode, MovesByCharactersOverWideOnes) {
   EXPECT_EQ(video.cursor_col, 5);
 }
 
+// A Hangul syllable written as conjoining jamo is one wide character (its vowel and final join
+// it), and an Indic spacing vowel sign one character of its own column.
+TEST(MarkMode, JamoJoinTheirSyllableAndSpacingVowelSignsTakeAColumn) {
+  const std::string han = "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB";  // 한 in jamo
+  const std::string guk = "\xE1\x84\x80\xE1\x85\xAE\xE1\x86\xA8";  // 국
+  const std::string hi = "\xE0\xA4\xB9\xE0\xA4\xBF";                  // हि
+  std::vector<std::string> lines = {han + guk + "x\n", hi + "x\n"};
+  for (int i = 3; i <= 30; ++i)
+    lines.push_back(numbered_line(i));
+  browse_lines(lines);
+  browse_keys("M<Right><Enter><Enter>");
+  EXPECT_EQ(cells_utf8(1, 0, 5), han + guk + "x");
+  EXPECT_EQ(line_text(1), han + "_\b" + guk + "x\n");
+  for (int col = 0; col <= 4; ++col)
+    EXPECT_EQ(attr_at(1, col), col == 2 || col == 3 ? kUnderlineColour : kText) << col;
+  browse_lines(lines);
+  browse_keys("M<Down><Right><Enter><Enter>");
+  EXPECT_EQ(cells_utf8(2, 0, 3), hi + "x");
+  EXPECT_EQ(line_text(2), "\xE0\xA4\xB9_\b\xE0\xA4\xBFx\n");
+}
+
 }  // namespace

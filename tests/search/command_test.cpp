@@ -307,6 +307,26 @@ TEST_F(SearchCommandTest, TheFoundLineIsHighlightedAsCharacters) {
   EXPECT_EQ(attr_at(1, 6), highlight_attr);
 }
 
+// Text read byte per glyph (an 8-bit file): a typed character is the byte of its code page 437
+// glyph, so "ß" finds the byte E1 and "Größe" the bytes of the word; a character
+// with no glyph rings the bell and is left out.
+TEST_F(SearchCommandTest, TypedCharactersOfAnEightBitTextAreItsBytes) {
+  settings.eight_bit_text = 1;
+  buffer(40, {{3, "die Stra\xE1" "e\n"}, {7, "Gr\x94\xE1" "e\n"}});
+  EXPECT_TRUE(run(0, "\xC3\x9F<Enter><Enter>"));
+  EXPECT_EQ(trimmed(1), "die Stra\xE1" "e");
+  EXPECT_EQ(attr_at(1, 8), highlight_attr);
+  EXPECT_EQ(cells_utf8(1, 8, 1), "\xC3\x9F");
+  top(1);
+  EXPECT_TRUE(run(0, "Gr\xC3\xB6\xC3\x9F" "e<Enter><Enter>"));
+  EXPECT_EQ(trimmed(1), "Gr\x94\xE1" "e");
+  const int before = bells();
+  top(1);
+  EXPECT_TRUE(run(0, "x\xE4\xB8\xAD<Enter>"));  // 中 has no glyph: the bell, and "x" is sought
+  EXPECT_EQ(bells(), before + 1);
+  EXPECT_EQ(cells_utf8(6, 0, 3), "\"x\"");
+}
+
 }  // namespace
 
 namespace {

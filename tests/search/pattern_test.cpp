@@ -299,11 +299,14 @@ TEST_F(PatternTest, TypedUtf8CharactersAreCharactersOfTheEntry) {
   EXPECT_EQ(r.blocks, (Blocks{entry}));
 }
 
-TEST_F(PatternTest, TypedUtf8CharactersRingWhenEveryByteIsAGlyph) {
+// When every byte is a glyph, a typed character is the byte of its code page 437 glyph (é is
+// 0x82, a letter of the word); one with no glyph rings the bell.
+TEST_F(PatternTest, TypedCharactersAreTheirGlyphsBytesWhenEveryByteIsAGlyph) {
   settings.byte_glyphs = 1;
   const int before = bells();
-  BlockList r = prompt("a\xC3\xA9<Enter>");
-  EXPECT_EQ(r.blocks, (Blocks{"a"}));
+  EXPECT_EQ(prompt("a\xC3\xA9<Enter>").blocks, (Blocks{"a\x82"}));
+  EXPECT_EQ(bells(), before);
+  EXPECT_EQ(prompt("a\xE4\xB8\xAD<Enter>").blocks, (Blocks{"a"}));
   EXPECT_EQ(bells(), before + 1);
 }
 

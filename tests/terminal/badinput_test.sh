@@ -39,7 +39,9 @@ refuses_or_browses() {
   run_qs_pid "$args"
   check "$what: the message or the first page" wait_until screen_has_either \
     "is not a legal file" "Top Line = 1, Bottom Line = 22"
-  press C-c
+  # A refusal has already ended the program: a Ctrl-C then could reach the shell before it
+  # prints the status. Only a browsing program is ended by the key.
+  screen_has "is not a legal file" || press C-c
   check "$what: ends with status 1" wait_for "rc=1;"
   end_case
 }

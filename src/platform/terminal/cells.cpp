@@ -1,5 +1,6 @@
 // How a cell looks on the terminal: the colour pairs and attributes of a PC attribute byte,
-// and the glyph, with line-drawing stand-ins where the locale cannot show it.
+// and the glyph, in the columns the video buffer gives it, with stand-ins where the locale or
+// the drawing library's width table cannot show it.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
@@ -7,6 +8,7 @@
 #include <cwchar>
 #include <string>
 
+#include "platform/cell_send.h"
 #include "platform/terminal/tty.h"
 #include "platform/video.h"
 
@@ -140,6 +142,20 @@ bool locale_shows(char32_t g) {
   return std::wcrtomb(buf, static_cast<wchar_t>(g), &st) != static_cast<size_t>(-1);
 }
 
+int library_width(char32_t c) { return wcwidth(static_cast<wchar_t>(c)); }
+
+// Puts one character with its marks at (trow, col); false when ncurses cannot make a cell of
+// it. (Adding reports an error in the last cell of the screen, where the cursor cannot move on,
+// though the character is placed.)
+bool put_char(int trow, int col, const char32_t* chars, attr_t at, short pair) {
+  wchar_t w[2 + kCellMarks] = {};
+  for (int k = 0; k < 1 + kCellMarks && chars[k] != 0; ++k)
+    w[k] = static_cast<wchar_t>(chars[k]);
+  cchar_t cc;
+  if (setcchar(&cc, w, at, pair, nullptr) != OK) return false;
+  mvwadd_wch(stdscr, trow, col, &cc);
+  return true;
+}
 }  // namespace
 
 int cells_draw(int trow, int col, const Cell* line) {
@@ -150,18 +166,41 @@ int cells_draw(int trow, int col, const Cell* line) {
   attr_t at;
   short pair;
   style_of(c.attr, at, pair);
-  if (locale_shows(g)) {
+  if (tty.utf8) {
+    // Every character goes in exactly the columns the video buffer gives it, by the width
+    // ncurses (and the terminal) will take it to have.
+    const CellSend plan = plan_cell_send(g, wide ? 2 : 1, c.marks, library_width);
+    int at_col = col;
+    for (int k = 0; k < plan.count; ++k) {
+      const SentChar& s = plan.sent[k];
+      if (!put_char(trow, at_col, s.chars, at, pair)) {
+        const char32_t alone[1] = {stand_in_glyph(library_width)};
+        if (!put_char(trow, at_col, alone, at, pair))
+          mvwaddch(stdscr, trow, at_col, '?' | at | COLOR_PAIR(pair));
+        at_col += 1;
+      } else {
+        at_col += library_width(s.chars[0]) == 2 ? 2 : 1;
+      }
+    }
+    while (at_col < col + (wide ? 2 : 1))
+      mvwaddch(stdscr, trow, at_col++, ' ' | at | COLOR_PAIR(pair));
+  } else {
+    // Another character set: what it cannot encode, in the cells the buffer gives, becomes
+    // a line-drawing stand-in or "?".
     wchar_t w[2 + kCellMarks] = {static_cast<wchar_t>(g)};
     int n = 1;
     for (char32_t m : c.marks)
-      if (m != 0 && locale_shows(m)) w[n++] = static_cast<wchar_t>(m);
-    w[n] = 0;
+      if (m != 0 && locale_shows(m) && wcwidth(static_cast<wchar_t>(m)) == 0)
+        w[n++] = static_cast<wchar_t>(m);
     cchar_t cc;
-    setcchar(&cc, w, at, pair, nullptr);
-    mvwadd_wch(stdscr, trow, col, &cc);
-  } else {
-    mvwaddch(stdscr, trow, col, fallback_glyph(g) | at | COLOR_PAIR(pair));
-    if (wide) mvwaddch(stdscr, trow, col + 1, ' ' | at | COLOR_PAIR(pair));
+    const bool fits = g < 0x80 || wcwidth(static_cast<wchar_t>(g)) == (wide ? 2 : 1);
+    if (!locale_shows(g) || !fits || setcchar(&cc, w, at, pair, nullptr) != OK) {
+      mvwaddch(stdscr, trow, col, fallback_glyph(g) | at | COLOR_PAIR(pair));
+      if (wide) mvwaddch(stdscr, trow, col + 1, ' ' | at | COLOR_PAIR(pair));
+    } else {
+      mvwadd_wch(stdscr, trow, col, &cc);
+      if (wide && g < 0x80) mvwaddch(stdscr, trow, col + 1, ' ' | at | COLOR_PAIR(pair));
+    }
   }
   return wide ? 2 : 1;
 }
