@@ -161,6 +161,27 @@ cat_wc=$(timed sh -c "cat '$LF1G' | wc -l")
 ours=$(timed sh -c "cat '$LF1G' | '$BUILD/load_file_tool' -")
 row "load 1 GiB LF from a pipe: cat into qs (s)" "$ours" "cat into wc -l $cat_wc" "$(ratio "$ours" "$cat_wc")"
 
+# Compressed files: the 1 GiB log packed by gzip and zstd (made once and kept), opened to the
+# full line count (the whole process) against the tool's own decompression into wc -l.
+packed() {  # packed EXT COMMAND...: the 1 GiB log packed by the command, made once
+  f="$LF1G.$1"; shift
+  if [ ! -f "$f" ] || [ "$f" -ot "$LF1G" ]; then
+    echo "bench: packing $f" >&2
+    "$@" <"$LF1G" >"$f.tmp" && mv "$f.tmp" "$f"
+  fi
+  echo "$f"
+}
+if command -v gzip >/dev/null 2>&1 && command -v zstd >/dev/null 2>&1; then
+  GZ1G=$(packed gz gzip -c)
+  ZST1G=$(packed zst zstd -q -c)
+  zcat_wc=$(timed sh -c "zcat '$GZ1G' | wc -l")
+  ours=$(timed "$BUILD/load_file_tool" "$GZ1G")
+  row "open 1 GiB (decompressed) gzip to its full count (s)" "$ours" "zcat | wc -l $zcat_wc" "$(ratio "$ours" "$zcat_wc")"
+  zstd_wc=$(timed sh -c "zstd -dc '$ZST1G' | wc -l")
+  ours=$(timed "$BUILD/load_file_tool" "$ZST1G")
+  row "open 1 GiB (decompressed) zstd to its full count (s)" "$ours" "zstd -dc | wc -l $zstd_wc" "$(ratio "$ours" "$zstd_wc")"
+fi
+
 size_mib=$(( $(stat -c %s "$LF1G") / 1048576 ))
 rss=$(cat "$LF1G" | peak_mib "$BUILD/load_file_tool" -); row "peak RSS, 1 GiB LF from a pipe (MiB)" "$rss" "read $size_mib" "$(ratio "$rss" "$size_mib")"
 rss=$(peak_mib "$BUILD/load_file_tool" "$LF1G"); row "peak RSS, load 1 GiB LF (MiB)" "$rss" "file $size_mib" "$(ratio "$rss" "$size_mib")"
@@ -365,4 +386,5 @@ echo " cold open 1.5x cold wc -l; S absent word 1.0x rg -c -F, foo * zzqq 1.5x r
 echo " one Down under 120 bytes, 2000 Downs no slower than less; peak RSS at most 1.0x the file, goal 0.5x;"
 echo " from a pipe: at most 2x cat | wc -l, peak RSS at most 1.3x the bytes read; search and mark on every"
 echo " line at most 10x grep -c -F and 1.5x the file resident; Q on 50 M lines within 0.050 s;"
-echo " RSS after each step of a session at most 0.3x the file)"
+echo " RSS after each step of a session at most 0.3x the file; a 1 GiB gzip or zstd opened to its"
+echo " full count within 1.1x zcat | wc -l and zstd -dc | wc -l)"

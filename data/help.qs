@@ -150,7 +150,8 @@
    opt      q no title screen, e an editor name follows, s a speed follows,
             t keep tabs, w seven-bit text, i run zu at quit, f keep the
             80 x 25 screen on a taller terminal, a every byte one glyph,
-            u read UTF-8 (else a file mostly of other high bytes is bytes)
+            u read UTF-8 (else a file mostly of other high bytes is bytes),
+            z a compressed file's bytes as they are (not its text)
    speed    1 to 50, the pause of continuous scrolling
    editor   the editor that E runs
  As a pager    command | qs [-color] [-opt]   (qs - reads standard input too);

@@ -181,6 +181,7 @@ Lines load_through_file(const uint8_t* data, size_t size, bool seven_bit, bool e
   settings.expand_tabs = expand_tabs;
   settings.byte_glyphs = utf8 ? 0 : 1;
   settings.quiet_start = 1;
+  settings.decompress_off = 1;  // the loader's rules on the bytes (decompress_fuzz has the rest)
   settings.file_name = "/proc/self/fd/" + std::to_string(fd);
   Lines l;
   expect_no_exit("load_file", [&] { l = lines_of(doc.lines, load_file()); });

@@ -45,6 +45,13 @@ constexpr char kTempName[] = "qst000.t";
 constexpr int kLoadTop = 3, kLoadLeft = 2, kLoadWidth = 27, kLoadHeight = 5;
 constexpr int kLoadTextRow = 5, kLoadTextCol = 2;
 constexpr int kPlainAttr = 7;
+// The rows of the screen that are not text: the header, the status line and the message row.
+constexpr int kFrameRows = 3;
+
+// A compressed file damaged within the first page has too little to browse: not legal.
+bool damaged_in_first_page() {
+  return doc.damaged_after >= 0 && doc.damaged_after < video_rows() - kFrameRows;
+}
 // The progress bar (or, for input of unknown size, the count of lines read): the bottom
 // inside row of the loading box.
 constexpr int kBarRow = 7, kBarLeft = 2, kBarWidth = 27;
@@ -234,7 +241,7 @@ int qs_main(int argc, char** argv) {
     loading_box();
     present_flush();  // shown now, however long the input takes to come
   }
-  if (!load_file(start_progress())) {
+  if (!load_file(start_progress()) || damaged_in_first_page()) {
     swap_text_attr(kPlainAttr);
     clear_screen();
     cursor_home();

@@ -10,7 +10,7 @@ const std::string_view usage_text =
     "\n                c (Default: CGA\\EGA\\VGA, Colour Screens)"
     "\n                b (CGA\\EGA\\VGA, Black-and-White Screens)"
     "\n                m (MDA or Hercules adapter, Monochrome Screens)"
-    "\n          opt = q,e,s,t,w,a,i,f,u (any order; see man qs)"
+    "\n          opt = q,e,s,t,w,a,i,f,u,z (any order; see man qs)"
     "\n        speed = integer in range 1-50"
     "\n       editor = calling name for external editor";
 
@@ -74,6 +74,7 @@ struct Parser {
       case 'Q': return set_once(out.quiet_start, 1);
       case 'I': return set_once(out.chain_on_exit, 1);
       case 'F': return set_once(out.fixed_height, 1);
+      case 'Z': return set_once(out.decompress_off, 1);
       default: return fail(CmdlineStatus::PlainUsage);
     }
   }

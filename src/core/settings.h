@@ -18,6 +18,7 @@ struct CommandLineSettings {
   int chain_on_exit = 0;
   int quiet_start = 0;
   int fixed_height = 0;  // -f: the 80 x 25 screen on any terminal
+  int decompress_off = 0;  // -z: a compressed file is read as the bytes it is
   int editor_given = 0;
   std::string editor_name;
   int64_t scroll_delay = 3000;

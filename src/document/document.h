@@ -32,6 +32,8 @@ struct Document {
   // A word on how the load ended for the message row until the next key ("" when none); the
   // browse loop shows it once and clears it.
   std::string load_note;
+  int decompressed = 0;       // the text was decompressed from the file (set by the loader)
+  int64_t damaged_after = -1;  // the compressed file was damaged after this line (-1: it was not)
 };
 extern Document doc;
 

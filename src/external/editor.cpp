@@ -11,6 +11,7 @@
 #include "core/env.h"
 #include "core/fatal.h"
 #include "core/settings.h"
+#include "document/document.h"
 #include "external/interpreter.h"
 #include "help/shared_strings.h"
 #include "paths/find_on_path.h"
@@ -29,6 +30,8 @@ constexpr const char* kDefaultEditor = "vi";
 constexpr const char* kLauncher = "qse";
 constexpr const char* kBrowser = "qs";
 constexpr std::string_view kNeedsFileText = "The editor needs a file: this text came from a pipe";
+constexpr std::string_view kNeedsPlainText =
+    "The editor needs a plain file: this text was decompressed";
 
 std::string restart_options() {
   std::string o = "-";
@@ -39,6 +42,7 @@ std::string restart_options() {
   if (settings.byte_glyphs == 1) o += "a";
   if (settings.force_utf8 == 1) o += "u";
   if (settings.fixed_height == 1) o += "f";
+  if (settings.decompress_off == 1) o += "z";
   if (settings.chain_on_exit == 1) o += "i";
   o += "se";
   return o;
@@ -136,11 +140,12 @@ std::string write_edit_batch() {
 }
 
 void edit_file() {
-  if (settings.read_stdin) {
-    // There is no file to hand over: the text came from standard input.
+  if (settings.read_stdin || doc.decompressed) {
+    // There is no file to hand over: the text came from standard input, or the file holds it
+    // compressed (an editor would show, or write back, the compressed bytes).
     beep();
     window_clear(message_window);
-    con_write(kNeedsFileText);
+    con_write(settings.read_stdin ? kNeedsFileText : kNeedsPlainText);
     while (key_waiting() == Key::None) {
     }
     position_report();

@@ -16,8 +16,10 @@
 #include "containers/stack.h"
 #include "core/fatal.h"
 #include "core/settings.h"
+#include "decompress/format.h"
 #include "document/document.h"
 #include "loader/bytes.h"
+#include "loader/compressed.h"
 #include "loader/internal.h"
 #include "loader/stream_feed.h"
 #include "platform/clock.h"
@@ -186,6 +188,16 @@ int load_read(int fd, bool strip_colours, const loader::Options& opt, Progress& 
   return ok;
 }
 
+// A compressed file's text comes through a pipe, read as piped text is (no colours removed).
+struct PipedLoad {
+  const loader::Options* opt;
+  Progress* pr;
+};
+int load_piped(int text_fd, void* ctx) {
+  const PipedLoad& p = *static_cast<const PipedLoad*>(ctx);
+  return load_read(text_fd, false, *p.opt, *p.pr);
+}
+
 }  // namespace
 
 int load_file(LoadProgress progress) {
@@ -220,11 +232,20 @@ int load_file(LoadProgress progress) {
   bool mapped = false;
   // Standard input already read in part (by a shell's read before) goes on from where it is.
   const bool from_start = !settings.read_stdin || at_start(fd);
-  if (regular && info.size > 0 && from_start)
-    ok = load_mapped(fd, pr.total, opt, pr, mapped);
-  if (!mapped) {
-    pr.map = nullptr;
-    ok = load_read(fd, fifo, opt, pr);
+  // A compressed file (told by its first bytes) is loaded as the text it holds.
+  const Compression packed = regular && info.size > 0 && from_start && !settings.decompress_off
+                                 ? file_compression(fd)
+                                 : Compression::kNone;
+  if (packed != Compression::kNone) {
+    pr.total = 0;  // the text's size is not known: the loading box counts its lines
+    PipedLoad piped{&opt, &pr};
+    ok = load_compressed(fd, packed, load_piped, &piped);
+  } else {
+    if (regular && info.size > 0 && from_start) ok = load_mapped(fd, pr.total, opt, pr, mapped);
+    if (!mapped) {
+      pr.map = nullptr;
+      ok = load_read(fd, fifo, opt, pr);
+    }
   }
   file.close();
   if (ok && pr.shown) report(pr, pr.total);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // How far a load has come: done of total bytes, or, when the size is not known (total 0), lines
 // read so far. It is told only once a load has taken a third of a second, then at most four

@@ -1,6 +1,8 @@
 // Reading the samples of a file at spread offsets.
 #include "loader/samples.h"
 
+#include "core/settings.h"
+#include "decompress/format.h"
 #include "platform/file_io.h"
 
 namespace loader {
@@ -11,6 +13,8 @@ std::vector<std::string> file_samples(const std::string& path) {
   if (!name_info(path, info) || info.kind != FileKind::kRegular) return out;
   FileHandle f = open_for_reading(path, OpenWait::kNoWait);
   if (!f.is_open() || !file_info(f.fd(), info) || info.kind != FileKind::kRegular) return out;
+  // A compressed file's own bytes say nothing of its text, which is read as piped text is.
+  if (!settings.decompress_off && file_compression(f.fd()) != Compression::kNone) return out;
   const uint64_t size = info.size;
   const bool whole = size <= kWholeSample;
   const int count = whole ? 1 : kSamples;

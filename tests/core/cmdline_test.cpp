@@ -183,6 +183,10 @@ TEST(Cmdline, LettersInEitherCaseSetTheirSettings) {
   EXPECT_EQ(parse("a.txt").force_utf8, 0);
   EXPECT_EQ(parse("-wA a.txt").byte_glyphs, 1);
   EXPECT_EQ(parse("-aa a.txt").status, CmdlineStatus::UsageError);
+  EXPECT_EQ(parse("a.gz").decompress_off, 0);
+  EXPECT_EQ(parse("-z a.gz").decompress_off, 1);
+  EXPECT_EQ(parse("-qZ a.gz").decompress_off, 1);
+  EXPECT_EQ(parse("-zz a.gz").status, CmdlineStatus::UsageError);
 }
 
 TEST(Cmdline, SpeedIsTheLeadingDigits) {

@@ -222,6 +222,7 @@ TEST_F(EditorTest, RestartOptions) {
     int fixed = 0;
     int utf8 = 0;        // -u
     int eight_bit = 0;   // found at start-up: decided again when the browser comes back
+    int packed_bytes = 0;  // -z
   };
   const Case table[] = {
       {1, 1, 0, 0, 3000, "-cqse", "5"},
@@ -237,6 +238,7 @@ TEST_F(EditorTest, RestartOptions) {
       {0, 0, 0, 1, 3000, "-mqtafise", "5", 1, 1},
       {1, 1, 0, 0, 3000, "-cqufse", "5", 0, 1, 1},
       {1, 1, 0, 0, 3000, "-cqse", "5", 0, 0, 0, 1},
+      {1, 1, 0, 0, 3000, "-cqzse", "5", 0, 0, 0, 0, 1},
   };
   for (const Case& c : table) {
     settings.colour_mode = c.colour;
@@ -247,6 +249,7 @@ TEST_F(EditorTest, RestartOptions) {
     settings.fixed_height = c.fixed;
     settings.force_utf8 = c.utf8;
     settings.eight_bit_text = c.eight_bit;
+    settings.decompress_off = c.packed_bytes;
     settings.scroll_delay = c.delay;
     write_edit_batch();
     temp_remove_all();
