@@ -268,6 +268,18 @@ speed_rows() {
   g=$(timed $PIN grep -c -F "$ABSENT" "$LF1G")
   s=$(search_s "$LF1G" "$ABSENT"); row "[$label] S, absent word (s)" "$s" "grep -c -F $g" "$(ratio "$s" "$g")"
   if have_rg; then r=$(timed $PIN rg -c -F "$ABSENT" "$LF1G"); row "[$label]   the same" "$s" "rg -c -F $r" "$(ratio "$s" "$r")"; fi
+  # The pager's regular-expression search (/), the filter (&), against rg on the same file.
+  if [ -x "$BUILD/regex_file_tool" ] && have_rg; then
+    rx() { i=0; while [ $i -lt "$RUNS" ]; do field "$1" $PIN "$BUILD/regex_file_tool" "$LF1G" "$2" $3; i=$((i + 1)); done | median; }
+    r=$(timed $PIN rg -c -F "$ABSENT" "$LF1G"); s=$(rx search_s "$ABSENT")
+    row "[$label] /, absent literal (s)" "$s" "rg -c -F $r" "$(ratio "$s" "$r")"
+    r=$(timed $PIN rg -c 'foo.*zzqq' "$LF1G"); s=$(rx search_s 'foo.*zzqq')
+    row "[$label] /foo.*zzqq (s)" "$s" "rg -c $r" "$(ratio "$s" "$r")"
+    r=$(timed $PIN rg -c -i 'errorzzqq' "$LF1G"); s=$(rx search_s '(?i)errorzzqq')
+    row "[$label] /(?i)errorzzqq (s)" "$s" "rg -c -i $r" "$(ratio "$s" "$r")"
+    r=$(timed $PIN rg -c "$MARKER" "$LF1G"); s=$(rx filter_s "$MARKER" --filter)
+    row "[$label] &, marker in 1 line of 100 (s)" "$s" "rg -c $r" "$(ratio "$s" "$r")"
+  fi
   g=$(timed $PIN grep -c 'foo.*zzqq' "$LF1G")
   s=$(search_s "$LF1G" "foo * zzqq"); row "[$label] S, foo * zzqq (s)" "$s" "grep -c 'foo.*zzqq' $g" "$(ratio "$s" "$g")"
   if have_rg; then r=$(timed $PIN rg -c 'foo.*zzqq' "$LF1G"); row "[$label]   the same" "$s" "rg -c 'foo.*zzqq' $r" "$(ratio "$s" "$r")"; fi
@@ -282,6 +294,19 @@ if [ "$(nproc)" -ge 2 ] && command -v taskset >/dev/null 2>&1; then
   lim=$(limit_s "$LF1G"); row "[taskset -c 0]   against the limit" "$ours" "limit $lim" "$(ratio "$ours" "$lim")"
   row "[taskset -c 0] threads the loader may use" "$(field cpus $PIN "$BUILD/load_file_tool" "$LF100M")" "processors 1" "-"
   PIN=""
+fi
+
+# Painting the matches of / on a page, and NNN g to the last line of the 1 GiB file.
+if [ -x "$BUILD/regex_file_tool" ]; then
+  m=$("$BUILD/regex_file_tool" "$LF1G" '[0-9]+ ms|INFO' --paint)
+  p=$(echo "$m" | awk '{ for (i = 1; i < NF; ++i) if ($i == "paint_ms") print $(i + 1) }')
+  d=$(echo "$m" | awk '{ for (i = 1; i < NF; ++i) if ($i == "page_ms") print $(i + 1) }')
+  row "painting the matches on a page, 1 GiB LF (ms)" "$p" "target 1, page alone $d" "$(ratio "$p" 1)"
+  m=$("$BUILD/regex_file_tool" "$LF1G" x --goto)
+  w=$(echo "$m" | awk '{ for (i = 1; i < NF; ++i) if ($i == "goto_ms") print $(i + 1) }')
+  c=$(echo "$m" | awk '{ for (i = 1; i < NF; ++i) if ($i == "goto_cold_ms") print $(i + 1) }')
+  row "NNN g to the last line, 1 GiB LF, table built while idle (ms)" "$w" "target 5" "$(ratio "$w" 5)"
+  row "  the same, table built on the spot (ms)" "$c" "target 5" "$(ratio "$c" 5)"
 fi
 
 # The join of the parallel parts: the address space at the peak of a load against after it.

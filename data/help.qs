@@ -53,9 +53,10 @@
  Letter commands work in either case; b j k g G q h n N only as shown. A file
  of no more lines than a page is a single page the paging keys leave alone.
  A terminal taller than 25 rows shows a longer page (option f keeps 25 rows).
-
- The speed on the command line (1 to 50, 5 when not given) sets the pause of
- continuous scrolling: a larger number scrolls more slowly.
+   =        the file's name and its own line numbers on the screen, & a filter
+ Option k gives the keys of less: f d u e y, NNN g (file line NNN), NNN %,
+ / ? n N (regular expressions), v ! = Ctrl-G, q Q ZZ; S M P U D E stay.
+ The speed (1 to 50, 5 when not given) sets the pause of continuous scrolling.
 2 end of the BROWSE page
  SEARCH - finding text
 
@@ -69,13 +70,12 @@
  an empty entry gives up. Answer [Y/n] to take the pattern as shown.
 
  The search starts at the line on the first text row and puts the line it
- finds there.
-   S        search only: the line found is highlighted
-   Ctrl-S   search and mark: the text found is underlined as a mark; answer
-            N to "Pause between Hits?" to mark every matching line at once
- After a hit, Y searches on from the next line; N or Enter stops. In browse
- mode n and N go to the next or previous hit of the last pattern at once.
- A file of no more lines than a page is not searched (the bell sounds).
+ finds there. S highlights it; Ctrl-S underlines the text found as a mark
+ (N to "Pause between Hits?" marks every matching line at once). After a
+ hit, Y searches on, N or Enter stops; n and N go to the next or previous hit.
+ ? (/ and ? with option k) searches for a regular expression (PCRE2) in
+ whole file lines; no capital letter: case ignored; Up, Down recall.
+ &pattern shows only the lines that match, & and Enter every line again.
 3 end of the SEARCH page
  MARK - marking lines
 
@@ -151,7 +151,7 @@
             t keep tabs, w seven-bit text, i run zu at quit, f keep the
             80 x 25 screen on a taller terminal, a every byte one glyph,
             u read UTF-8 (else a file mostly of other high bytes is bytes),
-            z a compressed file's bytes as they are (not its text)
+            z a compressed file's bytes, k the keys of less, o a short text out
    speed    1 to 50, the pause of continuous scrolling
    editor   the editor that E runs
  As a pager    command | qs [-color] [-opt]   (qs - reads standard input too);

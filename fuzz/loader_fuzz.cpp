@@ -36,6 +36,7 @@ struct Lines {
   int result = -1;
   std::vector<std::string> texts;
   std::vector<int> flags;
+  std::vector<bool> continues;  // the line goes on with the file line before it
 };
 
 Lines lines_of(List* list, int result) {
@@ -46,6 +47,8 @@ Lines lines_of(List* list, int result) {
   for (ListItem it = list_head(list); it; it = item_next(it)) {
     l.texts.emplace_back(item_text(it, buf));
     l.flags.push_back(item_flag(it));
+    l.continues.push_back(item_continues(it));
+    FUZZ_CHECK(walked > 0 || !item_continues(it), "the first line goes on with one before it");
     ++walked;
   }
   FUZZ_CHECK(walked == list->count, "the list's count is not its number of items");
@@ -149,7 +152,8 @@ void check_line_rules(const Lines& l, bool utf8, bool clean) {
 }
 
 void check_same(const Lines& a, const Lines& b, const char* what) {
-  if (a.result != b.result || a.texts != b.texts || a.flags != b.flags) fuzz_fail(what);
+  if (a.result != b.result || a.texts != b.texts || a.flags != b.flags ||
+      a.continues != b.continues) fuzz_fail(what);
 }
 
 // Every line drawn from the text window's first row: it must end on the next row (or, for the

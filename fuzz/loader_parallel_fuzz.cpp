@@ -25,6 +25,7 @@ Lines lines_of(List* list, int result) {
     std::string_view t = item_text(it, buf);
     l.all.append(t);
     l.all.push_back(item_flag(it) ? '1' : '0');
+    l.all.push_back(item_continues(it) ? '+' : '.');
   }
   return l;
 }

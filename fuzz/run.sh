@@ -7,7 +7,7 @@ set -u
 build=${1:?build directory}
 seconds=${2:-60}
 src=$(cd "$(dirname "$0")" && pwd)
-targets="loader_fuzz loader_parallel_fuzz pattern_fuzz path_fuzz cmdline_fuzz key_decoder_fuzz decompress_fuzz"
+targets="loader_fuzz loader_parallel_fuzz pattern_fuzz path_fuzz cmdline_fuzz key_decoder_fuzz decompress_fuzz regex_fuzz"
 logs="$build/fuzz-logs"
 artifacts="$build/fuzz-artifacts"
 mkdir -p "$logs" "$artifacts"

@@ -1,6 +1,14 @@
-// The browse loop: repaints when asked to, follows the screen's height, polls the keyboard and
-// dispatches the 25 browse keys and the pager keys.
+// The browse loop: repaints when asked to, follows the screen's height, polls the keyboard
+// (building the file line table while no key comes) and runs the command table's command of
+// each key, with the number typed before it in the keys of less.
 #include "app/browse_loop.h"
+
+#include <algorithm>
+
+#include "app/commands.h"
+#include "containers/file_lines.h"
+#include "document/document.h"
+#include "search/pager_search.h"
 
 #include "browser/counted.h"
 #include "browser/frame.h"
@@ -8,7 +16,6 @@
 #include "browser/page.h"
 #include "browser/state.h"
 #include "core/settings.h"
-#include "document/document.h"
 #include "external/editor.h"
 #include "external/shell.h"
 #include "help/shared_strings.h"
@@ -33,103 +40,6 @@ bool tell_load_note() {
   doc.load_note.clear();
   return true;
 }
-
-int64_t bottom_line() { return browse.top_line + browse.page_rows - 1; }
-
-// '+': the count, then Up or Down; other keys are swallowed while we wait. A waiting
-// Ctrl-Break ends the wait untaken, for the loop to find. The whole screen is repainted after.
-After counted_scroll(int64_t& scroll_count) {
-  scroll_count = ask_scroll_count();
-  After after = kRepaint;
-  if (scroll_count > 0) {
-    for (;;) {
-      KeyCode waiting = key_waiting();
-      if (waiting == Key::Break) break;
-      if (waiting == Key::None) continue;
-      KeyCode k = read_key_quiet(EchoAfter::On);
-      if (k == Key::Up || k == Key::Down) {
-        after.top_line = scroll_by_key(k, scroll_count, browse.top_line);
-        break;
-      }
-    }
-  }
-  scroll_count = 1;
-  return after;
-}
-
-// A scroll key: the page moves and is redrawn.
-void scroll(KeyCode key, int64_t count) {
-  browse.top_line = scroll_by_key(key, count, browse.top_line);
-}
-
-// The keys a pager user brings, in their own case: each does what a browse key does.
-KeyCode pager_key(KeyCode k) {
-  switch (k) {
-    case ' ': return Key::PgDn;
-    case 'b': return Key::PgUp;
-    case 'j': return Key::Down;
-    case 'k': return Key::Up;
-    case 'g': return Key::Home;
-    case 'G': return Key::End;
-    case 'h': return Key::F1;
-    default: return k;
-  }
-}
-
-void dispatch(KeyCode key, int64_t& scroll_count) {
-  const int64_t n = doc.lines->count;
-  switch (key) {
-    case Key::CtrlL:
-      browse.screen_drawn = 0;
-      present_repaint();
-      break;
-    case Key::CtrlS: browse_apply(then(kRepaint, search_command(1).after)); break;
-    case Key::Esc:
-      quit_command();
-      browse_apply(kDrawn);  // back from the quit menu, which put back what it covered
-      break;
-    case Key::Star: browse.top_line = scroll_continuous(browse.top_line); break;
-    case Key::Plus: browse_apply(counted_scroll(scroll_count)); break;
-    case Key::Slash: browse_apply(main_menu().after); break;
-    case 'D': browse_apply(dos_shell()); break;
-    case 'E': edit_file(); break;
-    case 'F': browse_apply(then(kRepaint, print_to_file().after)); break;
-    case 'M': browse_apply(mark_mode().after); break;
-    case 'P': browse_apply(then(kRepaint, print_to_printer().after)); break;
-    case 'S': browse_apply(then(kRepaint, search_command(0).after)); break;
-    case 'U': browse_apply(unmark_all()); break;
-    case Key::F1:
-      help_screen();
-      position_report();
-      break;
-    case Key::F3:
-      if (toggle_text_background()) browse.screen_drawn = 0;
-      break;
-    case Key::F4:
-      if (toggle_text_foreground()) browse.screen_drawn = 0;
-      break;
-    case Key::Home:
-      if (browse.top_line > 1) scroll(Key::Home, scroll_count);
-      break;
-    case Key::Up: scroll(Key::Up, scroll_count); break;
-    case Key::PgUp:
-      if (browse.top_line > 1) scroll(Key::PgUp, scroll_count);
-      break;
-    case Key::Left: browse.top_line = goto_mark(0, browse.top_line); break;
-    case Key::Right: browse.top_line = goto_mark(1, browse.top_line); break;
-    case Key::End:
-      if (bottom_line() != n) scroll(Key::End, scroll_count);
-      break;
-    case Key::Down:
-      if (bottom_line() < n) scroll(Key::Down, scroll_count);
-      break;
-    case Key::PgDn:
-      if (bottom_line() < n) scroll(Key::PgDn, scroll_count);
-      break;
-    case Key::Ins: browse_apply(main_menu().after); break;
-    default: break;  // not a browse key: ignored without a sound
-  }
-}
 }  // namespace
 
 void browse_apply(const After& after) {
@@ -139,9 +49,12 @@ void browse_apply(const After& after) {
 }
 
 void browse_loop() {
-  int64_t scroll_count = 1;
   bool notice_shown = false;  // the message row tells of lost lines until the next key
+  int64_t count = 0;          // the number typed before a command (the keys of less)
+  constexpr int64_t kMaxCount = int64_t{1} << 50;
+  constexpr int64_t kIdleItems = int64_t{1} << 20;  // file line table built per idle poll
   hide_cursor();
+  set_line_painter(paint_matches);
   for (;;) {
     if (video_take_height_change()) {
       fit_screen_height();
@@ -160,7 +73,10 @@ void browse_loop() {
     // command can read it. key_waiting itself rests a little on each idle poll.
     KeyCode waiting = key_waiting();
     if (waiting == Key::Break) break_exit();
-    if (waiting == Key::None) continue;
+    if (waiting == Key::None) {
+      if (doc.lines) file_lines_build(doc.lines, kIdleItems);
+      continue;
+    }
     // Taken without echo; echo is on for the command the key runs (the count and speed prompts
     // show their digits that way), whatever it was before.
     const KeyCode key = read_key_quiet(EchoAfter::On);
@@ -172,16 +88,20 @@ void browse_loop() {
       browse_apply(restore_header());
       browse.report_left = false;
     }
-    switch (key) {
-      case 'q': quit_at_once(); break;
-      case 'n':
-      case 'N': {
-        const SearchAgainDone done = search_again(key == 'n');
-        browse_apply(done.after);
-        browse.report_left = done.outcome != SearchAgain::Refused;
-        break;
-      }
-      default: dispatch(key_upper(pager_key(key)), scroll_count); break;
+    const KeySet set = current_key_set();
+    if (set == kLessKeys && key >= '0' && key <= '9') {
+      count = std::min(count * 10 + (key - '0'), kMaxCount);
+      window_clear(message_window);
+      con_printf(":%lld", static_cast<long long>(count));
+      browse.report_left = true;
+      continue;
     }
+    const int64_t typed = count;
+    count = 0;
+    const Command* command = find_command(key, set);
+    if (!command) continue;  // not a browse key: ignored without a sound
+    const CommandResult done = command->run(CommandInput{key, typed});
+    browse_apply(done.after);
+    if (done.message_left) browse.report_left = true;
   }
 }

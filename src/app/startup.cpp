@@ -90,7 +90,18 @@ void read_command_line(int argc, char** argv) {
   std::vector<std::string_view> args;
   for (int i = 1; i < argc; ++i)
     args.emplace_back(argv[i]);
-  CommandLine cl = parse_command_line(args, stdin_kind() == StdinKind::kTerminal);
+  // Options from the environment first; the command line's win.
+  std::string env_value;
+  CommandLine from_env;
+  const bool have_env = copy_env(env_value, "QS_OPTIONS") && !env_value.empty();
+  if (have_env) {
+    from_env = parse_env_options(env_value);
+    if (from_env.status != CmdlineStatus::Ok)
+      fatal_error(std::string(kOptionsVariable) + " holds no options qs knows: " +
+                  safe_text(env_value) + std::string(usage_text));
+  }
+  CommandLine cl = parse_command_line(args, stdin_kind() == StdinKind::kTerminal,
+                                      have_env ? &from_env : nullptr);
   switch (cl.status) {
     case CmdlineStatus::Ok: break;
     case CmdlineStatus::PlainUsageClear: clear_screen(); [[fallthrough]];
@@ -151,6 +162,22 @@ void choose_reading() {
 void check_terminal() {
   const std::string problem = present_problem();
   if (!problem.empty()) fatal_error(problem);
+}
+// -o: a text of no more lines than the screen has rows, less one (for the shell's prompt after
+// it), is written to standard output as its file lines are, and the program ends at once.
+bool write_if_one_screen() {
+  if (doc.lines->count > video_rows() - 1) return false;
+  std::string out;
+  LineBuffer buf;
+  for (ListItem it = list_head(doc.lines); it; it = item_next(it)) {
+    std::string_view t = item_text(it, buf);
+    // A cut line goes on in the next piece: the line feed of the cut goes.
+    const ListItem next = item_next(it);
+    if (next && item_continues(next) && !t.empty() && t.back() == '\n') t.remove_suffix(1);
+    out.append(t);
+  }
+  stdout_write(out);
+  return true;
 }
 }  // namespace
 
@@ -223,6 +250,8 @@ int qs_main(int argc, char** argv) {
   // Text typed at the terminal is read as the terminal is (lines, Ctrl-D at the end) before
   // the screen is drawn.
   if (settings.read_stdin && stdin_kind() == StdinKind::kTerminal) settings.quiet_start = 1;
+  // Whether the text fits is known only once it is read: nothing is drawn before.
+  if (settings.one_screen) settings.quiet_start = 1;
   video_set_fixed_height(settings.fixed_height == 1);
   present_measure();
   // The terminal is asked for before any text is read, with or without -q: without one, an
@@ -247,6 +276,7 @@ int qs_main(int argc, char** argv) {
     cursor_home();
     fatal_error(safe_text(settings.file_name) + " is not a legal file");
   }
+  if (settings.one_screen && write_if_one_screen()) platform_exit(0);
   doc.loaded = 1;
   if (settings.read_stdin) stdin_from_terminal();
   doc.status_line = make_status_line(settings.file_name, doc.line_count);

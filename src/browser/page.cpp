@@ -15,6 +15,7 @@
 #include "screen/line_display.h"
 
 namespace {
+LinePainter line_painter = nullptr;
 
 // A page step keeps one line, the bottom row.
 int64_t page_step() { return browse.page_rows - 1; }
@@ -26,7 +27,9 @@ void show_line(ListItem item, bool shortened) {
   LineBuffer buf;
   std::string_view text = item_text(item, buf);
   if (shortened && !text.empty() && text.back() == '\n') text.remove_suffix(1);
+  const int row = text_window->rect->top + text_window->cursor_row;
   window_show_line(text_window, text);
+  if (line_painter && item) line_painter(item, row);
 }
 
 // Shows up to a page of lines from first; the one on the bottom row is shortened.
@@ -54,6 +57,8 @@ void scroll_text_window(bool up) {
   swap_text_attr(text_window->attr);
 }
 }  // namespace
+
+void set_line_painter(LinePainter painter) { line_painter = painter; }
 
 int64_t shown_top(int64_t top) {
   if (doc.lines->count == 0) return top;

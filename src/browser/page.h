@@ -7,6 +7,11 @@
 #include "containers/list.h"
 #include "screen/keys.h"
 
+// Called after each text line is drawn, with the item and the screen row it is on (a search
+// paints its matches there); none by default.
+using LinePainter = void (*)(ListItem item, int row);
+void set_line_painter(LinePainter painter);
+
 // The line a page drawn from top starts at: top, or the first line when top is 1 or less, the
 // file is short or the buffer has no line top (an empty buffer keeps top).
 int64_t shown_top(int64_t top);

@@ -141,6 +141,7 @@ bool lost_view(std::string_view v) { return !v.empty() && v.back() == '\0'; }
 
 // Back to an empty list with nothing allocated (the source stays).
 void list_free_items(List* list) {
+  list->file_lines.reset();
   list->segments.clear();
   list->segments.emplace_back();
   list->arena.clear();
@@ -163,6 +164,7 @@ void list_free(List* list) { delete list; }
 void list_set_source(List* list, const char* base) { list->source = base; }
 
 int list_insert(Argument* arg, int flag, List* list) {
+  list->file_lines.reset();
   uint64_t r = record_of(list, arg, flag);
   set_record(list, new_slot(list, true), r);
   return 1;
@@ -174,8 +176,9 @@ int list_append(Argument* arg, int flag, List* list) {
   return 1;
 }
 
-int list_append_view(List* list, int64_t offset, int length, bool add_lf, int flag) {
-  uint64_t r = list_view_record(offset, length, add_lf);
+int list_append_view(List* list, int64_t offset, int length, bool add_lf, int flag,
+                     bool continues) {
+  uint64_t r = list_view_record(offset, length, add_lf, continues);
   if (flag) r |= kFlag;
   set_record(list, new_slot(list, false), r);
   return 1;
@@ -261,6 +264,7 @@ void list_abandon(List* list) {
 }
 
 Argument* list_remove_head(List* list) {
+  list->file_lines.reset();
   ListItem head = list_head(list);
   uint64_t r = record(list, head.id);
   Argument* arg;
@@ -371,6 +375,13 @@ void item_set_flag(ListItem item, int flag) {
   r = flag ? (r | kFlag) : (r & ~kFlag);
 }
 
+bool item_continues(ListItem item) { return (record(item.list, item.id) & kContinues) != 0; }
+
+void item_set_continues(ListItem item, bool continues) {
+  uint64_t& r = slot_in(segment_of(item.list, item.id), item.id);
+  r = continues ? (r | kContinues) : (r & ~kContinues);
+}
+
 namespace {
 // The text of item (whose record, in the list's table places, is r) becomes text; r is updated.
 void set_text(ListItem item, uint64_t& r, std::string_view text) {
@@ -388,8 +399,8 @@ void set_text(ListItem item, uint64_t& r, std::string_view text) {
     return;
   }
   if (r & kLong) item.list->long_texts[r & kValueMask] = std::string();
-  const uint64_t flag = r & kFlag;
-  r = flag | own_text(item.list, text);
+  const uint64_t kept = r & (kFlag | kContinues);
+  r = kept | own_text(item.list, text);
 }
 }  // namespace
 

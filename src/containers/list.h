@@ -19,6 +19,7 @@
 #include "containers/argument.h"
 
 struct List;
+struct FileLineIndex;
 
 // A place in a List; the null item (no list) stands for "none".
 struct ListItem {
@@ -50,6 +51,9 @@ struct List {
   size_t arena_used = 0;
   std::deque<std::string> long_texts;  // owned texts longer than that (a deque: views stay valid)
   std::vector<int64_t> numbers;        // integer payloads
+  // Where each file line starts (file_lines.h), made as it is asked for; dropped when the
+  // items before the last one change.
+  std::shared_ptr<FileLineIndex> file_lines;
 };
 
 // Room for the text of a view (at most 255 bytes, what its record's length field holds) and the
@@ -68,7 +72,8 @@ int list_insert(Argument* arg, int flag, List* list);
 int list_append(Argument* arg, int flag, List* list);
 // Appends a line whose text is source[offset, offset + length) followed, when add_lf is set,
 // by a line feed. length is at most 255.
-int list_append_view(List* list, int64_t offset, int length, bool add_lf, int flag);
+int list_append_view(List* list, int64_t offset, int length, bool add_lf, int flag,
+                     bool continues = false);
 // What the eight-byte record of an item holds: a view's offset and length, or for an owned text
 // or an integer its place in the list's tables; and the item's kind and flag.
 namespace list_bits {
@@ -78,14 +83,20 @@ constexpr uint64_t kOwned = uint64_t{1} << 56;
 constexpr uint64_t kAddLf = uint64_t{1} << 57;
 constexpr uint64_t kFlag = uint64_t{1} << 58;
 constexpr uint64_t kNumber = uint64_t{1} << 59;
+// The item goes on with the file line of the item before it (the loader cut that line there).
+constexpr uint64_t kContinues = uint64_t{1} << 61;
 }  // namespace list_bits
 
 // The record list_append_view stores, made ahead so that many are appended at once.
-inline uint64_t list_view_record(int64_t offset, int length, bool add_lf) {
+inline uint64_t list_view_record(int64_t offset, int length, bool add_lf,
+                                 bool continues = false) {
   using namespace list_bits;
   return (static_cast<uint64_t>(offset) & kValueMask) |
-         (static_cast<uint64_t>(length & 0xFF) << kLengthShift) | (add_lf ? kAddLf : 0);
+         (static_cast<uint64_t>(length & 0xFF) << kLengthShift) | (add_lf ? kAddLf : 0) |
+         (continues ? kContinues : 0);
 }
+// The record's item goes on with the file line of the item before it.
+inline bool record_continues(uint64_t r) { return (r & list_bits::kContinues) != 0; }
 // A view record whose item is not flagged: its text is source[offset, offset + length), with a
 // line feed added when the record says so.
 inline bool record_is_plain_view(uint64_t r) {
@@ -140,6 +151,10 @@ int64_t item_view_offset(ListItem item);
 int item_view_length(ListItem item);
 int item_flag(ListItem item);
 void item_set_flag(ListItem item, int flag);
+// Whether the item goes on with the file line of the item before it (false for the first line
+// of each file line); kept when the text or the flag changes.
+bool item_continues(ListItem item);
+void item_set_continues(ListItem item, bool continues);
 // The item's text becomes text (owned by the list from now on).
 void item_set_text(ListItem item, std::string text);
 // The same, a copy of text, and the item's flag becomes flag, in one step.

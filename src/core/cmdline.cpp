@@ -10,7 +10,7 @@ const std::string_view usage_text =
     "\n                c (Default: CGA\\EGA\\VGA, Colour Screens)"
     "\n                b (CGA\\EGA\\VGA, Black-and-White Screens)"
     "\n                m (MDA or Hercules adapter, Monochrome Screens)"
-    "\n          opt = q,e,s,t,w,a,i,f,u,z (any order; see man qs)"
+    "\n          opt = q,e,s,t,w,a,i,f,u,z,k,o (any order; see man qs)"
     "\n        speed = integer in range 1-50"
     "\n       editor = calling name for external editor";
 
@@ -44,6 +44,9 @@ struct Parser {
   int speed_state = kNotAsked;
   int editor_state = kNotAsked;
   bool have_file = false;
+  bool colour_seen = false;
+  bool speed_on_line = false, editor_on_line = false;
+  bool seen[26] = {};  // the option letters given so far (upper case)
 
   // Returns false when the letter ends the parse (out.status says how).
   bool letter(char c) {
@@ -51,36 +54,47 @@ struct Parser {
       case 'B':
       case 'C':
       case 'M':
-        if (out.colour_mode != kColourUnset) return fail(CmdlineStatus::UsageError);
+        if (colour_seen) return fail(CmdlineStatus::UsageError);
+        colour_seen = true;
         out.colour_mode = upper(c) == 'C' ? 1 : 0;
         if (upper(c) == 'M') out.video_segment = kMonoSegment;
         return true;
       case 'E':
-        if (editor_state != kNotAsked) return fail(CmdlineStatus::UsageError);
+        if (editor_on_line || editor_state == kExpected) return fail(CmdlineStatus::UsageError);
         editor_state = kExpected;
         return true;
       case 'S':
-        if (speed_state != kNotAsked) return fail(CmdlineStatus::UsageError);
+        if (speed_on_line || speed_state == kExpected) return fail(CmdlineStatus::UsageError);
+        speed_on_line = true;
         speed_state = kExpected;
         return true;
-      case 'T': return set_once(out.expand_tabs, 0);
-      case 'W': return set_once(out.seven_bit_mode, 1);
+      case 'T': return set_once(out.expand_tabs, 0, c);
+      case 'W': return set_once(out.seven_bit_mode, 1, c);
+      // -a and -u on one line are a fault; on the line one wins over the other from QS_OPTIONS.
       case 'A':
-        if (out.force_utf8) return fail(CmdlineStatus::UsageError);
-        return set_once(out.byte_glyphs, 1);
+        if (seen['U' - 'A']) return fail(CmdlineStatus::UsageError);
+        out.force_utf8 = 0;
+        return set_once(out.byte_glyphs, 1, c);
       case 'U':
-        if (out.byte_glyphs) return fail(CmdlineStatus::UsageError);
-        return set_once(out.force_utf8, 1);
-      case 'Q': return set_once(out.quiet_start, 1);
-      case 'I': return set_once(out.chain_on_exit, 1);
-      case 'F': return set_once(out.fixed_height, 1);
-      case 'Z': return set_once(out.decompress_off, 1);
+        if (seen['A' - 'A']) return fail(CmdlineStatus::UsageError);
+        out.byte_glyphs = 0;
+        return set_once(out.force_utf8, 1, c);
+      case 'Q': return set_once(out.quiet_start, 1, c);
+      case 'I': return set_once(out.chain_on_exit, 1, c);
+      case 'F': return set_once(out.fixed_height, 1, c);
+      case 'K': return set_once(out.less_keys, 1, c);
+      case 'O': return set_once(out.one_screen, 1, c);
+      case 'Z': return set_once(out.decompress_off, 1, c);
       default: return fail(CmdlineStatus::PlainUsage);
     }
   }
 
-  bool set_once(int& flag, int value) {
-    if (flag == value) return fail(CmdlineStatus::UsageError);
+  // A letter may be given once on one command line (the options from the environment come
+  // before it and may be given again).
+  bool set_once(int& flag, int value, char c) {
+    bool& was = seen[upper(c) - 'A'];
+    if (was) return fail(CmdlineStatus::UsageError);
+    was = true;
     flag = value;
     return true;
   }
@@ -106,6 +120,7 @@ struct Parser {
 
   bool editor(std::string_view arg) {
     editor_state = kRead;
+    editor_on_line = true;
     if (!editor_name_ok(arg)) return fail(CmdlineStatus::UsageError);
     out.editor_name.assign(arg);
     return true;
@@ -113,7 +128,9 @@ struct Parser {
 
   bool file(std::string_view arg) {
     if (!have_file && !file_name_start_ok(arg)) return fail(CmdlineStatus::BadFileName);
+    // A colour letter after the file name is too late.
     if (out.colour_mode == kColourUnset) out.colour_mode = 1;
+    colour_seen = true;
     if (have_file) return fail(CmdlineStatus::UsageError);
     have_file = true;
     out.file_name.assign(arg);
@@ -141,8 +158,39 @@ struct Parser {
 
 bool editor_name_ok(std::string_view name) { return name_start_ok(name); }
 
-CommandLine parse_command_line(const std::vector<std::string_view>& args, bool stdin_is_terminal) {
+CommandLine parse_env_options(std::string_view value) {
   Parser p;
+  size_t i = 0;
+  while (i < value.size()) {
+    if (value[i] == ' ' || value[i] == '\t') {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < value.size() && value[end] != ' ' && value[end] != '\t')
+      ++end;
+    const std::string_view word = value.substr(i, end - i);
+    i = end;
+    // Options, and the speed or editor they ask for; never a file name.
+    const bool wanted = p.speed_state == kExpected || p.editor_state == kExpected;
+    if ((word[0] != '-' && !wanted) || word == "-" || !p.argument(word)) {
+      p.out.status = CmdlineStatus::UsageError;
+      return p.out;
+    }
+  }
+  if (p.speed_state == kExpected || p.editor_state == kExpected)
+    p.out.status = CmdlineStatus::UsageError;
+  p.out.editor_given = p.editor_state == kRead ? 1 : 0;
+  return p.out;
+}
+
+CommandLine parse_command_line(const std::vector<std::string_view>& args, bool stdin_is_terminal,
+                               const CommandLine* from_env) {
+  Parser p;
+  if (from_env) {
+    static_cast<CommandLineSettings&>(p.out) = *from_env;
+    if (from_env->editor_given) p.editor_state = kRead;  // the command line may name another
+  }
   for (std::string_view arg : args)
     if (!p.argument(arg)) return p.out;
   if (p.out.colour_mode == kColourUnset) p.out.colour_mode = 1;

@@ -38,5 +38,12 @@ bool editor_name_ok(std::string_view name);
 // args are the arguments after the program's name. With no file name the text is read from
 // standard input when that is not a terminal, or when "-" is the last argument; otherwise the
 // command line has no file name (PlainUsageClear).
+// from_env, when given, holds the options read before the command line (parse_env_options);
+// the command line's own options win over them.
 CommandLine parse_command_line(const std::vector<std::string_view>& args,
-                               bool stdin_is_terminal = true);
+                               bool stdin_is_terminal = true, const CommandLine* from_env = nullptr);
+// The options of QS_OPTIONS: option words (and the speed or editor they ask for), split at
+// blanks; anything else, a file name among them, is a UsageError.
+CommandLine parse_env_options(std::string_view value);
+// The variable that holds options read before the command line.
+constexpr std::string_view kOptionsVariable = "QS_OPTIONS";

@@ -124,15 +124,19 @@ std::string edit_batch_name() {
 std::string write_edit_batch() {
   const std::string editor = editor_command();
   const std::string name = edit_batch_name();
-  const std::string dir = make_private_dir("qs-edit.");
-  if (dir.empty()) fatal_error("Cannot Open Batch File");
+  std::string why;
+  const std::string dir = make_private_dir("qs-edit.", &why);
+  if (dir.empty()) fatal_error("Cannot Open Batch File (no safe directory for it: " + why + ")");
   const std::string batch = dir + "/" + name;
 
   std::string text = "cd " + shell_quote(fil_path->drive + fil_path->dir) + " || exit 1\n";
   text += editor + " " + editor_argument(fil_path->last) + "\n";
+  // The editor's status is the script's, so that the launcher sees an editor not found (127).
+  text += "qs_status=$?\n";
   const bool have_start_dir = cur_dir_path && !cur_dir_path->dir.empty();
   const std::string start_dir = have_start_dir ? cur_dir_path->drive + cur_dir_path->dir : "/";
   text += "cd " + shell_quote(start_dir) + "\n";
+  text += "exit $qs_status\n";
   restart_args = restart_arguments(editor);
 
   write_batch(batch, text);

@@ -23,13 +23,13 @@ std::string current_interpreter() {
 
 int run_command(std::string_view command) {
   std::string interp = current_interpreter();
-  return process_run(interp, {interp, "-c", std::string(command)});
+  return process_run(interp, {interp, "-c", std::string(command)}, RunHold{false, true, ""});
 }
 
-void run_shell() {
+void run_shell(const std::string& return_text) {
   std::string interp =
       settings.comspec_path.empty() ? current_interpreter() : settings.comspec_path;
-  process_run(interp, {interp});
+  process_run(interp, {interp}, RunHold{true, false, "\n" + return_text + "\n"});
 }
 
 std::string shell_quote(std::string_view text) {

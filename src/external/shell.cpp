@@ -14,11 +14,10 @@ After dos_shell() {
   set_cursor_shape(kHalfCursorStart, kHalfCursorEnd);
   window_clear(screen_window);
   con_printf("Going to DOS\nType \"EXIT\" to return to Quillscroll\n");
-  run_shell();
-  // On the screen rather than standard output: the child worked on this screen, and standard
-  // output may be redirected away from the user.
-  con_printf("\n%s\n", shared.return_text.c_str());
-  read_key();
+  // The return text goes after the shell's own output, which stays until the key (on the
+  // screen rather than standard output: the child worked on this screen, and standard output
+  // may be redirected away from the user).
+  run_shell(shared.return_text);
   window_clear(screen_window);
   hide_cursor();
   return kRepaint;

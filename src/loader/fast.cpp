@@ -188,10 +188,11 @@ bool expand_piece(const unsigned char* s, int rest, NextSpecial next, unsigned c
 
 // The fast loader's place in the input and the line state it carries.
 struct Taker {
-  Taker(List* l, int c, int r) : list(l), cut(c), rebuilding(r) {}
+  Taker(List* l, int c, int r, const unsigned char* b) : list(l), cut(c), rebuilding(r), base(b) {}
   List* list;
   int cut;
   int rebuilding;
+  const unsigned char* base;
   unsigned char expanded[kColumnBudget + 1];
   // View records not yet in the list (they go in batches; an owned line goes after them).
   static constexpr size_t kBatch = 512;
@@ -199,7 +200,8 @@ struct Taker {
   size_t batched = 0;
 
   void view(size_t p, int length, bool add_lf) {
-    batch[batched++] = list_view_record(static_cast<int64_t>(p), length, add_lf);
+    batch[batched++] =
+        list_view_record(static_cast<int64_t>(p), length, add_lf, continues_at(base, p));
     if (batched == kBatch) flush();
   }
   void flush() {
@@ -268,7 +270,7 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
       store_text(
           tk.list,
           std::string_view(reinterpret_cast<const char*>(tk.expanded), static_cast<size_t>(m) + 1),
-          0);
+          0, continues_at(base, p));
       tk.cut = by_cut && !was_cut ? 1 : 0;
       tk.rebuilding = 0;
     }
@@ -285,7 +287,7 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
                   State& st, List* list, bool& blocked) {
   constexpr size_t kBlock = size_t{32} << 10;  // piece starts marked at a time
   uint64_t bits[(kBlock + kWindow) / 64 + 4];
-  Taker tk(list, st.cut_pending, st.rebuilding);
+  Taker tk(list, st.cut_pending, st.rebuilding, base);
   blocked = false;
   // Marked in growing blocks: where a piece soon stops the run (high bytes with bit 7 read as
   // characters), little is marked for nothing.

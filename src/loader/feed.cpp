@@ -14,11 +14,12 @@ namespace loader {
 
 std::atomic<int64_t> copies_until_failure{-1};
 
-void store_text(List* list, std::string_view text, int flag) {
+void store_text(List* list, std::string_view text, int flag, bool continues) {
   try {
     if (copies_until_failure.load(std::memory_order_relaxed) >= 0 && copies_until_failure-- == 0)
       throw std::bad_alloc();
     list_append(arg_new_str(text), flag, list);
+    if (continues) item_set_continues(list_tail(list), true);
   } catch (const std::bad_alloc&) {
     throw OutOfStringSpace{};
   }
@@ -27,7 +28,7 @@ void store_text(List* list, std::string_view text, int flag) {
 void store_line(List* list, const Piece& pc) {
   store_text(list,
              std::string_view(reinterpret_cast<const char*>(pc.bytes), static_cast<size_t>(pc.len)),
-             pc.flag);
+             pc.flag, pc.continues);
 }
 
 int load_feed(Feed& feed, List* list, const Options& opt, const Hooks* hooks) {

@@ -16,7 +16,7 @@ namespace loader {
 // (the loader ends the program with "Out of String Space", from the thread that started it).
 struct OutOfStringSpace {};
 void store_line(List* list, const Piece& pc);
-void store_text(List* list, std::string_view text, int flag);
+void store_text(List* list, std::string_view text, int flag, bool continues);
 // Tests: the copy after this many more copies fails as when memory runs out (-1: none fails).
 extern std::atomic<int64_t> copies_until_failure;
 

@@ -22,6 +22,11 @@ inline bool is_control(unsigned c) { return c < 0x20 || c == kDel; }
 inline bool is_white(unsigned c) {
   return c == kBlank || c == kTab || c == kLineFeed || c == 0x0B || c == 0x0C || c == kReturn;
 }
+// A piece whose first byte comes after prev (-1: the input's first byte) goes on with the file
+// line before it unless prev ends a line: the loader cut that line there.
+inline bool continues_after(int prev) {
+  return prev >= 0 && prev != static_cast<int>(kLineFeed) && prev != static_cast<int>(kReturn);
+}
 
 struct Options {
   bool seven_bit = false;   // bit 7 of every byte is cleared; 0xFF is not legal
@@ -57,7 +62,8 @@ struct Piece {
   unsigned char bytes[kMaxTextUtf8 + 16];
   Parse before[kMaxTextUtf8 + 16];
   int len = 0;
-  int flag = 0;  // the text holds an underline sequence
+  int flag = 0;            // the text holds an underline sequence
+  bool continues = false;  // the piece goes on with the file line of the one before it
 
   Parse parse() const { return len == 0 ? kAtUnit : parse_step(before[len - 1], bytes[len - 1]); }
   void push(unsigned c) {
@@ -71,7 +77,8 @@ struct Piece {
 
 enum class LineResult { kLine, kEnd, kNotLegal, kStop };
 
-// A Reader gives get() (the next byte, or -1 at the end), peek() (the same, not consumed),
+// A Reader gives get() (the next byte, or -1 at the end), before() (the byte before it, -1 at the
+// start of the input), peek() (the same, not consumed),
 // peek_at(k) (the byte k places after it, not consumed) and at_stop() (true where the caller
 // wants to stop between pieces: the reader's part of the input ends there, but the input goes on).
 
@@ -314,6 +321,7 @@ LineResult read_line(Reader& in, State& st, const Options& opt, Piece& pc) {
   const int was_cut = st.rebuilding ? 1 : st.cut_pending;
   st.rebuilding = 0;
   for (;;) {
+    pc.continues = continues_after(in.before());
     if (build_piece(in, st, opt, pc) == LineResult::kNotLegal) return LineResult::kNotLegal;
     // The empty remainder of a line cut exactly at its end is dropped.
     if (pc.len == 1 && is_white(pc.bytes[0]) && st.cut_pending && was_cut) {

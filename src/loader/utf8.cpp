@@ -23,12 +23,12 @@ constexpr int kCutColumns = kColumnBudget - 1;
 void append_line(List* list, const unsigned char* base, size_t p, int length, bool add_lf) {
   constexpr int kMaxView = 255;
   if (length <= kMaxView) {
-    list_append_view(list, static_cast<int64_t>(p), length, add_lf, 0);
+    list_append_view(list, static_cast<int64_t>(p), length, add_lf, 0, continues_at(base, p));
     return;
   }
   std::string text(reinterpret_cast<const char*>(base + p), static_cast<size_t>(length));
   if (add_lf) text.push_back(static_cast<char>(kLineFeed));
-  store_text(list, text, 0);
+  store_text(list, text, 0, continues_at(base, p));
 }
 
 int strip_blanks(const unsigned char* s, int n) {

@@ -103,10 +103,11 @@ struct Out {
       flush();
       std::string text(reinterpret_cast<const char*>(base + p), static_cast<size_t>(length));
       if (add_lf) text.push_back(static_cast<char>(kLineFeed));
-      store_text(list, text, 0);
+      store_text(list, text, 0, continues_at(base, p));
       return;
     }
-    batch[batched++] = list_view_record(static_cast<int64_t>(p), length, add_lf);
+    batch[batched++] =
+        list_view_record(static_cast<int64_t>(p), length, add_lf, continues_at(base, p));
     if (batched == kBatch) flush();
   }
   void flush() {
@@ -150,7 +151,7 @@ template <bool kExpand>
     out.flush();
     store_text(out.list,
                std::string_view(reinterpret_cast<const char*>(x->text), static_cast<size_t>(m) + 1),
-               0);
+               0, continues_at(base, p));
   } else if (lf && m == len) {
     out.line(base, p, len + 1, false);
   } else {

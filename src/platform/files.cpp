@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/environment.h"
 
@@ -81,17 +82,68 @@ int create_new_file(const std::string& path, int mode) {
                 static_cast<mode_t>(mode));
 }
 
-std::string make_private_dir(const std::string& prefix) {
-  const char* tmp = env_value("TMPDIR");
-  std::string base = tmp && tmp[0] == '/' ? tmp : "/tmp";
-  if (base.size() > 1 && base.back() == '/') base.pop_back();
-  std::string tmpl = base + "/" + prefix + "XXXXXX";
-  if (!::mkdtemp(tmpl.data())) return "";
-  if (temp_track(tmpl, true) < 0) {
-    ::rmdir(tmpl.c_str());
-    return "";
+namespace {
+// Whether a directory, open as fd, may hold the program's private directory: no one but the
+// user or root owns it, and if others may write it, the sticky bit keeps them from renaming or
+// removing what they do not own. Empty when it may, else why not.
+std::string parent_problem(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode)) return "not a directory";
+  if (st.st_uid != ::geteuid() && st.st_uid != 0) return "owned by another user";
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0)
+    return "others may write it and it has no sticky bit";
+  return "";
+}
+
+// A new directory of mode 0700 in the directory open as fd, named prefix and six random
+// characters; the name, or "" when none could be made.
+std::string make_dir_in(int fd, const std::string& prefix) {
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    unsigned char random[6];
+    if (::getentropy(random, sizeof random) != 0) return "";
+    std::string name = prefix;
+    for (unsigned char r : random)
+      name += kChars[r % (sizeof kChars - 1)];
+    if (::mkdirat(fd, name.c_str(), 0700) == 0) return name;
+    if (errno != EEXIST) return "";
   }
-  return tmpl;
+  return "";
+}
+}  // namespace
+
+std::string make_private_dir(const std::string& prefix, std::string* why) {
+  std::string reasons;
+  std::vector<std::string> candidates;
+  const char* tmp = env_value("TMPDIR");
+  if (tmp && tmp[0] == '/') candidates.push_back(tmp);
+  if (candidates.empty() || candidates.front() != "/tmp") candidates.push_back("/tmp");
+  for (std::string base : candidates) {
+    while (base.size() > 1 && base.back() == '/')
+      base.pop_back();
+    // The parent is checked through a descriptor, and the directory made in that very one.
+    const int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string problem = fd < 0 ? std::strerror(errno) : parent_problem(fd);
+    std::string name;
+    if (problem.empty()) {
+      name = make_dir_in(fd, prefix);
+      if (name.empty()) problem = std::strerror(errno);
+    }
+    if (fd >= 0) ::close(fd);
+    if (!problem.empty()) {
+      reasons += (reasons.empty() ? "" : "; ") + base + ": " + problem;
+      continue;
+    }
+    const std::string path = (base == "/" ? "" : base) + "/" + name;
+    if (temp_track(path, true) < 0) {
+      ::rmdir(path.c_str());
+      reasons += (reasons.empty() ? "" : "; ") + base + ": too many temporary files";
+      continue;
+    }
+    return path;
+  }
+  if (why) *why = reasons;
+  return "";
 }
 
 bool replace_open(Replacement& r, const std::string& target, bool follow_links) {

@@ -16,8 +16,11 @@ void temp_remove_all();
 // mode; -1 with errno set when it cannot.
 int create_new_file(const std::string& path, int mode);
 // A fresh private directory (mode 0700) under $TMPDIR (an absolute one), else /tmp, whose name
-// begins with prefix; tracked for removal. Empty when none can be made.
-std::string make_private_dir(const std::string& prefix);
+// begins with prefix; tracked for removal. A parent is taken only when the user or root owns it
+// and, if others may write it, it has the sticky bit (so no one else can swap the directory);
+// else the next one is tried. Empty when none can be made, with why (each parent and what is
+// wrong with it) when why is given.
+std::string make_private_dir(const std::string& prefix, std::string* why = nullptr);
 
 // A replacement of target: a new file beside it that takes the old file's place when complete.
 struct Replacement {

@@ -40,7 +40,23 @@ int word_of_utf8(const unsigned char* b, int n) {
 // unfinished escape sequence only Esc O stays a key (Alt-O); a longer one is dropped.
 void release_held(KeyDecoder& d) {
   if (d.held_count == 0) return;
-  if (d.held[0] == kEsc) {
+  if (d.string_kind != 0) {
+    // Only the introducer came: Alt-P and Alt-X are keys; Esc ] and the others are two.
+    if (d.string_bytes == 0 && !d.string_esc) {
+      const int alt = word_of_alt(d.string_kind);
+      if (alt >= 0) {
+        d.words.push_back(alt);
+      } else {
+        d.words.push_back(word_of_byte(kEsc));
+        d.words.push_back(word_of_byte(d.string_kind));
+      }
+    }
+    d.string_kind = 0;
+    d.string_bytes = 0;
+    d.string_esc = false;
+  } else if (d.mouse_left > 0) {
+    d.mouse_left = 0;  // a mouse report cut off: dropped
+  } else if (d.held[0] == kEsc) {
     if (d.sequence.empty())
       d.words.push_back(word_of_byte(kEsc));
     else if (d.sequence == "O")
@@ -172,9 +188,18 @@ int word_of_sequence(std::string_view s) {
 
 // A byte after a held Esc: an Alt letter, the start or the next byte of an escape sequence.
 // False when it is none of them: what is held is then given up and the byte taken alone.
+bool is_string_introducer(int byte) {
+  return byte == ']' || byte == 'P' || byte == 'X' || byte == '^' || byte == '_';
+}
+
 bool continue_escape(KeyDecoder& d, int byte, int64_t now) {
   std::string& s = d.sequence;
   if (s.empty()) {
+    if (is_string_introducer(byte)) {
+      d.string_kind = static_cast<char>(byte);
+      d.held_at = now;
+      return true;
+    }
     if (byte == '[' || byte == 'O') {
       s.push_back(static_cast<char>(byte));
       d.held_at = now;
@@ -194,6 +219,12 @@ bool continue_escape(KeyDecoder& d, int byte, int64_t now) {
   } else if (final_byte || (csi && byte == '$' && s.back() >= '0' && s.back() <= '9')) {
     // rxvt ends its Shift keys with '$' ("CSI 2 $"), where others have an intermediate byte.
     s.push_back(static_cast<char>(byte));
+    if (s == "[M") {  // an X10 mouse report: three bytes of button and place follow
+      s.clear();
+      d.mouse_left = 3;
+      d.held_at = now;
+      return true;
+    }
     const int word = word_of_sequence(s);
     d.held_count = 0;
     s.clear();
@@ -207,6 +238,35 @@ bool continue_escape(KeyDecoder& d, int byte, int64_t now) {
     return false;  // a control or high byte: the sequence was cut off
   }
   d.held_at = now;
+  return true;
+}
+
+void hold(KeyDecoder& d, int byte, int need, int64_t now);
+
+// A byte of a terminal string: swallowed up to its end, BEL or ST (Esc \, or 0x9C where the
+// terminal's bytes are not UTF-8). CAN and SUB cancel it; an Esc with anything else after it
+// cut the string off, and that Esc begins a new sequence. False for that last case.
+bool continue_string(KeyDecoder& d, int byte, int64_t now) {
+  d.held_at = now;
+  const bool ends =
+      byte == 0x07 || byte == 0x18 || byte == 0x1A || (!d.utf8 && byte == 0x9C) ||
+      (d.string_esc && byte == '\\');
+  if (d.string_esc && !ends) {
+    d.string_kind = 0;
+    d.string_bytes = 0;
+    d.string_esc = false;
+    d.sequence.clear();
+    return false;
+  }
+  if (ends) {
+    d.held_count = 0;
+    d.string_kind = 0;
+    d.string_bytes = 0;
+    d.string_esc = false;
+    return true;
+  }
+  d.string_esc = byte == kEsc;
+  ++d.string_bytes;
   return true;
 }
 
@@ -269,7 +329,16 @@ void decoder_feed(KeyDecoder& d, int input, int64_t now) {
   decoder_tick(d, now);
   const bool is_byte = input >= 0 && input <= 0xFF;
   if (d.held_count > 0) {
-    if (d.held[0] == kEsc) {
+    if (d.string_kind != 0 && is_byte) {
+      if (continue_string(d, input, now)) return;
+      // An Esc cut the string off: it is held again, and the byte follows it.
+      d.held_at = now;
+      if (continue_escape(d, input, now)) return;
+    } else if (d.mouse_left > 0 && is_byte) {
+      if (--d.mouse_left == 0) d.held_count = 0;
+      d.held_at = now;
+      return;
+    } else if (d.held[0] == kEsc) {
       if (is_byte && continue_escape(d, input, now)) return;
     } else if (is_byte && (input & 0xC0) == 0x80) {
       d.held[d.held_count++] = static_cast<unsigned char>(input);
@@ -300,15 +369,22 @@ void decoder_feed(KeyDecoder& d, int input, int64_t now) {
 }
 
 void decoder_tick(KeyDecoder& d, int64_t now) {
-  if (d.held_count > 0 && now - d.held_at >= d.delay_micros) release_held(d);
+  const int64_t deadline = decoder_deadline(d);
+  if (deadline >= 0 && now >= deadline) release_held(d);
 }
 
 int64_t decoder_deadline(const KeyDecoder& d) {
-  return d.held_count > 0 ? d.held_at + d.delay_micros : -1;
+  if (d.held_count == 0) return -1;
+  const bool string_begun = d.string_kind != 0 && (d.string_bytes > 0 || d.string_esc);
+  return d.held_at + (string_begun ? kStringPauseMicros : d.delay_micros);
 }
 
 void decoder_reset(KeyDecoder& d) {
   d.held_count = d.held_need = 0;
+  d.string_kind = 0;
+  d.string_bytes = 0;
+  d.string_esc = false;
+  d.mouse_left = 0;
   d.sequence.clear();
   d.words.clear();
 }

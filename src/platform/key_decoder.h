@@ -8,6 +8,11 @@
 // tmux/screen and the Linux console, and the application keypad. A key with a modifier (Shift,
 // Ctrl, Alt: "1;5") and every other complete CSI or SS3 sequence give no word at all, never Esc and
 // letters.
+//
+// What the terminal sends that is no key is swallowed whole: the strings it answers or pastes
+// with (OSC, ended by BEL or ST; DCS, SOS, PM and APC, ended by ST) and mouse reports (X10's
+// "CSI M" with its three bytes, and SGR's "CSI < ... M"). Esc P and Esc X with nothing after
+// them within the delay stay Alt-P and Alt-X.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -24,6 +29,9 @@ constexpr int kScanBackTab = 0x0F;
 
 // How long an Esc (or the first byte of a UTF-8 character) waits for what follows it.
 constexpr int64_t kEscDelayMicros = 25000;
+// How long a terminal string that has begun waits for its next byte before it is given up
+// (dropped, no key): a terminal sends its strings in one burst, but a slow link may cut one.
+constexpr int64_t kStringPauseMicros = 250000;
 
 // Keys that arrive as one decoded escape sequence. The decoder takes them as input values
 // kTermKeyBase + the key, next to plain bytes 0-255.
@@ -79,6 +87,12 @@ struct KeyDecoder {
   int64_t held_at = 0;  // when the last held byte came
   // With a held Esc: what followed it of an escape sequence not yet complete ("[1;5" or "O").
   std::string sequence;
+  // With a held Esc: a terminal string being swallowed (its introducer ']', 'P', 'X', '^' or
+  // '_'; 0 when none), how many of its bytes came, and whether the last was an Esc (of ST).
+  char string_kind = 0;
+  int64_t string_bytes = 0;
+  bool string_esc = false;
+  int mouse_left = 0;  // with a held Esc: the bytes of an X10 mouse report still to come
   std::deque<int> words;
 };
 

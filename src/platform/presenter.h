@@ -13,9 +13,13 @@
 // screen on.
 bool present_flush();
 // Why no terminal can be shown on: "" when one can, else the message the program ends with
-// ("Cannot open the terminal", with the reason where TERM is at fault). The program asks just
+// ("Cannot open the terminal", with the reason where TERM is at fault, or "Too few file
+// descriptors" when the limit leaves too few to work with). The program asks just
 // before it first draws.
 std::string present_problem();
+// The terminal cannot be taken after all (no descriptor left, the description unreadable):
+// ends the program with "ERROR : Cannot open the terminal (why)", status 1.
+[[noreturn]] void present_unavailable();
 // True when a terminal can be shown on (the tools ask this).
 inline bool present_available() { return present_problem().empty(); }
 // Measures the terminal without taking it, so the video buffer has its height before the

@@ -2,8 +2,12 @@
 #pragma once
 #include <string_view>
 
-// Writes to standard output unbuffered (the bell, the last words of the program).
+// Writes to standard output unbuffered (the last words of the program). A standard output that
+// takes nothing for a second (a full pipe no one reads) gets no more: the rest is dropped.
 void stdout_write(std::string_view text);
+// Writes the bell to standard output without waiting: a bell that cannot be written at once is
+// dropped, so keys are never waited for behind a blocked output.
+void stdout_bell();
 // Restores the terminal and ends the process with status.
 [[noreturn]] void platform_exit(int status);
 // Start-up: SIGTERM, SIGHUP, SIGQUIT restore the terminal and end with 128 + signal; crash signals

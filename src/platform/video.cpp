@@ -166,7 +166,7 @@ void video_teletype(uint8_t ch) {
     }
   };
   switch (ch) {
-    case 7: stdout_write("\a"); return;
+    case 7: stdout_bell(); return;
     case 8:
       if (col > 0) --col;
       return;

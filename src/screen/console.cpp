@@ -137,7 +137,7 @@ int set_echo(int flag) {
 
 int get_echo() { return console.echo; }
 
-void beep() { stdout_write("\a"); }
+void beep() { stdout_bell(); }
 
 KeyCode map_bios_key(int word) {
   if (word >= kTypedCharWord) return word;

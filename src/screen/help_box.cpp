@@ -26,7 +26,8 @@ struct BoxText {
   const char* text;
 };
 
-// The command rows: left key, left description, right key, right description.
+// The command rows: left key, left description, right key, right description. N is the
+// previous hit, so the row of a notepad key has gone, and with it Alt-P's, which did nothing.
 struct CommandRow {
   int row;
   const char* left_key;
@@ -49,8 +50,7 @@ const CommandRow kCommands[] = {
      " - Print Block to File  "},
     {9, "  \"Left\" Arrow", 3, " - Scroll Back to Last Mark", 17, "P", 52,
      " - Print Block to LPT1: "},
-    {10, "    PgDn,Space", 3, " - Scroll Ahead One Page", 17, "Alt-P", 48,
-     " - Print to Notepad     "},
+    {10, "    PgDn,Space", 3, " - Scroll Ahead One Page", 17, nullptr, 0, nullptr},
     {11, "        PgUp,b", 3, " - Scroll Back One Page", 17, "S", 52, " - Search for a String  "},
     {12, "        Home,g", 3, " - Jump to Top of Buffer", 17, "Ctrl-S", 47,
      " - Search and Mark      "},
@@ -59,7 +59,7 @@ const CommandRow kCommands[] = {
     {15, "*", 5, " - Scroll Continuously at Variable Speed", 6, "D", 52,
      " - DOS Shell            "},
     {16, "+", 5, " - Scroll Ahead or Back by <N> Lines", 6, "E", 52, " - External Editor      "},
-    {17, "        F3", 3, " - Toggle Text Background", 13, "N", 52, " - Notepad              "},
+    {17, "        F3", 3, " - Toggle Text Background", 13, nullptr, 0, nullptr},
     {18, "        F4", 3, " - Toggle Text Foreground", 13, "q", 52, " - Quit at Once, No Save"},
 };
 
@@ -104,6 +104,32 @@ std::string edge(char left, char fill, char right) {
   return std::string(1, left) + std::string(kInnerWidth, fill) + std::string(1, right);
 }
 
+// Waits for a key other than Ctrl-2 without echo.
+void wait_key() {
+  const int echo = get_echo();
+  set_echo(0);
+  while (read_key() == Key::Ctrl2) {
+  }
+  set_echo(echo);
+}
+
+// The frame with the title centred on row 3, the rule on row 4 and the sides of rows 5-18.
+void draw_frame(BoxWriter& w, std::string_view title) {
+  const std::string side(1, kDoubleV);
+  w.put(2, kLeft, Role::Frame, edge(kTopLeft, kDoubleH, kTopRight));
+  const int before = (kInnerWidth - static_cast<int>(title.size())) / 2;
+  w.put(3, kLeft, Role::Frame, side + std::string(static_cast<size_t>(before), ' '));
+  w.put(3, kLeft + 1 + before, Role::Title, title);
+  const int after = kInnerWidth - before - static_cast<int>(title.size());
+  w.put(3, kRight - after, Role::Frame, std::string(static_cast<size_t>(after), ' ') + side);
+  w.put(4, kLeft, Role::Frame, edge(kTeeLeft, kSingleH, kTeeRight));
+  for (int row = 5; row <= 18; ++row) {
+    w.put(row, kLeft, Role::Frame, side);
+    w.put(row, kRight, Role::Frame, side);
+  }
+  w.put(19, kLeft, Role::Frame, edge(kBottomLeft, kDoubleH, kBottomRight));
+}
+
 void draw_box(BoxWriter& w) {
   const std::string side(1, kDoubleV);
   w.put(2, kLeft, Role::Frame, edge(kTopLeft, kDoubleH, kTopRight));
@@ -134,12 +160,31 @@ int help_screen() {
   help_area_blank();
   draw_box(writer);
 
-  const int echo = get_echo();
-  set_echo(0);
-  while (read_key() == Key::Ctrl2) {
-  }
-  set_echo(echo);
+  wait_key();
+  screen_restore(saved.release());
+  return 1;
+}
 
+int help_list_screen(std::string_view title, const std::vector<HelpRow>& rows,
+                     std::string_view last_line) {
+  constexpr int kFirstRow = 5, kRows = 13;  // rows 5-17; row 18 holds the last line
+  constexpr int kColumns[2] = {kLeft + 2, 40};
+  constexpr size_t kKeyWidth = 13, kCellWidth = 36;
+  BoxWriter writer(help_colours());
+  std::unique_ptr<SavedArea> saved(screen_save(kTop, kLeft, kRight, kBottom));
+  help_area_blank();
+  draw_frame(writer, title);
+  for (size_t i = 0; i < rows.size() && i < 2 * kRows; ++i) {
+    const int row = kFirstRow + static_cast<int>(i % kRows);
+    const int col = kColumns[i / kRows];
+    const std::string keys = rows[i].keys.substr(0, kKeyWidth);
+    writer.put(row, col, Role::Key, keys);
+    const std::string text = " - " + rows[i].text;
+    writer.put(row, col + static_cast<int>(kKeyWidth), Role::Text,
+               text.substr(0, kCellWidth - kKeyWidth));
+  }
+  writer.put(18, kLeft + 2, Role::Text, std::string(last_line.substr(0, kInnerWidth - 2)));
+  wait_key();
   screen_restore(saved.release());
   return 1;
 }

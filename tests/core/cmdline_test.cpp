@@ -215,3 +215,57 @@ TEST(Cmdline, EditorAskedForButNotGivenIsNoEditor) {
   EXPECT_EQ(cl.editor_given, 0);
   EXPECT_EQ(cl.editor_name, "");
 }
+
+TEST(Cmdline, LessKeysAndOneScreenLetters) {
+  EXPECT_EQ(parse("-k a.txt").less_keys, 1);
+  EXPECT_EQ(parse("-O a.txt").one_screen, 1);
+  EXPECT_EQ(parse("-ko a.txt").status, CmdlineStatus::Ok);
+  EXPECT_EQ(parse("-kk a.txt").status, CmdlineStatus::UsageError);
+  EXPECT_EQ(parse("a.txt").less_keys, 0);
+}
+
+TEST(Cmdline, OptionsFromTheEnvironmentComeFirst) {
+  struct EnvCase {
+    const char* env;
+    const char* line;
+    CmdlineStatus env_status;
+    int quiet, less_keys, colour;
+    int64_t delay;
+  };
+  const EnvCase cases[] = {
+      {"-kq", "a.txt", CmdlineStatus::Ok, 1, 1, 1, 3000},
+      {"-k  -q", "-q a.txt", CmdlineStatus::Ok, 1, 1, 1, 3000},  // given again on the line
+      {"-b", "-c a.txt", CmdlineStatus::Ok, 0, 0, 1, 3000},      // the command line wins
+      {"-b", "a.txt", CmdlineStatus::Ok, 0, 0, 0, 3000},
+      {"-s 10", "a.txt", CmdlineStatus::Ok, 0, 0, 1, 6000},
+      {"-s 10", "-s 2 a.txt", CmdlineStatus::Ok, 0, 0, 1, 1200},
+      {"a.txt", "", CmdlineStatus::UsageError, 0, 0, 0, 0},  // no file names there
+      {"-x", "", CmdlineStatus::PlainUsage, 0, 0, 0, 0},
+      {"-s", "", CmdlineStatus::UsageError, 0, 0, 0, 0},
+      {"-", "", CmdlineStatus::UsageError, 0, 0, 0, 0},
+      {"-s 99", "", CmdlineStatus::UsageError, 0, 0, 0, 0},
+      {"-qq", "", CmdlineStatus::UsageError, 0, 0, 0, 0},
+  };
+  for (const EnvCase& c : cases) {
+    const CommandLine env = parse_env_options(c.env);
+    ASSERT_EQ(env.status == CmdlineStatus::Ok, c.env_status == CmdlineStatus::Ok) << c.env;
+    if (env.status != CmdlineStatus::Ok) continue;
+    std::vector<std::string> words;
+    std::vector<std::string_view> args;
+    std::string line = c.line;
+    for (size_t i = 0; i < line.size();) {
+      size_t end = line.find(' ', i);
+      if (end == std::string::npos) end = line.size();
+      words.push_back(line.substr(i, end - i));
+      i = end + 1;
+    }
+    for (const std::string& w : words)
+      args.emplace_back(w);
+    const CommandLine cl = parse_command_line(args, true, &env);
+    ASSERT_EQ(cl.status, CmdlineStatus::Ok) << c.env << " | " << c.line;
+    EXPECT_EQ(cl.quiet_start, c.quiet) << c.env;
+    EXPECT_EQ(cl.less_keys, c.less_keys) << c.env;
+    EXPECT_EQ(cl.colour_mode, c.colour) << c.env;
+    EXPECT_EQ(cl.scroll_delay, c.delay) << c.env;
+  }
+}

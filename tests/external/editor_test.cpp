@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +69,7 @@ class EditorTest : public ::testing::Test {
     fs::create_directories(root_ + "/bin");
     tmp_ = root_ + "/tmp";
     fs::create_directories(tmp_);
+    ::chmod(tmp_.c_str(), 0700);  // a parent no one else may write, whatever the umask
     setenv("TMPDIR", tmp_.c_str(), 1);
     const char* editor = std::getenv("EDITOR");
     had_editor_ = editor != nullptr;
@@ -128,7 +130,8 @@ TEST_F(EditorTest, TheScriptForTheReadmeExample) {
   EXPECT_EQ(dir_st.st_mode & 0777, 0700u);
   EXPECT_EQ(file_st.st_mode & 077, 0u);
   EXPECT_EQ(read(batch), "cd " + shell_quote(docs_) + " || exit 1\n" + "vi " +
-                             shell_quote("README.TXT") + "\n" + "cd " + shell_quote(work_) + "\n");
+                             shell_quote("README.TXT") + "\n" + "qs_status=$?\n" + "cd " +
+                             shell_quote(work_) + "\n" + "exit $qs_status\n");
   EXPECT_EQ(restart_args.options, "-cqse");
   EXPECT_EQ(restart_args.speed, "5");
   EXPECT_EQ(restart_args.editor, "vi");
@@ -167,11 +170,53 @@ TEST_F(EditorTest, AFileWithoutAnAbsoluteDirectoryIsBadData) {
   }
 }
 
-TEST_F(EditorTest, AScriptThatCannotBeCreatedEndsTheProgram) {
-  setenv("TMPDIR", (root_ + "/missing").c_str(), 1);
-  HeadlessExit end = run_until_end(write_edit_batch);
-  EXPECT_EQ(end.status, 1);
-  EXPECT_EQ(headless.out, "ERROR : Cannot Open Batch File\n");
+// The script's directory is made only where no one else can swap it: TMPDIR when the user or
+// root owns it and, if others may write it, it has the sticky bit; else /tmp. A TMPDIR that is
+// missing is no matter either.
+TEST_F(EditorTest, TheScriptsDirectoryGoesOnlyWhereNoOneElseCanSwapIt) {
+  const uid_t someone_else = 65534;
+  const bool root = ::geteuid() == 0;
+  struct Case {
+    const char* what;
+    mode_t mode;  // 0: the directory is missing
+    bool other_owner;
+    bool taken;
+  };
+  const Case table[] = {
+      {"missing", 0, false, false},
+      {"private", 0700, false, true},
+      {"sticky, open to all", 01777, false, true},
+      {"open to all, not sticky", 0777, false, false},
+      {"open to the group, not sticky", 0770, false, false},
+      {"another user's, sticky", 01777, true, false},
+      {"another user's, private", 0755, true, false},
+  };
+  for (const Case& c : table) {
+    if (c.other_owner && !root) {
+      std::printf("skipped (not root: no second user to own a directory): %s\n", c.what);
+      continue;
+    }
+    SCOPED_TRACE(c.what);
+    const std::string dir = root_ + "/t";
+    fs::remove_all(dir);
+    if (c.mode != 0) {
+      fs::create_directory(dir);
+      ASSERT_EQ(::chmod(dir.c_str(), c.mode), 0);
+      if (c.other_owner) {
+        ASSERT_EQ(::chown(dir.c_str(), someone_else, someone_else), 0);
+      }
+    }
+    setenv("TMPDIR", dir.c_str(), 1);
+    const std::string batch = write_edit_batch();
+    const std::string parent = fs::path(batch).parent_path().parent_path().string();
+    EXPECT_EQ(parent, c.taken ? dir : "/tmp");
+    struct stat st {};
+    ASSERT_EQ(::stat(fs::path(batch).parent_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    temp_remove_all();
+    fs::remove_all(dir);
+  }
 }
 
 // What stands beside the browsed file under the script's name (the browsed file itself, a file

@@ -49,22 +49,31 @@ TEST_F(Interpreter, RunCommandPicksComspecThenShellThenSh) {
 TEST_F(Interpreter, RunCommandPassesLongCommandsWholeAndGivesTheStatus) {
   EnvGuard comspec("COMSPEC", "/bin/sh");
   std::string command = "echo " + std::string(300, 'x');
-  for (int status : {0, 3, -1}) {
+  for (int status : {0, 3, 127, -1}) {
     headless.calls.clear();
     headless.run_result = status;
+    headless_push_word('x');
     EXPECT_EQ(run_command(command), status);
     ASSERT_EQ(headless.calls.size(), 1u);
     EXPECT_EQ(headless.calls[0].args[2], command);
+    // A failure (lp missing: the interpreter's "not found") stays on the screen until a key.
+    EXPECT_EQ(headless.calls[0].held, status != 0) << status;
+    EXPECT_EQ(headless.keys.empty(), status != 0) << "the key that ends the wait";
+    headless.keys.clear();
   }
 }
 
 TEST_F(Interpreter, RunShellRunsComspecFromStartUpWithNoArguments) {
   EnvGuard comspec("COMSPEC", "/bin/dash");  // changed since start-up: not used
   settings.comspec_path = "/bin/bash";
-  run_shell();
+  headless_push_word('x');
+  run_shell("Back we go");
   ASSERT_EQ(headless.calls.size(), 1u);
   EXPECT_EQ(headless.calls[0].program, "/bin/bash");
   EXPECT_EQ(headless.calls[0].args, (std::vector<std::string>{"/bin/bash"}));
+  // The shell's output stays, the return text after it, until a key.
+  EXPECT_TRUE(headless.calls[0].held);
+  EXPECT_EQ(headless.calls[0].held_text, "\nBack we go\n");
 }
 
 TEST(ShellQuote, QuotesInSingleQuotes) {

@@ -23,8 +23,12 @@ TEST(DosShell, TheMessagesAroundTheShellAndTheCursor) {
     // The screen while the program waited for that key.
     EXPECT_EQ(shot_text(0, 0, 0, 13), "Going to DOS ");
     EXPECT_EQ(shot_text(0, 1, 0, 37), "Type \"EXIT\" to return to Quillscroll ");
+    // The return text follows the shell's own output on the terminal, not the program's
+    // screen, and the key is waited for before the screen is drawn again.
     EXPECT_EQ(shot_text(0, 2), std::string(80, ' '));
-    EXPECT_EQ(shot_text(0, 3, 0, 39), shared.return_text + " ");
+    ASSERT_EQ(headless.calls.size(), 1u);
+    EXPECT_TRUE(headless.calls[0].held);
+    EXPECT_EQ(headless.calls[0].held_text, "\n" + shared.return_text + "\n");
     EXPECT_EQ(shot(0).cursor_start, 2);
     EXPECT_EQ(shot(0).cursor_end, 5);
     // Afterwards: a blank screen, the cursor hidden, a full repaint due.

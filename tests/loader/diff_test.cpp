@@ -176,6 +176,7 @@ void expect_same(const LoadedLines& want, const LoadedLines& got, const std::str
   for (size_t i = 0; i < want.texts.size(); ++i) {
     ASSERT_EQ(shown(want.texts[i]), shown(got.texts[i])) << what << " line " << i + 1;
     ASSERT_EQ(want.flags[i], got.flags[i]) << what << " line " << i + 1;
+    ASSERT_EQ(want.continues[i], got.continues[i]) << what << " line " << i + 1 << " continues";
   }
 }
 

@@ -41,6 +41,7 @@ void expect_same_as_reference(const std::string& bytes, const std::string& what)
         for (size_t i = 0; i < ref.texts.size(); ++i) {
           ASSERT_EQ(shown(ref.texts[i]), shown(got.texts[i])) << ctx << " line " << i + 1;
           ASSERT_EQ(ref.flags[i], got.flags[i]) << ctx << " line " << i + 1;
+          ASSERT_EQ(ref.continues[i], got.continues[i]) << ctx << " line " << i + 1;
         }
       }
     }

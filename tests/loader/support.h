@@ -31,6 +31,7 @@ struct LoadedLines {
   std::vector<std::string> texts;
   std::vector<int> flags;
   std::vector<bool> views;
+  std::vector<bool> continues;  // the line goes on with the file line before it
 };
 
 inline loader::Options load_options(bool seven_bit, bool expand_tabs, bool utf8 = false) {
@@ -49,6 +50,7 @@ inline LoadedLines lines_of(List* list, int result) {
     l.texts.emplace_back(item_text(it, buf));
     l.flags.push_back(item_flag(it));
     l.views.push_back(item_is_view(it));
+    l.continues.push_back(item_continues(it));
   }
   return l;
 }

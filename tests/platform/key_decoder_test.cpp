@@ -249,3 +249,66 @@ TEST(KeyDecoder, UnfinishedSequences) {
             (std::vector<int>{0x4800, 0x1B}));
 }
 }  // namespace
+
+namespace {
+// What the terminal sends that is no key: its strings (answers, pastes) and mouse reports.
+const char* const kTerminalStrings[] = {
+    "\x1b]0;a title\x07",           // OSC ended by BEL
+    "\x1b]11;rgb:0000/0000/0000\x1b\\",  // OSC ended by ST
+    "\x1bP1$r0;1m\x1b\\",           // DCS (a DECRQSS answer)
+    "\x1bPqsixel Q E\x1b\\",        // DCS with letters the quit menu and search would take
+    "\x1bXsome SOS text\x1b\\",     // SOS
+    "\x1b^private\x1b\\",           // PM
+    "\x1b_Gi=31;OK\x1b\\",          // APC (a graphics answer)
+    "\x1b]52;c;ZWNobyBoaQ==\x07",   // a clipboard paste
+    "\x1b[M !!",                     // X10 mouse: press at 1,1
+    "\x1b[M#qE",                     // X10 mouse: release at 81,37
+    "\x1b[<0;10;5M",                 // SGR mouse press
+    "\x1b[<0;10;5m",                 // SGR mouse release
+    "\x1b[<64;200;40M",              // SGR wheel
+};
+}  // namespace
+
+TEST(KeyDecoder, TerminalStringsAreSwallowedWhole) {
+  for (const char* c : kTerminalStrings) {
+    const std::vector<int> bytes = bytes_of(c);
+    // In one burst, with a key after it.
+    std::vector<int> with_key = bytes;
+    with_key.push_back('q');
+    EXPECT_EQ(decode_now(with_key), std::vector<int>{'q'}) << c + 1;
+    // Cut in two at every byte, the rest coming within the delay: still no key.
+    for (size_t cut = 1; cut < bytes.size(); ++cut) {
+      std::vector<Timed> timed;
+      for (size_t i = 0; i < bytes.size(); ++i)
+        timed.push_back({bytes[i], i < cut ? 0 : kDelay - 1});
+      timed.push_back({'j', kDelay - 1});
+      EXPECT_EQ(decode(timed, 2 * kDelay + kStringPauseMicros), std::vector<int>{'j'})
+          << c + 1 << " cut after byte " << cut;
+    }
+  }
+}
+
+TEST(KeyDecoder, TerminalStringEdges) {
+  // The introducers alone, typed: Alt-P and Alt-X stay keys, Esc ] is Esc and ].
+  EXPECT_EQ(decode({{0x1B, 0}, {'P', 1}}, 1 + kDelay), std::vector<int>{0x1900});
+  EXPECT_EQ(decode({{0x1B, 0}, {'x', 1}}, 1 + kDelay), std::vector<int>{0x2D00});
+  EXPECT_EQ(decode({{0x1B, 0}, {']', 1}}, 1 + kDelay), (std::vector<int>{0x1B, ']'}));
+  // A string that never ends is given up after a pause, and keys count again.
+  EXPECT_EQ(decode({{0x1B, 0}, {']', 0}, {'0', 0}, {';', 0}, {'q', kStringPauseMicros + 1}},
+                   2 * kStringPauseMicros),
+            std::vector<int>{'q'});
+  // Within the pause a string's bytes keep coming, however slowly.
+  constexpr int64_t kLate = kDelay + kStringPauseMicros - 2;
+  EXPECT_EQ(decode({{0x1B, 0}, {'P', 0}, {'q', kDelay - 1}, {0x1B, kLate}, {'\\', kLate},
+                    {'n', kLate}},
+                   3 * kStringPauseMicros),
+            std::vector<int>{'n'});
+  // CAN cancels a string; an Esc that does not make ST cuts it off and begins a key.
+  EXPECT_EQ(decode_now(bytes_of("\x1bPabc\x18q")), std::vector<int>{'q'});
+  EXPECT_EQ(decode_now(bytes_of("\x1b]0;abc\x1b[A")), std::vector<int>{0x4800});
+  // Without UTF-8 the 8-bit ST ends a string too.
+  EXPECT_EQ(decode_now(bytes_of("\x1b_abc\x9cq"), false), std::vector<int>{'q'});
+  // An X10 mouse report cut off is dropped at the delay.
+  EXPECT_EQ(decode({{0x1B, 0}, {'[', 0}, {'M', 0}, {' ', 0}, {'q', 2 * kDelay}}, 3 * kDelay),
+            std::vector<int>{'q'});
+}

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 
+#include "app/filter.h"
 #include "app/startup.h"
 #include "browser/lost_lines.h"
 #include "browser/state.h"
@@ -24,6 +25,7 @@
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/layout.h"
+#include "search/pager_search.h"
 #include "search/pattern.h"
 #include "search/search.h"
 #include "text/utf8.h"
@@ -33,6 +35,7 @@ void program_reset(int colour_mode) {
   console_reset();
   fatal_set_screen_restore(clear_for_exit);
   settings_reset();
+  filter_reset();
   program_lists_reset();
   browse_state_reset();
   shared_strings_reset();
@@ -41,6 +44,7 @@ void program_reset(int colour_mode) {
   lost_lines_reset();
   pattern_reset();
   search_reset();
+  pager_search_reset();
   print_file_reset();
   settings.colour_mode = colour_mode;
   layout_init();

@@ -180,7 +180,7 @@ press x Escape
 end_case
 
 # QST with shell syntax in it: a directory that does not exist, then one that does (with no lp
-# to print with, the interpreter says so and browsing goes on). Nothing else runs.
+# to print with, the interpreter says so until a key, and browsing goes on). Nothing else runs.
 run_qs_pid "-q f100.txt" "COMSPEC=/bin/sh QST='\$(touch m2);touch m3'"
 wait_for "Top Line = 1, Bottom Line = 22"
 press P
@@ -195,6 +195,8 @@ press P
 wait_for "PRINT Mode - Collecting Lines"
 check "QST with shell syntax: the temporary file made" test -e "$QST_DIR/qst000.t"
 press Enter
+check "QST with shell syntax, no lp: the interpreter's message" wait_for "lp: not found"
+press x
 check "QST with shell syntax, no lp: browsing goes on" wait_for '== Press "Ins" for Menu'
 check "QST with shell syntax: the temporary file is gone" wait_until test ! -e "$QST_DIR/qst000.t"
 end_case

@@ -9,6 +9,7 @@ need_tool qse
 
 start_pane 80 25 || exit 1
 mkdir "$WORK/bin" "$WORK/tmp"
+chmod 700 "$WORK/tmp"  # a parent the edit script's directory may go under, whatever the umask
 
 # The directory holds exactly these names (sorted, one line).
 dir_is() { equals "$(ls -A "$1" | tr '\n' ' ')" "$2"; }

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Signals at the edges: stopped from outside and continued, the program takes the terminal back
-# and repaints; a stream of ending signals ends it by the deadline the first one started.
+# and repaints; a stream of ending signals ends it, the bell to a full pipe never waited on.
 . "$(dirname "$0")/lib.sh"
 need_tool qs
 
@@ -27,9 +27,9 @@ press C-c
 run_line "echo \"rc=\$?;\"; $MODES_LINE"
 check_ended "CONT, then Ctrl-C" 1
 
-# A stream of SIGTERM while the program is held away from its key loop: its standard output is
-# a full pipe nobody reads, so the bell for a wrong key (a letter at the count prompt of "+")
-# waits in write(). The first signal's deadline ends it while the stream goes on.
+# A stream of SIGTERM while standard output is a full pipe nobody reads: the bell for a wrong
+# key (a letter at the count prompt of "+") is dropped, never waited on, and the first signal
+# ends the program while the stream goes on.
 cat >"$WORK/fill.py" <<'EOF'
 import fcntl, os
 flags = fcntl.fcntl(1, fcntl.F_GETFL)
@@ -45,7 +45,9 @@ EOF
 rm -f "$WORK/pid" "$WORK/reader"
 run_line "clear; cd '$WORK'; { python3 fill.py; COMSPEC=/bin/sh /bin/sh -c 'echo \$\$ >pid; exec \"\$0\" \"\$@\"' $QS -q f100.txt; echo \"rc=\$?;\" >/dev/tty; } | /bin/sh -c 'echo \$\$ >reader; exec sleep 300'"
 writing() { grep -q pipe "/proc/$(qs_pid)/wchan" 2>/dev/null; }
-if wait_for "Top Line = 1, Bottom Line = 22" && wait_file "$WORK/pid" && press + && press x && wait_until writing; then
+if wait_for "Top Line = 1, Bottom Line = 22" && wait_file "$WORK/pid" && press + && press x &&
+  wait_for "Lines to Scroll"; then
+  check "SIGTERM stream: the bell is not waited on" eval '! writing'
   pid=$(qs_pid)
   sent=0
   while [ "$sent" -lt 40 ] && kill -s TERM "$pid" 2>/dev/null; do
@@ -60,7 +62,7 @@ if wait_for "Top Line = 1, Bottom Line = 22" && wait_file "$WORK/pid" && press +
   check "SIGTERM stream: normal screen" pane_is alternate_on 0
   check "SIGTERM stream: cursor shown" pane_is cursor_flag 1
 else
-  check "SIGTERM stream: the program is held in its write" false
+  check "SIGTERM stream: the count prompt" false
   [ -f "$WORK/reader" ] && kill "$(cat "$WORK/reader")" 2>/dev/null
 fi
 finish

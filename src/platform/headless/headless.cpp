@@ -107,17 +107,29 @@ void pause_passes(int64_t passes) {
 int64_t clock_micros() { return headless.now_micros; }
 
 int process_run(const std::string& program, const std::vector<std::string>& args) {
-  headless.calls.push_back(ProcessCall{program, args, false});
+  headless.calls.push_back(ProcessCall{program, args, false, false, ""});
   if (headless.on_run) headless.on_run(headless.calls.back());
   return headless.run_result;
 }
 
+int process_run(const std::string& program, const std::vector<std::string>& args,
+                const RunHold& hold) {
+  const int status = process_run(program, args);
+  if (hold.always || (hold.on_failure && status != 0)) {
+    headless.calls.back().held = true;
+    headless.calls.back().held_text = hold.text;
+    bios_read_key();  // the key that ends the wait
+  }
+  return status;
+}
+
 void process_exec(const std::string& program, const std::vector<std::string>& args) {
-  headless.calls.push_back(ProcessCall{program, args, true});
+  headless.calls.push_back(ProcessCall{program, args, true, false, ""});
   if (!headless.exec_fails) throw HeadlessExit{0, false};
 }
 
 void stdout_write(std::string_view text) { headless.out.append(text); }
+void stdout_bell() { headless.out.append("\a"); }
 void platform_exit(int status) {
   temp_remove_all();
   throw HeadlessExit{status, false};

@@ -33,6 +33,8 @@ struct ProcessCall {
   std::string program;
   std::vector<std::string> args;
   bool exec;  // true for an overlay execution
+  bool held = false;      // a key was waited for after the child, its screen kept
+  std::string held_text;  // what was written after the child's output meanwhile
 };
 
 struct HeadlessState {

@@ -104,8 +104,9 @@ void flush_unless_keys_wait(bool look) {
 }
 
 // The terminal is taken for reading keys; false when there is none to read from.
+// A terminal that cannot be taken ends the program: without it no key can ever come.
 bool keyboard_ready() {
-  if (!tty.active && !present_take()) return false;
+  if (!tty.active && !present_take()) present_unavailable();
   return !tty.suspended;
 }
 
@@ -152,7 +153,6 @@ int bios_key_waiting() {
 int bios_read_key() {
   flush_unless_keys_wait(false);
   peeked = false;
-  // With no terminal to read from, the Ctrl-Break keystroke lets the program end.
   if (!keyboard_ready()) return 0;
   for (;;) {
     take_input();

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/key_decoder.h"
+#include "platform/system.h"
 #include "platform/terminal/direct.h"
 #include "platform/terminal/tty.h"
 #include "platform/video.h"
@@ -238,9 +240,51 @@ bool replay_scroll(const ScrollOp& op) {
 }
 }  // namespace
 
+namespace {
+// The descriptors the program may hold at once: standard input, output and error, the wake
+// pipe, the terminal twice, its description while it is read, the browsed file, the help file,
+// a file written, the printer's file, a child's report pipe and the memory holder's pipe; and
+// of them how many must still be free when the screen is first drawn.
+constexpr int kDescriptorsNeeded = 16;
+constexpr int kDescriptorsFree = 10;
+
+// Why the descriptors are too few, or "" when they will do.
+std::string descriptor_problem() {
+  rlimit lim{};
+  if (getrlimit(RLIMIT_NOFILE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY) return "";
+  // A soft limit below the hard one is raised as far as the program needs.
+  if (lim.rlim_cur < static_cast<rlim_t>(kDescriptorsNeeded) && lim.rlim_max > lim.rlim_cur) {
+    rlimit raised = lim;
+    raised.rlim_cur = std::min<rlim_t>(lim.rlim_max, kDescriptorsNeeded);
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) lim = raised;
+  }
+  bool enough = lim.rlim_cur >= static_cast<rlim_t>(kDescriptorsNeeded);
+  if (enough && lim.rlim_cur < 1024) {
+    int free_now = 0;
+    for (int fd = 0; fd < static_cast<int>(lim.rlim_cur); ++fd)
+      if (fcntl(fd, F_GETFD) < 0) ++free_now;
+    enough = free_now >= kDescriptorsFree;
+  }
+  if (enough) return "";
+  return "Too few file descriptors (ulimit -n " + std::to_string(lim.rlim_cur) +
+         "): Quillscroll needs " + std::to_string(kDescriptorsNeeded);
+}
+
+// Why the terminal could not be taken, once that failed: it is not tried again.
+std::string take_failure;
+}  // namespace
+
+void present_unavailable() {
+  present_close();
+  stdout_write("ERROR : Cannot open the terminal" +
+               (take_failure.empty() ? std::string() : " (" + take_failure + ")") + "\n");
+  platform_exit(1);
+}
+
 std::string present_problem() {
   constexpr const char* kCannot = "Cannot open the terminal";
   if (pres.screen) return "";
+  if (std::string few = descriptor_problem(); !few.empty()) return few;
   int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return kCannot;
   std::string type;
@@ -251,14 +295,24 @@ std::string present_problem() {
 
 bool present_take() {
   if (tty.active) return true;
+  if (!take_failure.empty()) return false;
   if (!pres.screen) {
-    if (!open_tty()) return false;
+    // A failure is kept: the program is ended with it, never left to try again on each poll.
+    auto failed = [](const char* what) {
+      take_failure = errno != 0 ? std::string(what) + ": " + std::strerror(errno) : what;
+      return false;
+    };
+    errno = 0;
+    if (!open_tty()) return failed("/dev/tty");
     termios found{};
     if (tcgetattr(tty.fd, &found) == 0) emergency_save_modes(found);
     std::setlocale(LC_CTYPE, "");
     tty.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     std::string type;
-    if (!terminfo_choose(tty.fd, type).empty()) return false;
+    if (const std::string why = terminfo_choose(tty.fd, type); !why.empty()) {
+      take_failure = why;
+      return false;
+    }
     use_tioctl(TRUE);
     if (!pres.out) {
       int out_fd = fcntl(tty.fd, F_DUPFD_CLOEXEC, 0);
@@ -268,8 +322,9 @@ bool present_take() {
         pres.out = pres.file;
       }
     }
+    errno = 0;
     pres.screen = newterm(type.empty() ? nullptr : type.c_str(), pres.out, pres.file);
-    if (!pres.screen) return false;
+    if (!pres.screen) return failed("the terminal description");
     set_term(pres.screen);
     set_escdelay(static_cast<int>(kEscDelayMicros / 1000));
     if (tty.signal_keys)
@@ -329,7 +384,7 @@ bool present_flush() {
     }
     if (!present_take()) {
       video.scrolls.clear();
-      return false;
+      present_unavailable();
     }
   }
   if (tty.suspended) return true;
@@ -448,6 +503,7 @@ void present_close() {
   add_cap(s, "cnorm");
   add_cursor_default(s);
   send(s);
+  tcflush(tty.fd, TCIFLUSH);  // keys typed before the end never reach whoever reads next
   endwin();  // cursor to the last row, alternate screen left, modes as found
   tty.active = tty.suspended = false;
   emergency_set(nullptr, 0);

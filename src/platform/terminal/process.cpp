@@ -4,10 +4,12 @@
 
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 
 #include "platform/presenter.h"
 #include "platform/terminal/tty.h"
@@ -27,6 +29,7 @@ void default_signals() {
   signal(SIGINT, SIG_DFL);
   signal(SIGQUIT, SIG_DFL);
   signal(SIGPIPE, SIG_DFL);
+  signal(SIGXFSZ, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -85,24 +88,56 @@ int run_child(const std::string& program, const std::vector<std::string>& args) 
 }
 }  // namespace
 
-int process_run(const std::string& program, const std::vector<std::string>& args) {
+// Waits for one key with the terminal still as the child left it: the text after the child's
+// output, then one key read with echo, line editing and the signal keys off, the modes put back.
+void hold_for_key(const std::string& text) {
+  if (tty.fd < 0) return;
+  tty_write_all(text);
+  termios shell{};
+  const bool have_modes = tcgetattr(tty.fd, &shell) == 0;
+  if (have_modes) {
+    termios key = shell;
+    key.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    key.c_cc[VMIN] = 1;
+    key.c_cc[VTIME] = 0;
+    tcsetattr(tty.fd, TCSANOW, &key);
+  }
+  while (!wait_for_terminal(-1)) {
+  }
+  // The whole key: an escape sequence comes in one piece.
+  char block[64];
+  ssize_t n;
+  do {
+    n = read(tty.fd, block, sizeof block);
+  } while (n < 0 && errno == EINTR);
+  if (have_modes) tcsetattr(tty.fd, TCSANOW, &shell);
+}
+
+int process_run(const std::string& program, const std::vector<std::string>& args,
+                const RunHold& hold) {
   present_suspend();
   int status = run_child(program, args);
+  if (hold.always || (hold.on_failure && status != 0)) hold_for_key(hold.text);
   present_resume();
   return status;
+}
+
+int process_run(const std::string& program, const std::vector<std::string>& args) {
+  return process_run(program, args, RunHold{});
 }
 
 void process_exec(const std::string& program, const std::vector<std::string>& args) {
   std::vector<char*> argv = argv_of(args);
   present_close();
-  struct sigaction old_int {
-  }, old_pipe{};
-  sigaction(SIGINT, nullptr, &old_int);
-  sigaction(SIGPIPE, nullptr, &old_pipe);
-  signal(SIGINT, SIG_DFL);
-  signal(SIGPIPE, SIG_DFL);
+  // The new program finds these signals as a program normally does.
+  constexpr int kReset[] = {SIGINT, SIGPIPE, SIGXFSZ};
+  struct sigaction old[std::size(kReset)]{};
+  for (size_t i = 0; i < std::size(kReset); ++i) {
+    sigaction(kReset[i], nullptr, &old[i]);
+    signal(kReset[i], SIG_DFL);
+  }
   leave_memory_behind();
   execv(program.c_str(), argv.data());
-  sigaction(SIGINT, &old_int, nullptr);
-  sigaction(SIGPIPE, &old_pipe, nullptr);
+  for (size_t i = 0; i < std::size(kReset); ++i)
+    sigaction(kReset[i], &old[i], nullptr);
 }

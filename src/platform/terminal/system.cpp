@@ -3,12 +3,14 @@
 #include "platform/system.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -105,6 +107,27 @@ void on_interrupt(int sig) {
 void on_winch(int) {
   const int saved = errno;
   resize_pending = 1;
+  wake();
+  errno = saved;
+}
+
+// A stop from outside (kill -TSTP, or Ctrl-Z while the signal keys are on): the terminal is
+// given back as the program found it, cursor shown and normal screen, and the program stops as
+// any job does; when it goes on, the next flush takes the terminal back and repaints it.
+void on_stop(int sig) {
+  const int saved = errno;
+  if (emergency_current >= 0 && !tty.suspended) emergency_write();
+  struct sigaction dfl {}, mine{};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, &mine);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  raise(sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);  // the stop happens here, until SIGCONT
+  sigaction(sig, &mine, nullptr);
+  continue_pending = 1;
   wake();
   errno = saved;
 }
@@ -212,9 +235,16 @@ void emergency_save_modes(const termios& modes) {
 }
 
 void emergency_restore() {
+  if (emergency_current < 0 || tty.fd < 0) return;
+  restore_from_background();
+  // Keys typed before the end are the program's: none of them reaches the shell.
+  tcflush(tty.fd, TCIFLUSH);
+  emergency_write();
+}
+
+void emergency_write() {
   const int i = emergency_current;
   if (i < 0 || tty.fd < 0) return;
-  restore_from_background();
   const char* p = emergency_text[i];
   int left = emergency_length[i];
   while (left > 0) {
@@ -248,15 +278,42 @@ void check_ending_signal() {
   if (ending_signal != 0) end_by_signal(ending_signal);
 }
 
+namespace {
+// How long the last words wait for a standard output that takes nothing (a reader that stopped
+// reading): then they are dropped, and the program ends all the same.
+constexpr int kStdoutWaitMillis = 1000;
+// A pipe that polls writable has a page free at least: a write of no more than that returns at
+// once.
+constexpr size_t kStdoutChunk = 4096;
+
+// Whether standard output takes more within timeout_ms (0: now).
+bool stdout_ready(int timeout_ms) {
+  for (;;) {
+    pollfd fd{STDOUT_FILENO, POLLOUT, 0};
+    const int n = poll(&fd, 1, timeout_ms);
+    if (n < 0 && errno == EINTR) continue;
+    return n > 0 && (fd.revents & POLLOUT) && !(fd.revents & (POLLERR | POLLNVAL));
+  }
+}
+}  // namespace
+
 void stdout_write(std::string_view text) {
   const char* p = text.data();
   size_t left = text.size();
   while (left > 0) {
-    ssize_t n = write(STDOUT_FILENO, p, left);
+    if (!stdout_ready(kStdoutWaitMillis)) return;  // no one reads: the rest is dropped
+    ssize_t n = write(STDOUT_FILENO, p, std::min(left, kStdoutChunk));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;  // standard output is gone: nothing more to say there
     p += n;
     left -= static_cast<size_t>(n);
+  }
+}
+
+void stdout_bell() {
+  if (!stdout_ready(0)) return;  // a bell that cannot go out at once is dropped
+  for (;;) {
+    if (write(STDOUT_FILENO, "\a", 1) >= 0 || errno != EINTR) return;
   }
 }
 
@@ -280,6 +337,13 @@ void platform_install_signals() {
   handle(SIGALRM, on_alarm, SA_RESTART);
   handle(SIGWINCH, on_winch, SA_RESTART);
   handle(SIGCONT, on_continue, SA_RESTART);
+  // The program's own stop handler (set before the terminal is, so the screen library keeps
+  // out of it), unless whoever started the program ignores the signal.
+  struct sigaction found_stop {};
+  if (sigaction(SIGTSTP, nullptr, &found_stop) == 0 && found_stop.sa_handler != SIG_IGN)
+    handle(SIGTSTP, on_stop, SA_RESTART);
+  // A write past the file size limit is an error the program reports (EFBIG), not its end.
+  signal(SIGXFSZ, SIG_IGN);
   // An interrupt ignored by whoever started the program (a job run in the background) stays so.
   struct sigaction found_int {};
   if (sigaction(SIGINT, nullptr, &found_int) == 0 && found_int.sa_handler != SIG_IGN)

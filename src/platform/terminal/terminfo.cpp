@@ -5,7 +5,9 @@
 #include <term.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/environment.h"
@@ -25,11 +27,13 @@ namespace {
 // that are not described speak xterm's language, and the others at least ANSI's.
 constexpr const char* kFallbackTypes[] = {"xterm", "ansi", "vt100"};
 
-enum class Described { Usable, NoCursor, Missing };
+enum class Described { Usable, NoCursor, Missing, NoDescriptor };
 
 Described describe(const char* type, int fd) {
   int err = 0;
-  if (setupterm(type, fd, &err) != OK) return Described::Missing;
+  errno = 0;
+  if (setupterm(type, fd, &err) != OK)
+    return errno == EMFILE || errno == ENFILE ? Described::NoDescriptor : Described::Missing;
   const char* cup = tigetstr("cup");
   const bool usable = cup != nullptr && cup != reinterpret_cast<char*>(-1);
   del_curterm(cur_term);
@@ -45,6 +49,7 @@ std::string terminfo_choose(int fd, std::string& type) {
   const Described own = named ? describe(term, fd) : Described::Missing;
   if (own == Described::Usable) return "";
   if (own == Described::NoCursor) return "TERM=" + safe_text(term) + " cannot move the cursor";
+  if (own == Described::NoDescriptor) return std::strerror(EMFILE);
   for (const char* fallback : kFallbackTypes) {
     if (describe(fallback, fd) == Described::Usable) {
       type = fallback;

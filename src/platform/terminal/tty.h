@@ -90,9 +90,13 @@ bool present_take();
 // attributes), worked out while the terminal is taken so a crash handler needs only write().
 // nullptr: the terminal is not held, and an ending signal ends the program at once.
 void emergency_set(const char* text, int length);
-// Puts the terminal's modes back as they were found and writes the emergency text; only
-// write() and tcsetattr(), so a signal handler can call it.
+// Puts the terminal's modes back as they were found and writes the emergency text, the keys
+// typed and not read discarded; only write(), tcflush() and tcsetattr(), so a signal handler
+// can call it.
 void emergency_restore();
+// The emergency text and the modes found, without the rest of emergency_restore (typed keys
+// kept, the stop signal for a background terminal left as it is): what a stop does.
+void emergency_write();
 // The terminal modes found at start, for emergency_restore (set when the terminal is taken).
 struct termios;
 void emergency_save_modes(const struct termios& modes);
