@@ -3,7 +3,7 @@
 # and the search against grep -c -F and rg on the same files in this one run, on all cores and
 # under taskset -c 0,1, warm and cold (the file's own pages evicted), and prints one table.
 #   sh bench/run.sh [BUILD]        (make bench calls it with build/bench)
-# Data goes to ${QS_BENCH_DATA:-/tmp/qs-bench} (about 2.1 GiB); RUNS (default 3) runs per figure,
+# Data goes to ${QS_BENCH_DATA:-/tmp/qs-bench} (about 2.3 GiB); RUNS (default 3) runs per figure,
 # the median taken, after one run that warms the page cache.
 set -eu
 BUILD=${1:-build/bench}
@@ -30,11 +30,15 @@ gen 1g-crlf.log 1G --crlf --marker=$MARKER
 gen 100m-lf.log 100M
 gen 100m-utf8.log 100M --utf8=100   # log lines, about 30% of their characters outside ASCII
 gen 100m-text.log 100M --text       # lines of prose in several scripts, 31% outside ASCII
+gen 100m-cjk.log 100M --text=cjk    # mostly CJK lines, 55% outside ASCII
+gen 100m-cyrillic.log 100M --text=cyrillic  # mostly Cyrillic lines, 66% outside ASCII
 LF1G=$DATA/1g-lf.log
 CRLF1G=$DATA/1g-crlf.log
 LF100M=$DATA/100m-lf.log
 UTF100M=$DATA/100m-utf8.log
 TEXT100M=$DATA/100m-text.log
+CJK100M=$DATA/100m-cjk.log
+CYR100M=$DATA/100m-cyrillic.log
 
 now() { date +%s%N; }
 # Seconds one run of the command takes. Its output goes to a file, not /dev/null: GNU grep
@@ -150,6 +154,12 @@ row "load 100 MiB UTF-8 text, 31% non-ASCII characters (s)" "$2" "ASCII $1" "$(r
 set -- $(load_pair "$LF100M" "$TEXT100M" -j1)
 row "  the same on 1 thread (s)" "$2" "ASCII $1" "$(ratio "$2" "$1")"
 ours=$(load_s "$TEXT100M" -a); row "  the same, every byte a glyph (-a) (s)" "$ours" "ASCII $ascii100" "$(ratio "$ours" "$ascii100")"
+for f in "$CJK100M:CJK" "$CYR100M:Cyrillic"; do
+  set -- $(load_pair "$LF100M" "${f%%:*}")
+  row "load 100 MiB ${f#*:}-heavy UTF-8 text (s)" "$2" "ASCII $1" "$(ratio "$2" "$1")"
+  set -- $(load_pair "$LF100M" "${f%%:*}" -j1)
+  row "  the same on 1 thread (s)" "$2" "ASCII $1" "$(ratio "$2" "$1")"
+done
 set -- $(load_pair "$LF100M" "$UTF100M")
 row "load 100 MiB UTF-8 log lines, 30% non-ASCII, 38% cut (s)" "$2" "ASCII $1" "$(ratio "$2" "$1")"
 set -- $(load_pair "$LF100M" "$UTF100M" -j1)

@@ -232,7 +232,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fast = lines_of(list, loader::load_feed(feed, list, opt));
     list_free(list);
 
+    // The records in a space taken ahead, as a long file's are.
     list = list_new();
+    list_expect(list, int64_t{1} << 17);
     loader::BlockFeed feed2(bytes, n);
     loader::avx2_off = true;
     fast_sse2 = lines_of(list, loader::load_feed(feed2, list, opt));

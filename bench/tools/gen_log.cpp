@@ -1,6 +1,6 @@
-// gen_log SIZE FILE [--crlf] [--marker=WORD] [--seed=N] [--utf8=PERCENT] [--text]: writes a
-// log-like test file of exactly SIZE bytes (suffixes K, M, G), the same bytes for the same
-// arguments.
+// gen_log SIZE FILE [--crlf] [--marker=WORD] [--seed=N] [--utf8=PERCENT]
+// [--text[=cjk|=cyrillic]]: writes a log-like test file of exactly SIZE bytes (suffixes K, M, G),
+// the same bytes for the same arguments.
 #include "gen_log.h"
 
 #include <cstdio>
@@ -9,9 +9,9 @@
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(
-        stderr,
-        "usage: gen_log SIZE FILE [--crlf] [--marker=WORD] [--seed=N] [--utf8=PERCENT] [--text]\n");
+    std::fprintf(stderr,
+                 "usage: gen_log SIZE FILE [--crlf] [--marker=WORD] [--seed=N] [--utf8=PERCENT] "
+                 "[--text[=cjk|=cyrillic]]\n");
     return 2;
   }
   GenLogOptions o;
@@ -29,7 +29,11 @@ int main(int argc, char** argv) {
       o.seed = std::strtoull(argv[i] + 7, nullptr, 10);
     else if (std::strcmp(argv[i], "--text") == 0)
       o.text = true;
-    else if (std::strncmp(argv[i], "--utf8=", 7) == 0)
+    else if (std::strcmp(argv[i], "--text=cjk") == 0 ||
+             std::strcmp(argv[i], "--text=cyrillic") == 0) {
+      o.text = true;
+      o.script = argv[i][8] == 'j' ? 'k' : 'c';  // --text=cjk or --text=cyrillic
+    } else if (std::strncmp(argv[i], "--utf8=", 7) == 0)
       o.utf8_words = static_cast<unsigned>(std::atoi(argv[i] + 7));
     else {
       std::fprintf(stderr, "gen_log: unknown option %s\n", argv[i]);

@@ -16,6 +16,8 @@ struct GenLogOptions {
   // Lines of 40-100 bytes of UTF-8 text in place of log lines: Latin with accents, Cyrillic,
   // Greek, some CJK, box-drawn table rows, a few tabs; about 30% of the characters non-ASCII.
   bool text = false;
+  // With text: 'k' makes most lines CJK, 'c' most lines Cyrillic (0: the mix above).
+  char script = 0;
 };
 
 class LogGenerator {
@@ -148,7 +150,11 @@ class LogGenerator {
       }
     } else {
       if (kind < 9) out += "key\t";  // a few lines with tabs
-      if (kind < 62)
+      if (opt_.script == 'k' && kind < 80)
+        words(kCjk, sizeof kCjk / sizeof *kCjk, "");
+      else if (opt_.script == 'c' && kind < 85)
+        words(kCyrillic, sizeof kCyrillic / sizeof *kCyrillic, " ");
+      else if (kind < 62)
         words(kLatin, sizeof kLatin / sizeof *kLatin, " ");
       else if (kind < 88)
         words(kCyrillic, sizeof kCyrillic / sizeof *kCyrillic, " ");

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/fatal.h"
+#include "platform/pages.h"
 
 namespace {
 constexpr int kChunkBits = 16;
@@ -57,10 +58,66 @@ void set_record(List* list, int64_t id, uint64_t r) {
   slot_in(seg, id) = r - table_base(seg, r);
 }
 
-void new_chunk(ListSegment& seg, bool front) {
-  uint64_t* mem = new (std::nothrow) uint64_t[kChunkSize];
-  if (!mem) fatal_error("Cannot make a new list item");
-  std::unique_ptr<uint64_t[]> chunk(mem);
+constexpr size_t kChunkBytes = kChunkSize * sizeof(uint64_t);
+// A list that grows past its first chunk takes spaces of at least this many chunks, and of as
+// many as it already has, so that a long list takes few (the first holds what was expected).
+constexpr int64_t kMinSpaceChunks = 4;
+
+// Takes address space for chunks chunks (rounded up to whole populating steps); false when the
+// system will not give it (the heap is used then).
+bool add_space(List* list, int64_t chunks) {
+  const int64_t per_page =
+      std::max<int64_t>(1, static_cast<int64_t>(populate_step_bytes() / kChunkBytes));
+  chunks = (std::max(chunks, kMinSpaceChunks) + per_page - 1) / per_page * per_page;
+  auto space = std::make_unique<RecordSpace>();
+  void* b =
+      space_zeroed(static_cast<size_t>(chunks) * kChunkBytes, &space->mapped, &space->mapped_size);
+  if (!b) return false;
+  space->base = static_cast<uint64_t*>(b);
+  space->chunks = chunks;
+  list->spaces.push_back(std::move(space));
+  return true;
+}
+
+// A chunk from the list's last space, populating a step of it at a time; nullptr when it
+// is full (or there is none).
+uint64_t* chunk_from_space(List* list) {
+  if (list->spaces.empty()) return nullptr;
+  RecordSpace& sp = *list->spaces.back();
+  if (sp.used == sp.chunks) return nullptr;
+  if (sp.used == sp.populated) {
+    const int64_t step =
+        std::max<int64_t>(1, static_cast<int64_t>(populate_step_bytes() / kChunkBytes));
+    const int64_t n = std::min(step, sp.chunks - sp.populated);
+    space_populate(sp.base + sp.populated * kChunkSize, static_cast<size_t>(n) * kChunkBytes);
+    sp.populated += n;
+  }
+  return sp.base + (sp.used++) * kChunkSize;
+}
+
+int64_t chunk_count(const List* list) {
+  int64_t n = 0;
+  for (const ListSegment& seg : list->segments)
+    n += static_cast<int64_t>(seg.chunks.size());
+  return n;
+}
+
+void new_chunk(List* list, ListSegment& seg, bool front) {
+  uint64_t* mem = chunk_from_space(list);
+  if (!mem) {
+    // A list that is expected to be long, or grows past a chunk, takes a space.
+    const int64_t have = chunk_count(list);
+    const int64_t want = list->expected > 0 ? (list->expected + kChunkSize - 1) / kChunkSize : have;
+    list->expected = 0;
+    if ((want > 1 || have > 0) && add_space(list, std::max(want, have)))
+      mem = chunk_from_space(list);
+  }
+  RecordChunk chunk(mem, ChunkRelease{mem == nullptr});
+  if (!mem) {
+    uint64_t* heap = new (std::nothrow) uint64_t[kChunkSize];
+    if (!heap) fatal_error("Cannot make a new list item");
+    chunk.reset(heap);
+  }
   if (front) {
     seg.chunks.insert(seg.chunks.begin(), std::move(chunk));
     seg.base_id -= kChunkSize;
@@ -73,8 +130,8 @@ void new_chunk(ListSegment& seg, bool front) {
 int64_t new_slot(List* list, bool front) {
   if (front) {
     ListSegment& seg = list->segments.front();
-    if (list->count == 0 && seg.chunks.empty()) new_chunk(seg, false);
-    if (list->first_id == seg.base_id) new_chunk(seg, true);
+    if (list->count == 0 && seg.chunks.empty()) new_chunk(list, seg, false);
+    if (list->first_id == seg.base_id) new_chunk(list, seg, true);
     --list->first_id;
     seg.begin = list->first_id;
     ++list->count;
@@ -83,7 +140,7 @@ int64_t new_slot(List* list, bool front) {
   ListSegment& seg = list->segments.back();
   int64_t id = list->first_id + list->count;
   if (id - seg.base_id >= static_cast<int64_t>(seg.chunks.size()) * kChunkSize)
-    new_chunk(seg, false);
+    new_chunk(list, seg, false);
   ++list->count;
   return id;
 }
@@ -148,10 +205,18 @@ void list_free_items(List* list) {
   list->arena_used = 0;
   list->long_texts.clear();
   list->numbers.clear();
+  list->spaces.clear();
+  list->expected = 0;
   list->count = 0;
   list->first_id = 0;
 }
 }  // namespace
+
+RecordSpace::~RecordSpace() { space_free(mapped, mapped_size); }
+
+void list_expect(List* list, int64_t n) {
+  if (n > kChunkSize && list->spaces.empty()) list->expected = n;
+}
 
 List* list_new() {
   List* list = new (std::nothrow) List();
@@ -251,6 +316,10 @@ void list_splice(List* dst, List* src) {
   for (std::string& text : src->long_texts)
     dst->long_texts.push_back(std::move(text));
   dst->numbers.insert(dst->numbers.end(), src->numbers.begin(), src->numbers.end());
+  // dst's last space stays the one it fills (the spaces taken over are full or nearly).
+  dst->spaces.insert(dst->spaces.end() - (dst->spaces.empty() ? 0 : 1),
+                     std::make_move_iterator(src->spaces.begin()),
+                     std::make_move_iterator(src->spaces.end()));
   dst->count += src->count;
   list_free_items(src);
 }
@@ -404,7 +473,9 @@ void set_text(ListItem item, uint64_t& r, std::string_view text) {
 }
 }  // namespace
 
-void item_set_text(ListItem item, std::string text) { item_set_text_flag(item, text, item_flag(item)); }
+void item_set_text(ListItem item, std::string text) {
+  item_set_text_flag(item, text, item_flag(item));
+}
 
 void item_set_text_flag(ListItem item, std::string_view text, int flag) {
   uint64_t r = record(item.list, item.id);

@@ -29,6 +29,32 @@ struct ListItem {
   bool operator==(const ListItem&) const = default;
 };
 
+// Internal: a chunk of records, from the heap or from one of the list's record spaces (then
+// the space gives the memory back, not the chunk).
+struct ChunkRelease {
+  bool heap = true;
+  void operator()(uint64_t* p) const {
+    if (heap) delete[] p;
+  }
+};
+using RecordChunk = std::unique_ptr<uint64_t[], ChunkRelease>;
+
+// Internal: address space taken in one step for many chunks of a growing list, filled from the
+// front; its pages are put in place in steps of several chunks as they are opened, not one
+// fault each.
+struct RecordSpace {
+  RecordSpace() = default;
+  RecordSpace(const RecordSpace&) = delete;
+  RecordSpace& operator=(const RecordSpace&) = delete;
+  ~RecordSpace();
+  uint64_t* base = nullptr;
+  int64_t chunks = 0;     // how many chunks it has room for
+  int64_t used = 0;       // how many are handed out
+  int64_t populated = 0;  // the chunks before this have memory behind them
+  void* mapped = nullptr;
+  size_t mapped_size = 0;
+};
+
 // Internal: a run of chunks of records with consecutive ids. A list joined from others holds
 // each one's chunks as they were (a segment each), so that joining copies no records.
 struct ListSegment {
@@ -36,7 +62,7 @@ struct ListSegment {
   int64_t begin = 0;    // the first id the segment holds (ids before it are the last one's)
   // Added to the table places its records hold: arena places, long texts, integers.
   uint64_t owned_base = 0, long_base = 0, numbers_base = 0;
-  std::vector<std::unique_ptr<uint64_t[]>> chunks;
+  std::vector<RecordChunk> chunks;
 };
 
 struct List {
@@ -51,6 +77,9 @@ struct List {
   size_t arena_used = 0;
   std::deque<std::string> long_texts;  // owned texts longer than that (a deque: views stay valid)
   std::vector<int64_t> numbers;        // integer payloads
+  // Internal: where the chunks of a long list come from, and how many records are expected.
+  std::vector<std::unique_ptr<RecordSpace>> spaces;
+  int64_t expected = 0;
   // Where each file line starts (file_lines.h), made as it is asked for; dropped when the
   // items before the last one change.
   std::shared_ptr<FileLineIndex> file_lines;
@@ -114,6 +143,9 @@ inline bool record_adds_lf(uint64_t r) { return (r & list_bits::kAddLf) != 0; }
 // reading many at once: *records points at item n's, and the count is returned (0 outside
 // 1..count). Valid until the list changes.
 int64_t list_records_at(List* list, int64_t n, const uint64_t** records);
+// Tells the list that about n more items are coming (a guess: more or fewer may come), so that
+// their records' room is taken in one step rather than a chunk at a time.
+void list_expect(List* list, int64_t n);
 // Appends n lines made by list_view_record, in order.
 void list_append_views(List* list, const uint64_t* records, size_t n);
 // Moves every item of src, in order, to the end of dst; src is left empty. The view records

@@ -279,6 +279,58 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
   return 0;
 }
 
+// Takes the common pieces from p straight from the bitmap of the block that starts at from:
+// plain bytes ended by a line feed within the columns, the last of them not a blank to strip
+// (an empty line only where no cut line goes on), and the 79 columns of a longer run of plain
+// bytes, cut there. Each special byte is found by clearing the one before it. The position of
+// the first piece it leaves (p when none), at most starts_end.
+template <bool kExpand>
+inline size_t take_short_lines(Taker& tk, const unsigned char* base, size_t p, size_t from,
+                               size_t starts_end, const uint64_t* bits) {
+  size_t at = p - from;
+  size_t w = at >> 6;
+  uint64_t word = bits[w] & (~uint64_t{0} << (at & 63));
+  while (p < starts_end) {
+    while (word == 0 && ((w + 1) << 6) < at + kWindow)
+      word = bits[++w];
+    if (word == 0) {
+      // No special byte within the window: the piece is cut after 79 columns, as the line
+      // rules cut it, its trailing blanks dropped (a blank remainder of a cut line with them).
+      const int was_cut = tk.rebuilding ? 1 : tk.cut;
+      const int m = strip<kExpand>(base + p, kCutColumns);
+      if (m == 0 && was_cut) {
+        tk.cut = 0;
+        tk.rebuilding = 1;
+      } else {
+        tk.view(p, m, true);
+        tk.cut = was_cut ? 0 : 1;
+        tk.rebuilding = 0;
+      }
+      p += kCutColumns;
+      at += kCutColumns;
+      w = at >> 6;
+      word = bits[w] & (~uint64_t{0} << (at & 63));
+      continue;
+    }
+    const size_t q = (w << 6) + static_cast<size_t>(std::countr_zero(word));
+    const size_t n = q - at;
+    if (n >= static_cast<size_t>(kCutColumns) || base[from + q] != kLineFeed) return p;
+    if (n == 0) {
+      if (tk.cut) return p;
+    } else {
+      const unsigned last = base[from + q - 1];
+      if (last == kBlank || (!kExpand && last == kTab)) return p;
+    }
+    tk.view(p, static_cast<int>(n) + 1, false);
+    tk.cut = 0;
+    tk.rebuilding = 0;
+    p = from + q + 1;
+    at = q + 1;
+    word &= word - 1;
+  }
+  return p;
+}
+
 // Takes plain pieces from p while p is before limit and the bytes they need are there (all of
 // them when the input is complete). Stops at a piece it cannot take (blocked), at the limit, or
 // where more bytes are needed.
@@ -300,6 +352,8 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
       const size_t from = p;
       mark_specials<kExpand, kGlyphs>(base + from, starts_end - 1 + kWindow - from, bits);
       while (p < starts_end) {
+        p = take_short_lines<kExpand>(tk, base, p, from, starts_end, bits);
+        if (p >= starts_end) break;
         const size_t at = p - from;
         auto next_in_piece = [&](int i) { return next_special(bits, at + static_cast<size_t>(i)); };
         size_t next = take_piece<kExpand, kGlyphs>(tk, base, p, next_in_piece(0),
@@ -367,6 +421,12 @@ void report(const Hooks* hooks, size_t done, size_t& next_report) {
 RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, const Options& opt,
                     const Hooks* hooks) {
   const TakePlain take = take_plain_for(opt);
+  // The room for the records of the bytes there are, taken at once (a line of a log or of text
+  // is seldom shorter than this).
+  constexpr size_t kShortLine = 40;
+  const size_t known = std::min(to, feed.avail);
+  if (feed.complete && known > from)
+    list_expect(list, static_cast<int64_t>((known - from) / kShortLine));
   const bool reporting = hooks && hooks->progress && hooks->every > 0;
   size_t next_report = reporting ? from + hooks->every : SIZE_MAX;
   Piece pc;

@@ -77,10 +77,14 @@ void read_ahead(Progress& pr, size_t done) {
   pr.asked = end;
 }
 
+// The read pages are given back in strides of this many bytes during the load (each release
+// costs every thread of the process a flush of its address cache) and all at once after it.
+constexpr size_t kReleaseStride = size_t{32} << 20;
+
 void release_pages(Progress& pr, size_t done) {
   if (!pr.map) return;
   size_t upto = done / pr.page * pr.page;
-  if (upto <= pr.released) return;
+  if (upto <= pr.released || (done < pr.total && upto - pr.released < kReleaseStride)) return;
   pages_advise(pr.map + pr.released, upto - pr.released, PageUse::kDontNeed);
   pr.released = upto;
 }

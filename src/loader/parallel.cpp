@@ -26,6 +26,9 @@ constexpr size_t kBoundarySearch = size_t{64} << 10;
 // How far ahead of its reading each part asks for the file's bytes (a cold file is then read
 // in long requests while the part works).
 constexpr size_t kAheadBytes = size_t{32} << 20;
+// The read pages of a part are given back in strides of this many reports (each release costs
+// every thread a flush of its address cache); the rest goes after the load.
+constexpr size_t kReleaseReports = 4;
 
 // One stretch of whole lines, [from, to), and what loading it gave.
 struct Part {
@@ -97,7 +100,7 @@ void part_progress(void* ctx, size_t p) {
   const ParallelHooks* h = part.hooks;
   if (!h || !h->release) return;
   size_t upto = p / h->page * h->page;
-  if (upto > part.released) {
+  if (upto >= part.released + kReleaseReports * h->every) {
     h->release(h->ctx, part.released, upto);
     part.released = upto;
   }

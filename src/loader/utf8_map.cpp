@@ -164,15 +164,23 @@ __attribute__((target("avx2,popcnt"))) void map_avx2(const unsigned char* s, siz
       r.ge_c2 |= bits32(_mm256_cmpgt_epi8(x, c1), at);
       r.ge_e0 |= bits32(_mm256_cmpgt_epi8(x, df), at);
       r.ge_f0 |= bits32(_mm256_cmpgt_epi8(x, ef), at);
-      r.ge_f5 |= bits32(_mm256_cmpgt_epi8(x, f4), at);
       const __m256i cc_cd = _mm256_and_si256(_mm256_cmpgt_epi8(x, cb), _mm256_cmpgt_epi8(ce, x));
       r.marks2 |= bits32(_mm256_or_si256(cc_cd, _mm256_cmpgt_epi8(x, d1)), at);
-      const __m256i narrow = _mm256_or_si256(
-          _mm256_or_si256(_mm256_cmpeq_epi8(x, c2), _mm256_cmpeq_epi8(x, e0)),
-          _mm256_or_si256(
-              _mm256_cmpeq_epi8(x, ed),
-              _mm256_or_si256(_mm256_cmpeq_epi8(x, f0), _mm256_cmpeq_epi8(x, set32(0xF4)))));
+      const __m256i narrow =
+          _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, c2), _mm256_cmpeq_epi8(x, e0)),
+                          _mm256_cmpeq_epi8(x, ed));
       r.narrow |= bits32(narrow, at);
+    }
+    // Bytes F0 and up are rare in text: the leads of four bytes and the bytes of no character
+    // above them are looked for only where there are some.
+    if (r.ge_f0 & r.high) {
+      for (int g = 0; g < 2; ++g) {
+        const __m256i x = v[g];
+        const int at = 32 * g;
+        r.ge_f5 |= bits32(_mm256_cmpgt_epi8(x, f4), at);
+        r.narrow |= bits32(
+            _mm256_or_si256(_mm256_cmpeq_epi8(x, f0), _mm256_cmpeq_epi8(x, set32(0xF4))), at);
+      }
     }
     const uint64_t h = r.high;
     r.ge_c2 &= h, r.ge_e0 &= h, r.ge_f0 &= h, r.ge_f5 &= h;

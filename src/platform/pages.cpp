@@ -44,6 +44,28 @@ void space_free(void* base, size_t size) {
   if (base) munmap(base, size);
 }
 
+size_t populate_step_bytes() { return size_t{2} << 20; }
+
+void* space_zeroed(size_t size, void** mapped, size_t* mapped_size) {
+  void* b = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                 -1, 0);
+  if (b == MAP_FAILED) return nullptr;
+  *mapped = b;
+  *mapped_size = size;
+  return b;
+}
+
+// Large pages are left out: on a busy machine the kernel stops to compact memory for them,
+// now and then for longer than the whole load would take in small pages.
+void space_populate(void* from, size_t size) {
+#ifdef MADV_POPULATE_WRITE
+  madvise(from, size, MADV_POPULATE_WRITE);
+#else
+  (void)from;
+  (void)size;
+#endif
+}
+
 bool space_commit(unsigned char* from, size_t size) {
   if (mprotect(from, size, PROT_READ | PROT_WRITE) != 0) return false;
   madvise(from, size, MADV_HUGEPAGE);

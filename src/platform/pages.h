@@ -28,3 +28,12 @@ void space_free(void* base, size_t size);
 // Makes [from, from + size) of a reserved space usable for reading and writing (in large pages
 // where the system has them); false when there is no memory for it.
 bool space_commit(unsigned char* from, size_t size);
+
+// Address space for records written soon: size bytes, readable and writable, zeros; no memory
+// is taken until it is written or populated. nullptr when the system will not give it.
+// *mapped and *mapped_size are what space_free gives back.
+void* space_zeroed(size_t size, void** mapped, size_t* mapped_size);
+// Puts memory behind [from, from + size) of such a space now, in one step rather than a fault
+// per page (nothing happens where the system cannot); best done populate_step_bytes at a time.
+void space_populate(void* from, size_t size);
+size_t populate_step_bytes();

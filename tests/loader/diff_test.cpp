@@ -283,4 +283,36 @@ TEST(LoaderDifferential, SoupBetweenPlainLines) {
   }
 }
 
+// The pieces the fast loader takes straight from the bitmap, at the edges of its rules: lines
+// of 78 to 81 and 158 to 160 columns, blank remainders of cut lines, trailing blanks and tabs,
+// empty lines after a cut, each repeated so that it falls at every place in a word of bits.
+TEST(LoaderDifferential, PlainPiecesAtTheEdges) {
+  const std::string a78(78, 'a'), a79(79, 'a'), a80(80, 'a');
+  const std::string kLines[] = {a78 + "\n",
+                                a79 + "\n",
+                                a80 + "\n",
+                                a79 + a79 + "\n",
+                                a79 + a80 + "b\n",
+                                a79 + std::string(79, ' ') + "\n",
+                                a79 + std::string(85, ' ') + "x\n",
+                                std::string(78, 'c') + " \n",
+                                std::string(70, 'c') + "\t\n",
+                                "\n",
+                                " \n",
+                                "x\r\n",
+                                a79 + "\r\n",
+                                std::string(200, ' ') + "\n",
+                                "short line\n"};
+  for (size_t i = 0; i < std::size(kLines); ++i) {
+    for (size_t j = 0; j < std::size(kLines); ++j) {
+      std::string bytes;
+      for (int k = 0; k < 70; ++k)
+        bytes += kLines[(i + (k % 3 == 0 ? 0 : j) * static_cast<size_t>(k)) % std::size(kLines)];
+      ASSERT_NO_FATAL_FAILURE(check_all_ways(
+          bytes, "edges " + std::to_string(i) + "," + std::to_string(j), i * 31 + j));
+      if (HasFailure()) return;
+    }
+  }
+}
+
 }  // namespace

@@ -111,6 +111,41 @@ TEST(LoaderParallel, GeneratedFiles) {
   }
 }
 
+// A file long enough that each stretch takes its records' room in one step (and the whole load
+// in several, where the guess falls short): the same lines, whole, trickled or in parts.
+TEST(LoaderParallel, LongFilesInRecordSpaces) {
+  std::mt19937_64 rng(99);
+  std::string bytes;
+  while (bytes.size() < (size_t{5} << 20)) {
+    const unsigned r = static_cast<unsigned>(rng() % 100);
+    if (r < 70)
+      bytes += std::string(rng() % 30, 'a' + static_cast<char>(rng() % 26)) + "\n";
+    else if (r < 80)
+      bytes += "\n";
+    else if (r < 90)
+      bytes += std::string(60 + rng() % 200, 'w') + "\n";
+    else if (r < 95)
+      bytes += "tab\there\r\n";
+    else
+      bytes += "caf\xC3\xA9 \xE4\xB8\xAD\n";
+  }
+  for (bool utf8 : {false, true}) {
+    loader::Options opt = load_options(false, true, utf8);
+    LoadedLines ref = load_with(bytes, opt, true);
+    ASSERT_GT(ref.texts.size(), size_t{1} << 17);
+    LoadedLines whole = load_with(bytes, opt, false);
+    LoadedLines parts = load_in_parts(bytes, opt, 5);
+    for (const LoadedLines* got : {&whole, &parts}) {
+      ASSERT_EQ(ref.result, got->result);
+      ASSERT_EQ(ref.texts.size(), got->texts.size());
+      for (size_t i = 0; i < ref.texts.size(); ++i) {
+        ASSERT_EQ(ref.texts[i], got->texts[i]) << "line " << i + 1 << " utf8=" << utf8;
+        ASSERT_EQ(ref.flags[i], got->flags[i]) << "line " << i + 1;
+      }
+    }
+  }
+}
+
 struct Reported {
   std::mutex m;
   std::vector<std::pair<size_t, size_t>> released;

@@ -174,7 +174,7 @@ int cells_draw(int trow, int col, const Cell* line) {
     for (int k = 0; k < plan.count; ++k) {
       const SentChar& s = plan.sent[k];
       if (!put_char(trow, at_col, s.chars, at, pair)) {
-        const char32_t alone[1] = {stand_in_glyph(library_width)};
+        const char32_t alone[1 + kCellMarks] = {stand_in_glyph(library_width)};
         if (!put_char(trow, at_col, alone, at, pair))
           mvwaddch(stdscr, trow, at_col, '?' | at | COLOR_PAIR(pair));
         at_col += 1;
