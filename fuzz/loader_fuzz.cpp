@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "loader/loader.h"
 #include "loader/bytes.h"
 #include "loader/internal.h"
+#include "loader/plain_lines.h"
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/layout.h"
@@ -249,6 +251,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   });
   check_line_rules(reference, utf8, clean_utf8(std::string_view(bytes, n)));
+  const auto starts = std::count(reference.continues.begin(), reference.continues.end(), false);
+  FUZZ_CHECK(plain_count_agrees(std::string_view(bytes, n), seven_bit, starts),
+             "the file lines are not as many as the line ends");
   check_same(fast, reference, "the fast loader differs from the byte-by-byte loader");
   check_same(fast_sse2, reference, "the fast loader's SSE2 classifier differs");
   if (block > 0) check_same(trickled, reference, "the fast loader over small blocks differs");

@@ -9,13 +9,15 @@
 
 #include "containers/list.h"
 #include "loader/bytes.h"
+#include "loader/plain_lines.h"
 #include "text/utf8.h"
 
 namespace {
 
 struct Lines {
   int result;
-  std::string all;  // the texts, each followed by its flag
+  std::string all;     // the texts, each followed by its flag and its continuation mark
+  int64_t starts = 0;  // the display lines that begin a file line
 };
 
 Lines lines_of(List* list, int result) {
@@ -26,6 +28,7 @@ Lines lines_of(List* list, int result) {
     l.all.append(t);
     l.all.push_back(item_flag(it) ? '1' : '0');
     l.all.push_back(item_continues(it) ? '+' : '.');
+    if (!item_continues(it)) ++l.starts;
   }
   return l;
 }
@@ -74,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   loader::BlockFeed rf(bytes.data(), bytes.size());
   Lines want = lines_of(ref, loader::load_reference(rf, ref, opt));
   check_invariants(ref, opt.utf8);
+  if (!plain_count_agrees(bytes, opt.seven_bit, want.starts)) std::abort();
   list_free(ref);
 
   List* fast = list_new();

@@ -98,9 +98,9 @@ void browse_loop() {
     }
     const int64_t typed = count;
     count = 0;
-    const Command* command = find_command(key, set);
+    const CommandRun command = find_command(key, set);
     if (!command) continue;  // not a browse key: ignored without a sound
-    const CommandResult done = command->run(CommandInput{key, typed});
+    const CommandResult done = command(CommandInput{key, typed});
     browse_apply(done.after);
     if (done.message_left) browse.report_left = true;
   }

@@ -1,5 +1,5 @@
-// The command table and the commands of the browse keys; the pager's moves (half pages, file
-// lines, percent) and its report of the position in the file.
+// The commands of the browse keys, bound to the command table's rows; the pager's moves (half
+// pages, file lines, percent) and its report of the position in the file.
 #include "app/commands.h"
 
 #include <algorithm>
@@ -32,8 +32,6 @@
 #include "text/utf8.h"
 
 namespace {
-constexpr KeyCode kCtrlB = 0x02, kCtrlD = 0x04, kCtrlE = 0x05, kCtrlF = 0x06, kCtrlG = 0x07;
-constexpr KeyCode kCtrlN = 0x0E, kCtrlP = 0x10, kCtrlU = 0x15, kCtrlV = 0x16, kCtrlY = 0x19;
 
 CommandResult of(const After& a) { return {a, false}; }
 CommandResult of(const PagerDone& d) { return {d.after, d.message_left}; }
@@ -219,83 +217,6 @@ CommandResult where(const CommandInput&) {
   return {kKeep, true};
 }
 
-constexpr uint8_t kD = kDefaultKeys, kL = kLessKeys, kB = kBothKeySets;
-
-const Command kCommands[] = {
-    // Both key sets.
-    {Key::CtrlL, true, kB, "Redraw the screen", redraw},
-    {Key::CtrlS, true, kB, "Search and mark", search_mark},
-    {Key::Esc, true, kB, "Quit menu", quit_menu},
-    {Key::Star, true, kB, "Scroll continuously at a chosen speed", continuous},
-    {Key::Plus, true, kB, "Scroll ahead or back by <N> lines", counted},
-    {Key::Ins, true, kB, "Main menu", menu},
-    {'D', false, kB, "Shell", shell},
-    {'E', false, kB, "External editor", editor},
-    {'M', false, kB, "Mark a line of text", mark},
-    {'P', false, kB, "Print block to the printer", print_printer},
-    {'S', false, kB, "Search for words", parts_search},
-    {'U', false, kB, "Unmark all lines", unmark},
-    {Key::F1, true, kB, "This key summary", help},
-    {'h', true, kB, "This key summary", help},
-    {Key::F3, true, kB, "Toggle text background", background},
-    {Key::F4, true, kB, "Toggle text foreground", foreground},
-    {Key::Home, true, kB, "Top of the buffer", to_home},
-    {Key::End, true, kB, "End of the buffer", to_end},
-    {Key::Up, true, kB, "Back one line", up_lines},
-    {Key::Down, true, kB, "Ahead one line", down_lines},
-    {Key::PgUp, true, kB, "Back one page", page_up},
-    {Key::PgDn, true, kB, "Ahead one page", page_down},
-    {Key::Left, true, kB, "Back to the last mark", prev_mark},
-    {Key::Right, true, kB, "Ahead to the next mark", next_mark},
-    {' ', true, kB, "Ahead one page", page_down},
-    {'b', true, kB, "Back one page", page_up},
-    {'j', true, kB, "Ahead one line", down_lines},
-    {'k', true, kB, "Back one line", up_lines},
-    {'q', true, kB, "Quit, nothing saved", quit_now},
-    {'&', true, kB, "Lines that match", filter},
-    {'=', true, kB, "File name, lines", where},
-    // The default keys.
-    {Key::Slash, true, kD, "Main menu", menu},
-    {'F', false, kD, "Print block to a file", print_file},
-    {'g', true, kD, "Top of the buffer", to_home},
-    {'G', true, kD, "End of the buffer", to_end},
-    {'n', true, kD, "Next hit of S", parts_again},
-    {'N', true, kD, "Previous hit of S", parts_again},
-    {'?', true, kD, "Regular-expression search ahead", regex_forward},
-    // The keys of less.
-    {Key::Slash, true, kL, "Regex search ahead", regex_forward},
-    {'?', true, kL, "Regex search back", regex_backward},
-    {'n', true, kL, "Next match, same way", regex_again},
-    {'N', true, kL, "Match the other way", regex_again},
-    {'f', true, kL, "Ahead one page", page_down},
-    {kCtrlF, true, kL, "Ahead one page", page_down},
-    {kCtrlV, true, kL, "Ahead one page", page_down},
-    {kCtrlB, true, kL, "Back one page", page_up},
-    {'d', true, kL, "Ahead half a page", half_down},
-    {kCtrlD, true, kL, "Ahead half a page", half_down},
-    {'u', true, kL, "Back half a page", half_up},
-    {kCtrlU, true, kL, "Back half a page", half_up},
-    {'e', true, kL, "Ahead one line", down_lines},
-    {kCtrlE, true, kL, "Ahead one line", down_lines},
-    {kCtrlN, true, kL, "Ahead one line", down_lines},
-    {Key::Enter, true, kL, "Ahead one line", down_lines},
-    {'y', true, kL, "Back one line", up_lines},
-    {kCtrlY, true, kL, "Back one line", up_lines},
-    {kCtrlP, true, kL, "Back one line", up_lines},
-    {'g', true, kL, "Top, or file line N", less_top},
-    {'<', true, kL, "Top, or file line N", less_top},
-    {'G', true, kL, "End, or file line N", less_end},
-    {'>', true, kL, "End, or file line N", less_end},
-    {'%', true, kL, "N percent into file", percent},
-    {'p', true, kL, "N percent into file", percent},
-    {'F', true, kL, "Follow growing file", follow},
-    {'v', true, kL, "External editor", editor},
-    {'!', true, kL, "Shell", shell},
-    {kCtrlG, true, kL, "File name, lines", where},
-    {'Q', true, kL, "Quit, nothing saved", quit_now},
-    {'Z', true, kL, "Quit, nothing saved", quit_zz},
-};
-
 // A key as the summary names it.
 std::string key_name(KeyCode k) {
   if (k == ' ') return "Space";
@@ -309,9 +230,9 @@ std::string key_name(KeyCode k) {
 // letter commands, which keep their keys), those that do the same thing on one row.
 std::vector<HelpRow> summary_rows(KeySet set) {
   std::vector<HelpRow> rows;
-  for (const Command& c : kCommands) {
+  for (const KeyBinding& c : key_bindings()) {
     if (!(c.sets & set)) continue;
-    const std::string name = c.run == quit_zz ? "ZZ" : key_name(c.key);
+    const std::string name = c.command == CommandId::kQuitZZ ? "ZZ" : key_name(c.key);
     if (name.empty() || !c.exact_case) continue;
     if (c.key == Key::CtrlL || c.key == Key::CtrlS || c.key == Key::Esc || c.key == Key::Star ||
         c.key == Key::Plus)
@@ -327,15 +248,63 @@ std::vector<HelpRow> summary_rows(KeySet set) {
 }
 }  // namespace
 
-std::span<const Command> browse_commands() { return kCommands; }
-
-const Command* find_command(KeyCode key, KeySet set) {
-  for (const Command& c : kCommands) {
-    if (!(c.sets & set)) continue;
-    if (c.key == key) return &c;
-    if (set == kDefaultKeys && !c.exact_case && c.key == key_upper(key)) return &c;
+CommandRun command_run(CommandId command) {
+  using C = CommandId;
+  switch (command) {
+    case C::kRedraw: return redraw;
+    case C::kSearchMark: return search_mark;
+    case C::kQuitMenu: return quit_menu;
+    case C::kContinuous: return continuous;
+    case C::kCounted: return counted;
+    case C::kMainMenu: return menu;
+    case C::kShell: return shell;
+    case C::kEditor: return editor;
+    case C::kMark: return mark;
+    case C::kPrintPrinter: return print_printer;
+    case C::kPrintFile: return print_file;
+    case C::kPartsSearch: return parts_search;
+    case C::kPartsAgain: return parts_again;
+    case C::kUnmark: return unmark;
+    case C::kHelp: return help;
+    case C::kBackground: return background;
+    case C::kForeground: return foreground;
+    case C::kTop: return to_home;
+    case C::kEnd: return to_end;
+    case C::kLineUp: return up_lines;
+    case C::kLineDown: return down_lines;
+    case C::kPageUp: return page_up;
+    case C::kPageDown: return page_down;
+    case C::kHalfUp: return half_up;
+    case C::kHalfDown: return half_down;
+    case C::kPrevMark: return prev_mark;
+    case C::kNextMark: return next_mark;
+    case C::kQuitNow: return quit_now;
+    case C::kQuitZZ: return quit_zz;
+    case C::kFilter: return filter;
+    case C::kWhere: return where;
+    case C::kRegexForward: return regex_forward;
+    case C::kRegexBackward: return regex_backward;
+    case C::kRegexAgain: return regex_again;
+    case C::kLessTop: return less_top;
+    case C::kLessEnd: return less_end;
+    case C::kPercent: return percent;
+    case C::kFollow: return follow;
+    case C::kMenuHelp:
+    case C::kMenuPrint:
+    case C::kMenuBrowse:
+    case C::kMenuSearch:
+    case C::kMenuMark:
+    case C::kMenuDos:
+    case C::kMenuEdit:
+    case C::kMenuQuit:
+    case C::kMenuInfo: return nullptr;  // the main menu runs its own entries
   }
   return nullptr;
+}
+
+CommandRun find_command(KeyCode key, KeySet set) {
+  const KeyBinding* b = set == kMenuKeys ? nullptr : find_binding(key, set);
+  return b ? command_run(b->command) : nullptr;
 }
 
 KeySet current_key_set() { return settings.less_keys ? kLessKeys : kDefaultKeys; }

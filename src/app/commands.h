@@ -1,15 +1,12 @@
-// The browse commands in one table: a key, whether its case matters, the key sets it belongs
-// to (the default keys, the keys of less), the command, and what it does for the key summary.
-// Every command gives back its result (After) for the browse loop, which alone writes the
-// browse state.
+// The browse commands, bound to the rows of the command table (screen/command_table.h: a key,
+// whether its case matters, the key sets, the command, its summary). Every command gives back
+// its result (After) for the browse loop, which alone writes the browse state.
 #pragma once
 #include <cstdint>
-#include <span>
 
 #include "browser/state.h"
+#include "screen/command_table.h"
 #include "screen/keys.h"
-
-enum KeySet : uint8_t { kDefaultKeys = 1, kLessKeys = 2, kBothKeySets = 3 };
 
 // What a command is given: its key, and the number typed before it in the keys of less (0:
 // none).
@@ -24,17 +21,11 @@ struct CommandResult {
   bool message_left = false;
 };
 
-struct Command {
-  KeyCode key;
-  bool exact_case;  // only in the case shown; otherwise a letter acts in either case (the keys
-                    // of less always go by case)
-  uint8_t sets;
-  const char* summary;  // what it does, for the key summary
-  CommandResult (*run)(const CommandInput& in);
-};
+using CommandRun = CommandResult (*)(const CommandInput& in);
 
-std::span<const Command> browse_commands();
-// The command of key in the key set, or nullptr when the key does nothing there.
-const Command* find_command(KeyCode key, KeySet set);
+// The function of a browse command (nullptr for the main menu's entries, which the menu runs).
+CommandRun command_run(CommandId command);
+// The function of key in the key set, or nullptr when the key does nothing there.
+CommandRun find_command(KeyCode key, KeySet set);
 // The key set the settings ask for.
 KeySet current_key_set();

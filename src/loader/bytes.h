@@ -32,11 +32,6 @@ class BlockFeed : public Feed {
   }
 };
 
-// A piece that starts at base + p goes on with the file line before it (see continues_after).
-inline bool continues_at(const unsigned char* base, size_t p) {
-  return p > 0 && continues_after(base[p - 1]);
-}
-
 // Reads a feed byte by byte for the line rules, asking it for more bytes as they are needed;
 // at_stop tells when the reader has reached stop (a stretch's end).
 class FeedReader {
@@ -51,7 +46,6 @@ class FeedReader {
     if (pos_ >= feed_.avail && !more()) return -1;
     return feed_.base[pos_];
   }
-  int before() const { return pos_ > 0 ? feed_.base[pos_ - 1] : -1; }
   int peek_at(size_t k) {
     while (pos_ + k >= feed_.avail)
       if (feed_.complete || !feed_.fill()) return -1;

@@ -188,20 +188,22 @@ bool expand_piece(const unsigned char* s, int rest, NextSpecial next, unsigned c
 
 // The fast loader's place in the input and the line state it carries.
 struct Taker {
-  Taker(List* l, int c, int r, const unsigned char* b) : list(l), cut(c), rebuilding(r), base(b) {}
+  Taker(List* l, const State& st)
+      : list(l), cut(st.cut_pending), rebuilding(st.rebuilding), in_line(st.in_line) {}
   List* list;
   int cut;
   int rebuilding;
-  const unsigned char* base;
+  int in_line;
   unsigned char expanded[kColumnBudget + 1];
   // View records not yet in the list (they go in batches; an owned line goes after them).
   static constexpr size_t kBatch = 512;
   uint64_t batch[kBatch];
   size_t batched = 0;
 
-  void view(size_t p, int length, bool add_lf) {
-    batch[batched++] =
-        list_view_record(static_cast<int64_t>(p), length, add_lf, continues_at(base, p));
+  // A piece stored as a view (by_cut: it ended at the column limit, not at a line end).
+  void view(size_t p, int length, bool add_lf, bool by_cut) {
+    batch[batched++] = list_view_record(static_cast<int64_t>(p), length, add_lf,
+                                        piece_stored(in_line, by_cut));
     if (batched == kBatch) flush();
   }
   void flush() {
@@ -226,8 +228,9 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
     if (m == 0 && was_cut) {  // a blank remainder of a cut line is dropped
       tk.cut = 0;
       tk.rebuilding = 1;
+      piece_dropped(tk.in_line, true);
     } else {
-      tk.view(p, m, true);
+      tk.view(p, m, true, true);
       tk.cut = was_cut ? 0 : 1;
       tk.rebuilding = 0;
     }
@@ -244,11 +247,12 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
     if (m == 0 && tk.cut) {  // the empty remainder of a line cut exactly at its end
       tk.cut = 0;
       tk.rebuilding = 1;
+      piece_dropped(tk.in_line, false);
     } else {
       if (t == kLineFeed && m == n)
-        tk.view(p, n + 1, false);
+        tk.view(p, n + 1, false, false);
       else
-        tk.view(p, m, true);
+        tk.view(p, m, true, false);
       tk.cut = 0;
       tk.rebuilding = 0;
     }
@@ -264,13 +268,14 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
     if (m == 0 && (by_cut ? was_cut : tk.cut)) {
       tk.cut = 0;
       tk.rebuilding = 1;
+      piece_dropped(tk.in_line, by_cut);
     } else {
       tk.expanded[m] = static_cast<unsigned char>(kLineFeed);
       tk.flush();
       store_text(
           tk.list,
           std::string_view(reinterpret_cast<const char*>(tk.expanded), static_cast<size_t>(m) + 1),
-          0, continues_at(base, p));
+          0, piece_stored(tk.in_line, by_cut));
       tk.cut = by_cut && !was_cut ? 1 : 0;
       tk.rebuilding = 0;
     }
@@ -301,8 +306,9 @@ inline size_t take_short_lines(Taker& tk, const unsigned char* base, size_t p, s
       if (m == 0 && was_cut) {
         tk.cut = 0;
         tk.rebuilding = 1;
+        piece_dropped(tk.in_line, true);
       } else {
-        tk.view(p, m, true);
+        tk.view(p, m, true, true);
         tk.cut = was_cut ? 0 : 1;
         tk.rebuilding = 0;
       }
@@ -321,7 +327,7 @@ inline size_t take_short_lines(Taker& tk, const unsigned char* base, size_t p, s
       const unsigned last = base[from + q - 1];
       if (last == kBlank || (!kExpand && last == kTab)) return p;
     }
-    tk.view(p, static_cast<int>(n) + 1, false);
+    tk.view(p, static_cast<int>(n) + 1, false, false);
     tk.cut = 0;
     tk.rebuilding = 0;
     p = from + q + 1;
@@ -339,7 +345,7 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
                   State& st, List* list, bool& blocked) {
   constexpr size_t kBlock = size_t{32} << 10;  // piece starts marked at a time
   uint64_t bits[(kBlock + kWindow) / 64 + 4];
-  Taker tk(list, st.cut_pending, st.rebuilding, base);
+  Taker tk(list, st);
   blocked = false;
   // Marked in growing blocks: where a piece soon stops the run (high bytes with bit 7 read as
   // characters), little is marked for nothing.
@@ -389,6 +395,7 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
   tk.flush();
   st.cut_pending = tk.cut;
   st.rebuilding = tk.rebuilding;
+  st.in_line = tk.in_line;
   return p;
 }
 

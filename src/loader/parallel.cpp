@@ -51,7 +51,7 @@ struct Part {
 
 bool same_state(const State& a, const State& b) {
   return a.cut_pending == b.cut_pending && a.underline_mode == b.underline_mode &&
-         a.rebuilding == b.rebuilding;
+         a.rebuilding == b.rebuilding && a.in_line == b.in_line;
 }
 
 // A place to cut the input near at: just after a line feed (every line feed ends a piece, so a

@@ -18,10 +18,8 @@ class FdReader {
   explicit FdReader(int fd) : fd_(fd) {}
   int get() {
     if (pos_ >= len_ && !more()) return -1;
-    last_ = buf_[pos_++];
-    return last_;
+    return buf_[pos_++];
   }
-  int before() const { return last_; }
   int peek() {
     if (pos_ >= len_ && !more()) return -1;
     return buf_[pos_];
@@ -65,7 +63,6 @@ class FdReader {
   int fd_;
   unsigned char buf_[1 << 16];
   size_t pos_ = 0, len_ = 0;
-  int last_ = -1;  // the byte taken last
   bool done_ = false;
 };
 

@@ -22,11 +22,6 @@ inline bool is_control(unsigned c) { return c < 0x20 || c == kDel; }
 inline bool is_white(unsigned c) {
   return c == kBlank || c == kTab || c == kLineFeed || c == 0x0B || c == 0x0C || c == kReturn;
 }
-// A piece whose first byte comes after prev (-1: the input's first byte) goes on with the file
-// line before it unless prev ends a line: the loader cut that line there.
-inline bool continues_after(int prev) {
-  return prev >= 0 && prev != static_cast<int>(kLineFeed) && prev != static_cast<int>(kReturn);
-}
 
 struct Options {
   bool seven_bit = false;   // bit 7 of every byte is cleared; 0xFF is not legal
@@ -41,7 +36,22 @@ struct State {
   int underline_mode = 0;  // toggled by ^B and ^S; printable characters are underlined
   int rebuilding = 0;      // an empty remainder of a cut line was just dropped; the next piece
                            // is built in its place (it keeps the dropped piece's was_cut)
+  int in_line = 0;         // the next piece stored goes on with the file line of the last one
+                           // stored (no line end came since, and that line's start is stored)
 };
+
+// The file's own lines, by the loader's line ends (whatever byte the rules read as one): a piece
+// goes on with the file line before it unless a line end came since that line's start. A stored
+// piece tells whether it goes on (cut: it ended before a line end); a dropped piece that began a
+// file line leaves that start to the next piece stored.
+inline bool piece_stored(int& in_line, bool cut) {
+  const bool goes_on = in_line != 0;
+  in_line = cut ? 1 : 0;
+  return goes_on;
+}
+inline void piece_dropped(int& in_line, bool cut) {
+  if (!cut) in_line = 0;
+}
 
 // How the line display reads a text, as far as the next byte is concerned: an underline
 // sequence is "_" BS X, read greedily from the left; X may be any byte.
@@ -64,6 +74,7 @@ struct Piece {
   int len = 0;
   int flag = 0;            // the text holds an underline sequence
   bool continues = false;  // the piece goes on with the file line of the one before it
+  bool cut = false;        // it ended before a line end (the column limit, a stop byte, the end)
 
   Parse parse() const { return len == 0 ? kAtUnit : parse_step(before[len - 1], bytes[len - 1]); }
   void push(unsigned c) {
@@ -77,8 +88,7 @@ struct Piece {
 
 enum class LineResult { kLine, kEnd, kNotLegal, kStop };
 
-// A Reader gives get() (the next byte, or -1 at the end), before() (the byte before it, -1 at the
-// start of the input), peek() (the same, not consumed),
+// A Reader gives get() (the next byte, or -1 at the end), peek() (the same, not consumed),
 // peek_at(k) (the byte k places after it, not consumed) and at_stop() (true where the caller
 // wants to stop between pieces: the reader's part of the input ends there, but the input goes on).
 
@@ -150,6 +160,7 @@ int replacement_byte(Reader& in, bool& not_legal) {
 template <class Reader>
 LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
   pc.len = 0;
+  pc.cut = false;
   int budget = kColumnBudget;
   bool at_end = false, stopped = false, not_legal = false;
   const int max_text = opt.utf8 ? kMaxTextUtf8 : kMaxText;
@@ -294,6 +305,7 @@ LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
   // remainder. Only the last piece of the file may be a single character without one.
   if (pc.len > 0 && pc.last() != kLineFeed && (pc.len > 1 || stopped)) {
     st.cut_pending = 1;
+    pc.cut = true;
     pc.push(kLineFeed);
   }
   // No white space before the line feed, and no underline prefix without its character.
@@ -321,11 +333,11 @@ LineResult read_line(Reader& in, State& st, const Options& opt, Piece& pc) {
   const int was_cut = st.rebuilding ? 1 : st.cut_pending;
   st.rebuilding = 0;
   for (;;) {
-    pc.continues = continues_after(in.before());
     if (build_piece(in, st, opt, pc) == LineResult::kNotLegal) return LineResult::kNotLegal;
     // The empty remainder of a line cut exactly at its end is dropped.
     if (pc.len == 1 && is_white(pc.bytes[0]) && st.cut_pending && was_cut) {
       st.cut_pending = 0;
+      piece_dropped(st.in_line, pc.cut);
       if (in.at_stop()) {
         st.rebuilding = 1;
         return LineResult::kStop;
@@ -336,6 +348,7 @@ LineResult read_line(Reader& in, State& st, const Options& opt, Piece& pc) {
   }
   if (was_cut) st.cut_pending = 0;
   if (pc.len == 0) return LineResult::kEnd;
+  pc.continues = piece_stored(st.in_line, pc.cut);
   pc.flag = 0;
   for (int i = 0; i < pc.len; ++i)
     if (pc.before[i] == kAfterPrefix) pc.flag = 1;

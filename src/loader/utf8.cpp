@@ -19,16 +19,19 @@ namespace loader {
 namespace {
 constexpr int kCutColumns = kColumnBudget - 1;
 
-// A view of the bytes when a view can hold them, else an owned copy.
-void append_line(List* list, const unsigned char* base, size_t p, int length, bool add_lf) {
+// A view of the bytes when a view can hold them, else an owned copy (by_cut: the piece ended at
+// the column limit, not at a line end).
+void append_line(List* list, const unsigned char* base, size_t p, int length, bool add_lf,
+                 State& st, bool by_cut) {
   constexpr int kMaxView = 255;
+  const bool continues = piece_stored(st.in_line, by_cut);
   if (length <= kMaxView) {
-    list_append_view(list, static_cast<int64_t>(p), length, add_lf, 0, continues_at(base, p));
+    list_append_view(list, static_cast<int64_t>(p), length, add_lf, 0, continues);
     return;
   }
   std::string text(reinterpret_cast<const char*>(base + p), static_cast<size_t>(length));
   if (add_lf) text.push_back(static_cast<char>(kLineFeed));
-  store_text(list, text, 0, continues_at(base, p));
+  store_text(list, text, 0, continues);
 }
 
 int strip_blanks(const unsigned char* s, int n) {
@@ -270,8 +273,9 @@ size_t take_piece(const Feed& feed, size_t p, State& st, List* list, const uint8
       if (m == 0 && was_cut) {  // a blank remainder of a cut line is dropped
         st.cut_pending = 0;
         st.rebuilding = 1;
+        piece_dropped(st.in_line, true);
       } else {
-        append_line(list, feed.base, p, m, true);
+        append_line(list, feed.base, p, m, true, st, true);
         st.cut_pending = was_cut ? 0 : 1;
         st.rebuilding = 0;
       }
@@ -287,11 +291,12 @@ size_t take_piece(const Feed& feed, size_t p, State& st, List* list, const uint8
       if (m == 0 && st.cut_pending) {  // the empty remainder of a line cut exactly at its end
         st.cut_pending = 0;
         st.rebuilding = 1;
+        piece_dropped(st.in_line, false);
       } else {
         if (b == kLineFeed && m == i)
-          append_line(list, feed.base, p, i + 1, false);
+          append_line(list, feed.base, p, i + 1, false, st, false);
         else
-          append_line(list, feed.base, p, m, true);
+          append_line(list, feed.base, p, m, true, st, false);
         st.cut_pending = 0;
         st.rebuilding = 0;
       }

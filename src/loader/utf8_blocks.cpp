@@ -89,25 +89,26 @@ struct Expanded {
 
 // The lines taken, with the line state they carry; view records go to the list in batches.
 struct Out {
-  Out(List* l, const State& st) : list(l), cut(st.cut_pending), rebuilding(st.rebuilding) {}
+  Out(List* l, const State& st)
+      : list(l), cut(st.cut_pending), rebuilding(st.rebuilding), in_line(st.in_line) {}
   List* list;
   int cut;
   int rebuilding;
+  int in_line;
   static constexpr size_t kBatch = 512;
   uint64_t batch[kBatch];
   Expanded expanded;
   size_t batched = 0;
 
-  void line(const unsigned char* base, size_t p, int length, bool add_lf) {
+  void line(const unsigned char* base, size_t p, int length, bool add_lf, bool continues) {
     if (length > kMaxView) {
       flush();
       std::string text(reinterpret_cast<const char*>(base + p), static_cast<size_t>(length));
       if (add_lf) text.push_back(static_cast<char>(kLineFeed));
-      store_text(list, text, 0, continues_at(base, p));
+      store_text(list, text, 0, continues);
       return;
     }
-    batch[batched++] =
-        list_view_record(static_cast<int64_t>(p), length, add_lf, continues_at(base, p));
+    batch[batched++] = list_view_record(static_cast<int64_t>(p), length, add_lf, continues);
     if (batched == kBatch) flush();
   }
   void flush() {
@@ -118,10 +119,12 @@ struct Out {
     flush();
     st.cut_pending = cut;
     st.rebuilding = rebuilding;
+    st.in_line = in_line;
   }
   void load(const State& st) {
     cut = st.cut_pending;
     rebuilding = st.rebuilding;
+    in_line = st.in_line;
   }
 };
 
@@ -144,18 +147,20 @@ template <bool kExpand>
   if (m == 0 && (by_cut ? was_cut : out.cut)) {
     out.cut = 0;
     out.rebuilding = 1;
+    piece_dropped(out.in_line, by_cut);
     return;
   }
+  const bool continues = piece_stored(out.in_line, by_cut);
   if (x) {
     x->text[m] = static_cast<unsigned char>(kLineFeed);
     out.flush();
     store_text(out.list,
                std::string_view(reinterpret_cast<const char*>(x->text), static_cast<size_t>(m) + 1),
-               0, continues_at(base, p));
+               0, continues);
   } else if (lf && m == len) {
-    out.line(base, p, len + 1, false);
+    out.line(base, p, len + 1, false, continues);
   } else {
-    out.line(base, p, m, true);
+    out.line(base, p, m, true, continues);
   }
   out.cut = by_cut && !was_cut ? 1 : 0;
   out.rebuilding = 0;

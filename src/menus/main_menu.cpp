@@ -16,6 +16,7 @@
 #include "output/print_file.h"
 #include "output/print_printer.h"
 #include "quit/quit.h"
+#include "screen/command_table.h"
 #include "screen/console.h"
 #include "screen/keys.h"
 #include "screen/layout.h"
@@ -25,9 +26,14 @@
 namespace {
 enum Entry { kHelp, kPrint, kBrowse, kSearch, kMark, kDos, kEdit, kQuit, kInfo, kEntryCount };
 
-// The column of the blank before each word in the menu bar, and the word's letter.
+// The column of the blank before each word in the menu bar.
 constexpr int kColumns[kEntryCount] = {1, 7, 14, 22, 30, 36, 41, 47, 53};
-constexpr char kLetters[kEntryCount] = {'H', 'P', 'B', 'S', 'M', 'D', 'E', 'Q', 'I'};
+// The entries are the command table's main menu rows, in the order of the bar.
+static_assert(static_cast<int>(CommandId::kMenuInfo) - static_cast<int>(CommandId::kMenuHelp) ==
+              kInfo - kHelp);
+int entry_of(CommandId command) {
+  return static_cast<int>(command) - static_cast<int>(CommandId::kMenuHelp);
+}
 constexpr int kHeaderRow = 0;
 constexpr int kTextTop = 1, kTextBottom = 22, kLastCol = 79;
 
@@ -181,9 +187,8 @@ void dispatch(MainMenu& menu, KeyCode key) {
     menu.ran({1, restore_header()});
   } else if (key == Key::F1) {
     help_frame(menu.selected);
-  } else {
-    for (int i = 0; i < kEntryCount; ++i)
-      if (key == kLetters[i]) run_entry(menu, i, true);
+  } else if (const KeyBinding* b = find_binding(key, kMenuKeys)) {
+    run_entry(menu, entry_of(b->command), true);
   }
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/settings.h"
+#include "screen/command_table.h"
 #include "screen/console.h"
 #include "screen/layout.h"
 #include "screen/line_display.h"
@@ -26,42 +27,53 @@ struct BoxText {
   const char* text;
 };
 
-// The command rows: left key, left description, right key, right description. N is the
+// The command rows: where the keys and the description of a command go. The keys are the
+// command table's keys of the default set, right-aligned up to the description. N is the
 // previous hit, so the row of a notepad key has gone, and with it Alt-P's, which did nothing.
-struct CommandRow {
+struct CommandCell {
   int row;
-  const char* left_key;
-  int left_key_col;
-  const char* left_text;
-  int left_text_col;
-  const char* right_key;  // nullptr when the row has none
-  int right_key_col;
-  const char* right_text;
+  int key_col;
+  int text_col;
+  CommandId command;
+  const char* text;
 };
 
 constexpr int kRightTextCol = 53;
-const CommandRow kCommands[] = {
-    {5, "        F1,h", 3, " - This Key Summary", 15, "n,N", 50, " - Next, Previous Hit   "},
-    {6, "\"Down\" Arrow,j", 3, " - Scroll Ahead One Line", 17, "Esc", 50,
-     " - Quit Menu            "},
-    {7, "  \"Up\" Arrow,k", 3, " - Scroll Back One Line", 17, "Ins,/", 48,
-     " - Main Menu            "},
-    {8, " \"Right\" Arrow", 3, " - Scroll Ahead to Next Mark", 17, "F", 52,
-     " - Print Block to File  "},
-    {9, "  \"Left\" Arrow", 3, " - Scroll Back to Last Mark", 17, "P", 52,
-     " - Print Block to LPT1: "},
-    {10, "    PgDn,Space", 3, " - Scroll Ahead One Page", 17, nullptr, 0, nullptr},
-    {11, "        PgUp,b", 3, " - Scroll Back One Page", 17, "S", 52, " - Search for a String  "},
-    {12, "        Home,g", 3, " - Jump to Top of Buffer", 17, "Ctrl-S", 47,
-     " - Search and Mark      "},
-    {13, "         End,G", 3, " - Jump to End of Buffer", 17, "M", 52, " - Mark a Line of Text  "},
-    {14, "        Ctrl-L", 3, " - Redraw Screen", 17, "U", 52, " - Unmark All Lines     "},
-    {15, "*", 5, " - Scroll Continuously at Variable Speed", 6, "D", 52,
-     " - DOS Shell            "},
-    {16, "+", 5, " - Scroll Ahead or Back by <N> Lines", 6, "E", 52, " - External Editor      "},
-    {17, "        F3", 3, " - Toggle Text Background", 13, nullptr, 0, nullptr},
-    {18, "        F4", 3, " - Toggle Text Foreground", 13, "q", 52, " - Quit at Once, No Save"},
+const CommandCell kCommands[] = {
+    {5, 3, 15, CommandId::kHelp, " - This Key Summary"},
+    {5, 50, kRightTextCol, CommandId::kPartsAgain, " - Next, Previous Hit   "},
+    {6, 3, 17, CommandId::kLineDown, " - Scroll Ahead One Line"},
+    {6, 50, kRightTextCol, CommandId::kQuitMenu, " - Quit Menu            "},
+    {7, 3, 17, CommandId::kLineUp, " - Scroll Back One Line"},
+    {7, 48, kRightTextCol, CommandId::kMainMenu, " - Main Menu            "},
+    {8, 3, 17, CommandId::kNextMark, " - Scroll Ahead to Next Mark"},
+    {8, 52, kRightTextCol, CommandId::kPrintFile, " - Print Block to File  "},
+    {9, 3, 17, CommandId::kPrevMark, " - Scroll Back to Last Mark"},
+    {9, 52, kRightTextCol, CommandId::kPrintPrinter, " - Print Block to LPT1: "},
+    {10, 3, 17, CommandId::kPageDown, " - Scroll Ahead One Page"},
+    {11, 3, 17, CommandId::kPageUp, " - Scroll Back One Page"},
+    {11, 52, kRightTextCol, CommandId::kPartsSearch, " - Search for a String  "},
+    {12, 3, 17, CommandId::kTop, " - Jump to Top of Buffer"},
+    {12, 47, kRightTextCol, CommandId::kSearchMark, " - Search and Mark      "},
+    {13, 3, 17, CommandId::kEnd, " - Jump to End of Buffer"},
+    {13, 52, kRightTextCol, CommandId::kMark, " - Mark a Line of Text  "},
+    {14, 3, 17, CommandId::kRedraw, " - Redraw Screen"},
+    {14, 52, kRightTextCol, CommandId::kUnmark, " - Unmark All Lines     "},
+    {15, 5, 6, CommandId::kContinuous, " - Scroll Continuously at Variable Speed"},
+    {15, 52, kRightTextCol, CommandId::kShell, " - DOS Shell            "},
+    {16, 5, 6, CommandId::kCounted, " - Scroll Ahead or Back by <N> Lines"},
+    {16, 52, kRightTextCol, CommandId::kEditor, " - External Editor      "},
+    {17, 3, 13, CommandId::kBackground, " - Toggle Text Background"},
+    {18, 3, 13, CommandId::kForeground, " - Toggle Text Foreground"},
+    {18, 52, kRightTextCol, CommandId::kQuitNow, " - Quit at Once, No Save"},
 };
+
+// The keys of a cell, right-aligned in the columns before its description.
+std::string cell_keys(const CommandCell& c) {
+  const std::string keys = binding_keys(c.command, kDefaultKeys);
+  const size_t width = static_cast<size_t>(c.text_col - c.key_col);
+  return keys.size() >= width ? keys : std::string(width - keys.size(), ' ') + keys;
+}
 
 struct Colours {
   int frame, key, text, title;
@@ -137,15 +149,13 @@ void draw_box(BoxWriter& w) {
   w.put(3, 29, Role::Title, " Quillscroll Commands");
   w.put(3, 51, Role::Frame, std::string(26, ' ') + side);
   w.put(4, kLeft, Role::Frame, edge(kTeeLeft, kSingleH, kTeeRight));
-  for (const CommandRow& c : kCommands) {
-    w.put(c.row, kLeft, Role::Frame, side);
-    w.put(c.row, c.left_key_col, Role::Key, c.left_key);
-    w.put(c.row, c.left_text_col, Role::Text, c.left_text);
-    if (c.right_key) {
-      w.put(c.row, c.right_key_col, Role::Key, c.right_key);
-      w.put(c.row, kRightTextCol, Role::Text, c.right_text);
-    }
-    w.put(c.row, kRight, Role::Frame, side);
+  for (int row = 5; row <= 18; ++row) {
+    w.put(row, kLeft, Role::Frame, side);
+    w.put(row, kRight, Role::Frame, side);
+  }
+  for (const CommandCell& c : kCommands) {
+    w.put(c.row, c.key_col, Role::Key, cell_keys(c));
+    w.put(c.row, c.text_col, Role::Text, c.text);
   }
   w.put(19, kLeft, Role::Frame, edge(kBottomLeft, kDoubleH, kBottomRight));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "loader/internal.h"
+#include "loader/plain_lines.h"
 #include "loader/support.h"
 
 namespace {
@@ -57,6 +58,24 @@ class Generator {
   }
 
   // Bytes from a small alphabet in which every rule is likely to meet every other.
+  // Lines of letters, blanks and tabs up to and across the column limit, ended by every byte
+  // the rules read as a line end: the pieces the loader drops are most likely here.
+  std::string line_ends(size_t n) {
+    static const char* const kParts[] = {"\n", "\r\n", "\r", "\x8A", "\x8D", "\x8D\n", " ",
+                                         "\t", "a", "\xC3\xA9", "\xE4\xB8\xAD"};
+    std::string s;
+    while (s.size() < n) {
+      const unsigned r = pick(16);
+      if (r < 11)
+        s += kParts[r];
+      else if (r < 13)
+        s.append(79 * (1 + pick(2)) - pick(2), pick(2) ? ' ' : 'x');
+      else
+        s.append(pick(80), pick(3) ? 'y' : ' ');
+    }
+    return s;
+  }
+
   std::string soup(size_t n) {
     static const std::string kCommon(
         "_\b\b_ab "
@@ -200,6 +219,10 @@ void check_all_ways(const std::string& bytes, const std::string& ctx, uint64_t s
       list_free(list);
       ASSERT_NO_FATAL_FAILURE(expect_same(ref, trickled, what + " (trickled)"));
       ASSERT_NO_FATAL_FAILURE(expect_line_invariants(ref, what, opt.utf8));
+      const auto starts = std::count(ref.continues.begin(), ref.continues.end(), false);
+      ASSERT_TRUE(plain_count_agrees(bytes, opt.seven_bit, starts))
+          << what << ": " << starts << " file lines, not "
+          << plain_file_lines(bytes, opt.seven_bit).lines;
       if (::testing::Test::HasFailure()) return;
     }
   }
@@ -226,6 +249,17 @@ TEST(LoaderDifferential, ByteSoup) {
     std::string bytes = gen.soup(static_cast<size_t>(1 + (i * 37) % 700));
     ASSERT_NO_FATAL_FAILURE(
         check_all_ways(bytes, "soup " + std::to_string(i), static_cast<uint64_t>(i)));
+    if (HasFailure()) return;
+  }
+}
+
+// The file lines counted from the line records equal a plain count of the line ends.
+TEST(LoaderDifferential, FileLinesAsManyAsLineEnds) {
+  Generator gen(4242);
+  for (int i = 0; i < 1500; ++i) {
+    std::string bytes = gen.line_ends(static_cast<size_t>(1 + (i * 53) % 1200));
+    ASSERT_NO_FATAL_FAILURE(
+        check_all_ways(bytes, "line ends " + std::to_string(i), static_cast<uint64_t>(i)));
     if (HasFailure()) return;
   }
 }

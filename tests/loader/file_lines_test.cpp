@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "containers/file_lines.h"
+#include "loader/plain_lines.h"
 #include "loader/support.h"
 
 namespace {
@@ -21,6 +22,7 @@ struct Case {
   const char* name;
   std::string bytes;
   std::vector<bool> continues;  // for each display line
+  bool seven_bit = false;
 };
 
 const std::vector<Case>& cases() {
@@ -36,6 +38,25 @@ const std::vector<Case>& cases() {
        {false, true, false}},
       {"empty lines", "\n\n" + letters(85) + "\n", {false, false, false, true}},
       {"no final line feed", "a\n" + letters(81), {false, false, true}},
+      // The loader drops the blank remainder of a line cut exactly at its end, and the blank
+      // piece after it: the next piece begins the file line.
+      {"blanks after a line cut at its end", letters(79) + "\n" + std::string(79, ' ') + "\nz\n",
+       {false, false, false}},
+      {"two pieces of blanks dropped", letters(79) + "\n" + std::string(158, ' ') + "ab\nz\n",
+       {false, false, false}},
+      {"a tab's blanks dropped", letters(79) + "\n" + std::string(10, '\t') + "ab\nz\n",
+       {false, false, false}},
+      {"blanks dropped, then UTF-8", letters(79) + "\n" + std::string(79, ' ') + "\xC3\xA9\n",
+       {false, false}},
+      {"blanks dropped, then a stop byte", letters(79) + "\n" + std::string(78, ' ') + "\x1A" "ab\n",
+       {false, false}},
+      {"blanks dropped in a cut line", letters(79) + std::string(79, ' ') + "ab\nz\n",
+       {false, true, false}},
+      // Bytes the rules read as line ends.
+      {"an escape takes a line feed with bit 7", "ab\x1B\x8A" "cd\n", {false, false}},
+      {"bit 7 cleared: 0x8A and 0x8D end lines", "ab\x8A" "cd\x8D\n" "ef\x8D\x8A" "g\n",
+       {false, false, false, false, false}, true},
+      {"bit 7 cleared: a cut line", letters(90) + "\x8A" "z\n", {false, true, false}, true},
   };
   return all;
 }
@@ -43,8 +64,9 @@ const std::vector<Case>& cases() {
 TEST(FileLines, EachLoaderMarksTheCutLines) {
   for (const Case& c : cases()) {
     for (bool utf8 : {false, true}) {
+      if (utf8 && c.seven_bit) continue;
       for (bool reference : {false, true}) {
-        const LoadedLines l = load_with(c.bytes, load_options(false, true, utf8), reference);
+        const LoadedLines l = load_with(c.bytes, load_options(c.seven_bit, true, utf8), reference);
         EXPECT_EQ(l.continues, c.continues)
             << c.name << (utf8 ? " utf8" : "") << (reference ? " reference" : " fast");
       }
