@@ -92,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      again.chain_on_exit == cl.chain_on_exit &&
                      again.byte_glyphs == cl.byte_glyphs && again.fixed_height == cl.fixed_height &&
                      again.decompress_off == cl.decompress_off &&
+                     again.less_keys == cl.less_keys &&
                      again.scroll_delay == cl.scroll_delay && again.quiet_start == 1,
                  all);
       FUZZ_CHECK(again.editor_given == 1 && again.editor_name == editor && again.file_name == f,

@@ -27,6 +27,7 @@
 #include "platform/video.h"
 #include "quit/quit.h"
 #include "screen/console.h"
+#include "screen/follow.h"
 #include "screen/help_box.h"
 #include "screen/layout.h"
 #include "search/search.h"
@@ -53,6 +54,7 @@ void browse_loop() {
   int64_t count = 0;          // the number typed before a command (the keys of less)
   constexpr int64_t kMaxCount = int64_t{1} << 50;
   constexpr int64_t kIdleItems = int64_t{1} << 20;  // file line table built per idle poll
+  set_screen_base(redraw_browse_screen);  // what a mode on the screen is drawn over at a new height
   hide_cursor();
   set_line_painter(paint_matches);
   for (;;) {

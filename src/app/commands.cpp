@@ -25,6 +25,7 @@
 #include "platform/video.h"
 #include "quit/quit.h"
 #include "screen/console.h"
+#include "screen/follow.h"
 #include "screen/help_box.h"
 #include "screen/layout.h"
 #include "search/pager_search.h"
@@ -116,6 +117,7 @@ CommandResult counted(const CommandInput&) {
   const int64_t count = ask_scroll_count();
   After after = kRepaint;
   if (count > 0) {
+    const ScreenLayer hint(0, show_direction_hint);  // on the new message row after a resize
     for (;;) {
       const KeyCode waiting = key_waiting();
       if (waiting == Key::Break) break;

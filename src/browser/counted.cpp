@@ -1,6 +1,8 @@
 // Counted and continuous scrolling with their number prompts, and the jump between marks.
 #include "browser/counted.h"
 
+#include <string>
+
 #include "browser/frame.h"
 #include "browser/page.h"
 #include "browser/state.h"
@@ -9,6 +11,7 @@
 #include "help/shared_strings.h"
 #include "platform/clock.h"
 #include "screen/console.h"
+#include "screen/follow.h"
 #include "screen/layout.h"
 
 namespace {
@@ -35,13 +38,21 @@ bool at_end(KeyCode direction, int64_t top) {
 }  // namespace
 
 int64_t read_number(std::string_view prompt) {
+  std::string typed;  // the digits of the entry so far
+  // At a new height the prompt and the digits are written again on the new message row.
+  const ScreenLayer layer(0, [&] {
+    show_message(prompt);
+    con_write(typed);
+  });
   for (;;) {
     int64_t value = 0;
     int digits = 0;
+    typed.clear();
     KeyCode k = read_key();
     while (digits < kMaxDigits && is_digit(k)) {
       value = value * 10 + (k - '0');
       ++digits;
+      typed.push_back(static_cast<char>(k));
       k = read_key();
     }
     if (k == Key::Enter || is_digit(k)) return value;
@@ -65,8 +76,19 @@ int64_t ask_scroll_count() {
   return n;
 }
 
+void show_direction_hint() { show_message(kDirectionHint); }
+
 int64_t scroll_continuous(int64_t top) {
   if (doc.short_file) return top;
+  // At a new height the page is drawn again from where the scrolling has taken it, with the
+  // hint while the direction is awaited; the end is judged by the new page height.
+  bool hint = true;
+  const ScreenLayer layer(0, [&] {
+    window_clear(text_window);
+    top = draw_page(top);
+    position_report(top);
+    if (hint) show_direction_hint();
+  });
   show_message(kDirectionHint);
 
   KeyCode direction = Key::None;
@@ -83,6 +105,7 @@ int64_t scroll_continuous(int64_t top) {
     direction = k;
   }
 
+  hint = false;
   show_message(kSpeedPrompt);
   set_cursor_shape(kBlockCursorStart, kBlockCursorEnd);
   int64_t speed = read_number(kSpeedPrompt);
@@ -137,7 +160,10 @@ int64_t goto_mark(int direction, int64_t top) {
   if (!found) {
     write_header(kNoMark);
     beep();
-    read_key_quiet(EchoAfter::Restored);
+    {
+      const ScreenLayer notice(1);  // the notice stays on the header row at a new height
+      read_key_quiet(EchoAfter::Restored);
+    }
     write_header(shared.hint_line);
     position_report(top);
   } else {

@@ -10,6 +10,8 @@ int64_t read_number(std::string_view prompt);
 // The count for '+': prompts, reads it and leaves the direction hint (or rings for a count of
 // 0); the caller repaints the whole screen afterwards.
 int64_t ask_scroll_count();
+// "Press Up or Down Arrow Key" on the blanked message row.
+void show_direction_hint();
 // '*': scrolls the page at top a line at a time in the direction and at the speed typed, until
 // a key, or the end of the buffer. Gives the new top line.
 int64_t scroll_continuous(int64_t top);

@@ -3,6 +3,7 @@
 
 #include <cinttypes>
 
+#include "browser/page.h"
 #include "browser/state.h"
 #include "containers/list.h"
 #include "core/settings.h"
@@ -34,6 +35,13 @@ void fit_screen_height() {
   layout_fit_height();
   browse.page_rows = text_window->rect->bottom - text_window->rect->top + 1;
   doc.short_file = doc.lines && doc.lines->count < browse.page_rows + 1 ? 1 : 0;
+}
+
+void redraw_browse_screen() {
+  fit_screen_height();
+  draw_screen_frame();
+  if (doc.loaded == 1 && doc.lines) draw_page(browse.top_line);
+  position_report();
 }
 
 void position_report(int64_t top) {

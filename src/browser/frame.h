@@ -13,6 +13,9 @@ int draw_screen_frame();
 // window's height) and short_file (fewer lines than a page and one). The caller repaints the
 // whole screen, from the same top line.
 void fit_screen_height();
+// The browse screen laid out at the screen's height now and drawn whole from the top line: the
+// frame, the page and the report (what a mode on the screen is drawn over after a resize).
+void redraw_browse_screen();
 // "Top Line = %d, Bottom Line = %d" on the blanked message row, for the page at top.
 void position_report(int64_t top);
 // The same for the page on the screen (browse.top_line).

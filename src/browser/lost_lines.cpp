@@ -4,6 +4,8 @@
 
 #include <cinttypes>
 
+#include "browser/page.h"
+#include "browser/state.h"
 #include "containers/list.h"
 #include "core/settings.h"
 #include "document/document.h"
@@ -11,14 +13,30 @@
 #include "screen/console.h"
 #include "screen/layout.h"
 
+namespace {
+// The page on the screen drawn again as the buffer now reads: the lost lines empty.
+void redraw_text() {
+  if (!doc.loaded || !doc.lines) return;
+  window_clear(text_window);
+  draw_page(browse.top_line);
+}
+}  // namespace
+
 int64_t last_whole_line(size_t cut) {
+  // The lines lie in the file in their order. A line whose source bytes are known (a view, or a
+  // marked line made from one) and end by the cut is whole, and so is every line before it; a
+  // line the loader changed (its bytes not known) is whole when a known line after it still
+  // begins before the cut.
+  int64_t next_known = 0;  // the known line after the one looked at, when it begins before the cut
   for (ListItem item = list_tail(doc.lines); item; item = item_prev(item)) {
-    if (!item_is_view(item)) continue;  // a marked line holds its own text
-    if (static_cast<size_t>(item_view_offset(item)) + static_cast<size_t>(item_view_length(item)) <=
-        cut)
-      return item_number(item);
+    int64_t offset = 0;
+    int length = 0;
+    if (!item_source_range(item, offset, length)) continue;
+    if (static_cast<uint64_t>(offset) + static_cast<uint64_t>(length) <= cut)
+      return next_known ? next_known - 1 : item_number(item);
+    next_known = static_cast<uint64_t>(offset) < cut ? item_number(item) : 0;
   }
-  return 0;
+  return next_known ? next_known - 1 : 0;
 }
 
 bool tell_lost_lines() {
@@ -29,6 +47,7 @@ bool tell_lost_lines() {
   if (cut < doc.lost.cut) {
     doc.lost.cut = cut;
     doc.lost.failures = failures;
+    redraw_text();
     window_clear(message_window);
     con_printf("The file was cut short by another program: lines after %" PRId64 " are gone",
                last_whole_line(cut));
@@ -36,6 +55,7 @@ bool tell_lost_lines() {
   }
   if (failures > doc.lost.failures) {
     doc.lost.failures = failures;
+    redraw_text();
     window_clear(message_window);
     con_write("Cannot read the browsed file");
     return true;

@@ -20,6 +20,10 @@ using namespace list_bits;
 constexpr int kRoomShift = 48;
 constexpr uint64_t kByteMask = 0xFF;
 constexpr uint64_t kLong = uint64_t{1} << 60;  // with kOwned: a text of long_texts
+// With kOwned: the text was made from a view, whose source bytes (offset and length) are kept
+// in front of the text, so that a cut of the file can still be placed among the lines.
+constexpr uint64_t kOrigin = uint64_t{1} << 62;
+constexpr size_t kOriginBytes = 6;  // the offset's 40 bits, then the length's 8
 // An arena place: the block's number, then the offset in it.
 constexpr int kBlockBits = 20;
 constexpr size_t kBlockSize = size_t{1} << kBlockBits;
@@ -147,10 +151,39 @@ int64_t new_slot(List* list, bool front) {
 
 bool is_arena_text(uint64_t r) { return (r & (kOwned | kLong)) == kOwned; }
 
+const char* arena_at(const List* list, uint64_t place) {
+  return list->arena[place >> kBlockBits].get() + (place & (kBlockSize - 1));
+}
+
 std::string_view arena_text(const List* list, uint64_t r) {
-  const uint64_t place = r & kValueMask;
-  return std::string_view(list->arena[place >> kBlockBits].get() + (place & (kBlockSize - 1)),
-                          (r >> kLengthShift) & kByteMask);
+  return std::string_view(arena_at(list, r & kValueMask), (r >> kLengthShift) & kByteMask);
+}
+
+std::string_view long_text(const List* list, uint64_t r) {
+  std::string_view s = list->long_texts[r & kValueMask];
+  return (r & kOrigin) ? s.substr(kOriginBytes) : s;
+}
+
+// A view's source bytes as kept in front of a text made from it: offset, then length.
+struct Origin {
+  uint64_t offset = 0;
+  int length = 0;
+};
+void put_origin(char* at, const Origin& o) {
+  const uint64_t v = (o.offset & kValueMask) | static_cast<uint64_t>(o.length & 0xFF) << 40;
+  for (size_t i = 0; i < kOriginBytes; ++i)
+    at[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+Origin get_origin(const char* at) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < kOriginBytes; ++i)
+    v |= static_cast<uint64_t>(static_cast<unsigned char>(at[i])) << (8 * i);
+  return Origin{v & kValueMask, static_cast<int>((v >> 40) & 0xFF)};
+}
+// The origin an owned record keeps (kOrigin set).
+Origin origin_of(const List* list, uint64_t r) {
+  if (r & kLong) return get_origin(list->long_texts[r & kValueMask].data());
+  return get_origin(arena_at(list, r & kValueMask) - kOriginBytes);
 }
 
 // Stores an owned text longer than the arena takes, moved in, and gives its record.
@@ -159,24 +192,37 @@ uint64_t own_long_text(List* list, std::string&& text) {
   return kOwned | kLong | (list->long_texts.size() - 1);
 }
 
-// Stores an owned text and gives its record (without the mark flag).
-uint64_t own_text(List* list, std::string_view text) {
+// Stores an owned text, with the origin in front of it when one is given, and gives its record
+// (without the mark flag).
+uint64_t own_text(List* list, std::string_view text, const Origin* origin = nullptr) {
+  const size_t extra = origin ? kOriginBytes : 0;
   if (text.size() > kMaxArenaText) {
-    list->long_texts.emplace_back(text);
-    return kOwned | kLong | (list->long_texts.size() - 1);
+    std::string kept;
+    if (origin) {
+      char front[kOriginBytes];
+      put_origin(front, *origin);
+      kept.assign(front, kOriginBytes);
+    }
+    kept.append(text);
+    list->long_texts.push_back(std::move(kept));
+    return kOwned | kLong | (origin ? kOrigin : 0) | (list->long_texts.size() - 1);
   }
-  if (list->arena.empty() || kBlockSize - list->arena_used < text.size()) {
+  if (list->arena.empty() || kBlockSize - list->arena_used < text.size() + extra) {
     char* mem = new (std::nothrow) char[kBlockSize];
     if (!mem) fatal_error("Out of String Space");
     list->arena.emplace_back(mem);
     list->arena_used = 0;
+  }
+  if (origin) {
+    put_origin(list->arena.back().get() + list->arena_used, *origin);
+    list->arena_used += extra;
   }
   const uint64_t place =
       (static_cast<uint64_t>(list->arena.size() - 1) << kBlockBits) | list->arena_used;
   std::memcpy(list->arena.back().get() + list->arena_used, text.data(), text.size());
   list->arena_used += text.size();
   const uint64_t n = text.size();
-  return kOwned | place | (n << kLengthShift) | (n << kRoomShift);
+  return kOwned | (origin ? kOrigin : 0) | place | (n << kLengthShift) | (n << kRoomShift);
 }
 
 uint64_t record_of(List* list, Argument* arg, int flag) {
@@ -342,6 +388,7 @@ Argument* list_remove_head(List* list) {
   } else if (r & kLong) {
     arg = arg_new(kTagString, 0, {});
     arg->text = std::move(list->long_texts[r & kValueMask]);
+    if (r & kOrigin) arg->text.erase(0, kOriginBytes);
     list->long_texts[r & kValueMask] = std::string();
   } else if (r & kOwned) {
     arg = arg_new_str(arena_text(list, r));
@@ -400,8 +447,7 @@ std::string_view item_text_raw(ListItem item, bool& has_lf) {
     return {};
   }
   if (r & kOwned) {
-    std::string_view s = (r & kLong) ? std::string_view(item.list->long_texts[r & kValueMask])
-                                     : arena_text(item.list, r);
+    std::string_view s = (r & kLong) ? long_text(item.list, r) : arena_text(item.list, r);
     has_lf = !s.empty() && s.back() == '\n';
     return has_lf ? s.substr(0, s.size() - 1) : s;
   }
@@ -417,7 +463,7 @@ std::string_view item_text_raw(ListItem item, bool& has_lf) {
 std::string_view item_text(ListItem item, LineBuffer& buf) {
   uint64_t r = record(item.list, item.id);
   if (r & kNumber) return {};
-  if (r & kLong) return item.list->long_texts[r & kValueMask];
+  if (r & kLong) return long_text(item.list, r);
   if (r & kOwned) return arena_text(item.list, r);
   std::string_view v(item.list->source + (r & kValueMask), (r >> kLengthShift) & 0xFF);
   if (lost_view(v)) return "\n";
@@ -425,6 +471,34 @@ std::string_view item_text(ListItem item, LineBuffer& buf) {
   std::memcpy(buf.bytes, v.data(), v.size());
   buf.bytes[v.size()] = '\n';
   return std::string_view(buf.bytes, v.size() + 1);
+}
+
+std::string_view item_text_copy(ListItem item, LineBuffer& buf) {
+  const uint64_t r = record(item.list, item.id);
+  if (r & (kOwned | kNumber)) return item_text(item, buf);
+  const size_t n = (r >> kLengthShift) & 0xFF;
+  std::memcpy(buf.bytes, item.list->source + (r & kValueMask), n);
+  // Bytes cut away while they were copied read as zeros, in whatever order they were copied.
+  if (n > 0 && std::memchr(buf.bytes, '\0', n)) return "\n";
+  size_t size = n;
+  if (r & kAddLf) buf.bytes[size++] = '\n';
+  if (size == 0) return {};
+  return std::string_view(buf.bytes, size);
+}
+
+bool item_source_range(ListItem item, int64_t& offset, int& length) {
+  const uint64_t r = record(item.list, item.id);
+  if (r & kNumber) return false;
+  if (!(r & kOwned)) {
+    offset = static_cast<int64_t>(r & kValueMask);
+    length = static_cast<int>((r >> kLengthShift) & 0xFF);
+    return true;
+  }
+  if (!(r & kOrigin)) return false;
+  const Origin o = origin_of(item.list, r);
+  offset = static_cast<int64_t>(o.offset);
+  length = o.length;
+  return true;
 }
 
 bool item_is_view(ListItem item) { return !(record(item.list, item.id) & (kOwned | kNumber)); }
@@ -454,8 +528,19 @@ void item_set_continues(ListItem item, bool continues) {
 namespace {
 // The text of item (whose record, in the list's table places, is r) becomes text; r is updated.
 void set_text(ListItem item, uint64_t& r, std::string_view text) {
+  // A view's source bytes go along with the text made from it, wherever that is kept.
+  Origin origin;
+  const bool has_origin = !(r & (kOwned | kNumber)) || (r & kOrigin);
+  if (!(r & (kOwned | kNumber)))
+    origin = Origin{r & kValueMask, static_cast<int>((r >> kLengthShift) & 0xFF)};
+  else if (r & kOrigin)
+    origin = origin_of(item.list, r);
   if ((r & kOwned) && (r & kLong) && text.size() > kMaxArenaText) {
-    item.list->long_texts[r & kValueMask] = text;
+    std::string& held = item.list->long_texts[r & kValueMask];
+    if (r & kOrigin)
+      held.replace(kOriginBytes, std::string::npos, text);
+    else
+      held = text;
     return;
   }
   // A text that fits the room of the old one takes its place (marking and unmarking a line
@@ -469,7 +554,7 @@ void set_text(ListItem item, uint64_t& r, std::string_view text) {
   }
   if (r & kLong) item.list->long_texts[r & kValueMask] = std::string();
   const uint64_t kept = r & (kFlag | kContinues);
-  r = kept | own_text(item.list, text);
+  r = kept | own_text(item.list, text, has_origin ? &origin : nullptr);
 }
 }  // namespace
 

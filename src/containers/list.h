@@ -176,6 +176,13 @@ std::string_view item_text(ListItem item, LineBuffer& buf);
 // full text ends with a line feed. The bytes as the source holds them: a lost view is not told
 // apart here.
 std::string_view item_text_raw(ListItem item, bool& has_lf);
+// item_text, copied into buf when it is the source's bytes, so that it stays as it was read
+// whatever happens to the mapped file meanwhile: bytes lost during the copy (a NUL among them,
+// which no line holds) make it an empty line, a lone line feed. For texts that are kept.
+std::string_view item_text_copy(ListItem item, LineBuffer& buf);
+// The source bytes the item's line was read from: for a view, and for a text made from one
+// (a marked line); false for any other item.
+bool item_source_range(ListItem item, int64_t& offset, int& length);
 // True when the item's text is the source bytes unchanged (or with a line feed added).
 bool item_is_view(ListItem item);
 int64_t item_view_offset(ListItem item);

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "platform/clock.h"
 #include "screen/console.h"
+#include "screen/follow.h"
 #include "screen/palette.h"
 
 namespace {
@@ -105,9 +106,9 @@ void title_screen() {
   set_cursor_shape(kNormalCursorStart, kNormalCursorEnd);
 }
 
-void info_screen() {
-  swap_text_attr(frame_attr());
-  hide_cursor();
+namespace {
+void draw_info() {
+  const int attr = swap_text_attr(frame_attr());
   clear_screen();
   int row = kInfoTop;
   for (const std::string& text : info_box_rows()) {
@@ -115,6 +116,15 @@ void info_screen() {
     con_puts(text);
   }
   cursor_home();
+  swap_text_attr(attr);
+}
+}  // namespace
+
+void info_screen() {
+  swap_text_attr(frame_attr());
+  hide_cursor();
+  draw_info();
+  const ScreenLayer info(0, draw_info);  // drawn whole again at a new height
   set_echo(0);
   read_key();
   set_cursor_shape(kNormalCursorStart, kNormalCursorEnd);

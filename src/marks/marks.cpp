@@ -12,6 +12,7 @@
 #include "document/document.h"
 #include "platform/video.h"
 #include "screen/console.h"
+#include "screen/follow.h"
 #include "screen/layout.h"
 #include "text/utf8.h"
 
@@ -60,12 +61,17 @@ void paint(int row, int col, int width, int attr) {
     video_put_attr(row, col + k, static_cast<uint8_t>(attr));
 }
 
-enum class Poll { Key, Break };
+enum class Poll { Key, Break, Moved };
 
-// Waits for a key without taking a waiting Ctrl-Break; the key is read with echo off.
-Poll next_key(KeyCode& key) {
+// Waits for a key without taking a waiting Ctrl-Break; the key is read with echo off. Moved:
+// a change of height took the cursor to another line (moved is set) before a key came.
+Poll next_key(KeyCode& key, bool& moved) {
   for (;;) {
     KeyCode waiting = key_waiting();
+    if (moved) {
+      moved = false;
+      return Poll::Moved;
+    }
     if (waiting == Key::Break) return Poll::Break;
     if (waiting == Key::None) continue;
     const int echo = get_echo();
@@ -85,6 +91,13 @@ struct MarkCursor {
   LineChars chars;  // the line's characters; length is their number
   int64_t length = 0;
   int64_t start = 0, width = 1;
+  bool second_stage = false;  // choosing the end of the run
+  bool moved = false;         // a change of height took the cursor to another line
+
+  // The last line on the screen now.
+  static int64_t page_bottom() {
+    return std::min(browse.top_line + browse.page_rows - 1, doc.lines->count);
+  }
 
   int cells_at(int64_t k) const { return k < length ? chars.width[static_cast<size_t>(k)] : 1; }
   int column_of(int64_t k) const { return k < length ? chars.col[static_cast<size_t>(k)] : 0; }
@@ -99,6 +112,33 @@ struct MarkCursor {
   void show_at(int64_t k) {
     col = column_of(k);
     highlight(k);
+    set_cursor(row, col);
+  }
+  // After a change of height (the page drawn again at the top line): the cursor stays on its
+  // line while that shows, else it goes to the last line that does, at its first character;
+  // the chosen cells are highlighted again.
+  void follow_height() {
+    const int64_t bottom = page_bottom();
+    if (line > bottom) {
+      ListItem it = item;
+      for (int64_t k = line; k > bottom; --k)
+        it = item_prev(it);
+      row -= static_cast<int>(line - bottom);
+      line = bottom;
+      take_line(it);
+      start = 0;
+      width = 1;
+      moved = true;
+      show_at(0);
+      return;
+    }
+    if (!second_stage) {
+      show_at(start);
+      return;
+    }
+    for (int64_t k = start; k < start + width; ++k)
+      highlight(k);
+    col = column_of(start + width - 1);
     set_cursor(row, col);
   }
   // The cursor onto the first character of the line above (step -1) or below (step 1).
@@ -163,7 +203,9 @@ void underline_range(ListItem item, int64_t start, int64_t width) {
   LineBuffer buf;
   // One buffer for every call: marking many lines in a row allocates nothing each time.
   static std::string out;
-  underlined_copy(item_text(item, buf), start, width, out);
+  // The text as it is now (a line of the file cut away meanwhile is an empty line); the run
+  // is bounded by it.
+  underlined_copy(item_text_copy(item, buf), start, width, out);
   item_set_text_flag(item, out, 1);
 }
 
@@ -171,10 +213,12 @@ namespace {
 // First stage: the line and the first character of the run. False when it was given up (Esc
 // or Ctrl-Break).
 bool choose_start(MarkCursor& m) {
-  const int64_t page_bottom = browse.top_line + browse.page_rows - 1;
+  m.second_stage = false;
   for (;;) {
     KeyCode k = Key::None;
-    if (next_key(k) == Poll::Break) return false;
+    const Poll poll = next_key(k, m.moved);
+    if (poll == Poll::Break) return false;
+    if (poll == Poll::Moved) continue;
     switch (k) {
       case Key::Up:
         if (m.line == browse.top_line) {
@@ -184,7 +228,8 @@ bool choose_start(MarkCursor& m) {
         m.change_line(-1);
         break;
       case Key::Down:
-        if (m.line == page_bottom || m.line == doc.lines->count) {
+        // The page as it is now: its height follows the terminal's.
+        if (m.line >= MarkCursor::page_bottom()) {
           beep();
           break;
         }
@@ -214,12 +259,18 @@ bool choose_start(MarkCursor& m) {
   }
 }
 
-// Second stage: the end of the run; the cells passed stay highlighted. True when Enter marked
-// the run, false after Esc or Ctrl-Break.
-bool choose_end(MarkCursor& m) {
+enum class End { Marked, GaveUp, Moved };
+
+// Second stage: the end of the run; the cells passed stay highlighted. Marked when Enter
+// marked the run, GaveUp after Esc or Ctrl-Break, Moved when a change of height took the cursor
+// to another line (the choice starts again there).
+End choose_end(MarkCursor& m) {
+  m.second_stage = true;
   for (;;) {
     KeyCode k = Key::None;
-    if (next_key(k) == Poll::Break) return false;
+    const Poll poll = next_key(k, m.moved);
+    if (poll == Poll::Break) return End::GaveUp;
+    if (poll == Poll::Moved) return End::Moved;
     if (k == Key::Right) {
       if (m.start + m.width - 1 >= m.length - 1) {
         beep();
@@ -238,9 +289,9 @@ bool choose_end(MarkCursor& m) {
       set_cursor(m.row, m.col);
     } else if (k == Key::Enter) {
       underline_range(m.item, m.start, m.width);
-      return true;
+      return End::Marked;
     } else if (k == Key::Esc) {
-      return false;
+      return End::GaveUp;
     }
   }
 }
@@ -263,21 +314,26 @@ Done mark_mode() {
   m.take_line(m.item);
   set_cursor_shape(kNormalCursorStart, kNormalCursorEnd);
   m.show_at(0);
+  // The banner stays on the header row; the page, the cursor and the run follow the height.
+  const ScreenLayer layer(1, [&m] { m.follow_height(); });
 
-  const bool chosen = choose_start(m);
-  // Ending the first stage on a marked line, whichever way, unmarks it.
-  if (item_flag(m.item) == 1) {
-    unmark(m.item);
+  for (;;) {
+    const bool chosen = choose_start(m);
+    // Ending the first stage on a marked line, whichever way, unmarks it.
+    if (item_flag(m.item) == 1) {
+      unmark(m.item);
+      hide_cursor();
+      return {0, kRepaint};
+    }
+    if (!chosen) {
+      hide_cursor();
+      return {0, kRepaint};
+    }
+    const End end = choose_end(m);
+    if (end == End::Moved) continue;
     hide_cursor();
-    return {0, kRepaint};
+    return {end == End::Marked ? 1 : 0, kRepaint};
   }
-  if (!chosen) {
-    hide_cursor();
-    return {0, kRepaint};
-  }
-  const bool marked = choose_end(m);
-  hide_cursor();
-  return {marked ? 1 : 0, kRepaint};
 }
 
 After unmark_all() {

@@ -18,6 +18,7 @@
 #include "quit/quit.h"
 #include "screen/command_table.h"
 #include "screen/console.h"
+#include "screen/follow.h"
 #include "screen/keys.h"
 #include "screen/layout.h"
 #include "screen/line_display.h"
@@ -82,6 +83,7 @@ void select(MainMenu& menu, int entry) {
 void help_frame(int page) {
   const ConsoleGuard console_kept;
   std::unique_ptr<SavedArea> covered(screen_save(kTextTop, 0, kLastCol, kTextBottom));
+  const ScreenLayer help(kTextBottom + 1);  // the page keeps its rows at any height
   show_help_page(page);
   screen_restore(covered.release());
 }
@@ -153,7 +155,11 @@ void run_entry(MainMenu& menu, int entry, bool by_letter) {
         menu.ran(mark_frame());
       break;
     }
-    case kDos: menu.ran({1, dos_shell()}); break;
+    case kDos: {
+      const HeightHold shell_output;  // the shell's words stay until its last key
+      menu.ran({1, dos_shell()});
+      break;
+    }
     case kEdit:
       if (by_letter) select(menu, kEdit);
       if (edit_menu() == -1) {
@@ -198,6 +204,7 @@ Done main_menu() {
   window_clear(header_window);
   con_write(shared.menu_bar);
   draw_highlight(menu.selected);
+  const ScreenLayer bar(1);  // the bar stays on the header row; the screen below follows
   do {
     set_echo(0);
     dispatch(menu, key_upper(read_key()));

@@ -7,6 +7,7 @@
 #include "help/shared_strings.h"
 #include "platform/file_io.h"
 #include "screen/console.h"
+#include "screen/follow.h"
 #include "screen/palette.h"
 #include "screen/window.h"
 
@@ -14,6 +15,18 @@ namespace {
 constexpr int kBoxTop = 4, kBoxLeft = 11, kBoxWidth = 29, kBoxHeight = 5;
 constexpr int kBoxTextRow = 6, kBoxTextCol = 11;
 }  // namespace
+
+uint64_t block_bytes() {
+  uint64_t n = 0;
+  for (const StackItem* item = block_stack->top; item; item = item->next)
+    n += item->arg->text.size();
+  return n;
+}
+
+void drop_block() {
+  while (block_stack->count > 0)
+    arg_free(stack_pop(block_stack));
+}
 
 bool write_block(int fd) {
   bool ok = true;
@@ -36,6 +49,7 @@ void show_output_box(const char* text) {
 }
 
 void wait_output_key() {
+  const ScreenLayer box(kDialogKeepRows);  // the box stays in its rows at any height
   int echo = get_echo();
   set_echo(0);
   KeyCode key = read_key();

@@ -16,6 +16,7 @@
 #include "help/shared_strings.h"
 #include "platform/presenter.h"
 #include "screen/console.h"
+#include "screen/follow.h"
 #include "screen/keys.h"
 #include "screen/layout.h"
 
@@ -42,7 +43,8 @@ void show_line(int row, std::string_view text, int attr) {
   set_cursor(row + 1, 0);
 }
 
-std::string_view text_of(ListItem item, LineBuffer& buf) { return item_text(item, buf); }
+// The line as it is now, copied: one cut away by another program is an empty line.
+std::string_view text_of(ListItem item, LineBuffer& buf) { return item_text_copy(item, buf); }
 
 // The block as it grows: its lines are on scratch_stack, the last of them (item) on screen row
 // row.
@@ -64,7 +66,27 @@ struct Choice {
   }
   void up();
   void down();
+  void follow_height();
 };
+
+// After a change of height: the last chosen line stays on the scroll row of the new height
+// (the page moves under the block when that row is now higher), the page is drawn again with
+// the chosen lines in the highlight colours, and the cursor goes below the last of them.
+void Choice::follow_height() {
+  scroll_row = browse.page_rows - 1;
+  if (row > scroll_row) {
+    top += row - scroll_row;
+    row = scroll_row;
+  }
+  window_clear(text_window);
+  draw_page(top);
+  ListItem it = item;
+  for (int r = row; r >= kFirstRow && r > row - count; --r, it = item_prev(it))
+    show_line(r, text_of(it, buf), highlight_attr);
+  swap_text_attr(normal_attr);
+  message(kArrowText);
+  set_cursor(row + 1, 0);
+}
 
 // Up: the last line goes back; the block's only line ends the choice, and above the page the
 // page moves back one line.
@@ -141,6 +163,8 @@ Done collect_lines(int64_t top, void (*before_break)()) {
     c.count = 1;
   }
   set_cursor_shape(kBlockCursorStart, kBlockCursorEnd);
+  // The banner stays on the header row; the page and the block follow the height.
+  const ScreenLayer layer(1, [&c] { c.follow_height(); });
 
   while (!c.done) {
     // The last chosen line is the last line of the file.

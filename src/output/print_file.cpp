@@ -19,6 +19,7 @@
 #include "platform/mapping.h"
 #include "screen/ask.h"
 #include "screen/console.h"
+#include "screen/follow.h"
 #include "screen/keys.h"
 #include "screen/layout.h"
 #include "screen/line_prompt.h"
@@ -104,8 +105,17 @@ void abandon_output(Output& out) {
 // Writes the block and puts the file in place; false when any of it failed (a replaced file
 // is then left as it was).
 bool finish_output(Output& out) {
-  bool ok = !out.truncate || truncate_file(out.fd);
-  if (ok) ok = write_block(out.write_fd());
+  // The room for the whole block first: a full file system, a quota or the file-size limit is
+  // found before the old text (of a file overwritten in place, or appended to) changes at all.
+  const int fd = out.write_fd();
+  FileInfo now;
+  const uint64_t at = out.truncate || !file_info(fd, now) ? 0 : now.size;
+  bool ok = reserve_space(fd, at, block_bytes());
+  if (ok && out.truncate) ok = truncate_file(out.fd);
+  if (ok)
+    ok = write_block(fd);
+  else
+    drop_block();
   if (out.fd >= 0) {
     if (!close_descriptor(out.fd)) ok = false;
     out.fd = -1;
@@ -139,6 +149,7 @@ Done print_to_file() {
   }
   Output out;
   for (;;) {
+    const ScreenLayer asking(kDialogKeepRows);  // the prompt and its questions stay at the top
     const std::string name = prompt_file_name();
     if (name.empty()) return {1, kRepaint};
     OpenMode mode = choose_mode(name);

@@ -3,6 +3,7 @@
 #include "platform/file_io.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,6 +128,25 @@ bool write_all(int fd, std::string_view text) {
 }
 
 bool truncate_file(int fd) { return ::ftruncate(fd, 0) == 0; }
+
+bool reserve_space(int fd, uint64_t offset, uint64_t length) {
+  if (length == 0) return true;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  // A write past the limit would fail (or end the program by SIGXFSZ) half done.
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      (offset > limit.rlim_cur || length > limit.rlim_cur - offset)) {
+    errno = EFBIG;
+    return false;
+  }
+  int r;
+  do
+    r = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(length));
+  while (r != 0 && errno == EINTR);
+  if (r == 0) return true;
+  return errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
+}
 
 std::string program_file() {
   std::string buf(PATH_MAX, '\0');

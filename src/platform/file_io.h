@@ -76,6 +76,12 @@ int64_t read_at(int fd, uint64_t offset, void* buf, size_t n);
 bool write_all(int fd, std::string_view text);
 // Empties the open file; false when it cannot.
 bool truncate_file(int fd);
+// Makes sure the bytes [offset, offset + length) of the open file fd can be written before
+// anything is: false (errno EFBIG) when they would pass the file-size limit, false (ENOSPC,
+// EDQUOT) when the file system cannot give the room. The space is set aside without changing
+// the file's size or bytes. True where it cannot be set aside (a device, a file system that
+// does not reserve): the writes themselves tell then.
+bool reserve_space(int fd, uint64_t offset, uint64_t length);
 
 // The running program's own file (its full name), or "" when the system does not say.
 std::string program_file();

@@ -134,7 +134,7 @@ int save_buffer() {
   ListItem item = list_head(doc.lines);
   for (int64_t i = 0; i < lines; ++i, item = item_next(item)) {
     if (!item) out.fail(kCorrupt);
-    out.write(item_text(item, buf));
+    out.write(item_text_copy(item, buf));
   }
   out.commit();
   list_abandon(doc.lines);

@@ -9,6 +9,7 @@
 #include "platform/keyboard.h"
 #include "platform/system.h"
 #include "platform/video.h"
+#include "screen/follow.h"
 #include "text/utf8.h"
 
 namespace {
@@ -150,6 +151,11 @@ KeyCode map_bios_key(int word) {
 }
 
 KeyCode read_key() {
+  // With a mode on the screen the wait is made of polls, so that a change of the terminal's
+  // height redraws the mode at once rather than at the next key.
+  if (screen_layers_active())
+    while (key_waiting() == Key::None) {
+    }
   KeyCode k = map_bios_key(bios_read_key());
   if ((console.echo & 0xFF) && static_cast<unsigned>(k) <= 127) put_char(k);
   return k;
@@ -165,6 +171,9 @@ KeyCode read_key_quiet(EchoAfter after) {
 
 KeyCode key_waiting() {
   int word = bios_key_waiting();
+  // The poll measured the terminal: a mode on the screen is drawn again at a new height first
+  // (a key that waits is seen at the next poll).
+  if (follow_height()) return Key::None;
   return word < 0 ? Key::None : map_bios_key(word);
 }
 

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "screen/command_table.h"
 #include "screen/console.h"
+#include "screen/follow.h"
 #include "screen/layout.h"
 #include "screen/line_display.h"
 #include "screen/palette.h"
@@ -169,6 +170,7 @@ int help_screen() {
   std::unique_ptr<SavedArea> saved(screen_save(kTop, kLeft, kRight, kBottom));
   help_area_blank();
   draw_box(writer);
+  const ScreenLayer box(kBottom + 1);  // the box keeps its rows; the screen below follows
 
   wait_key();
   screen_restore(saved.release());

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "platform/video.h"
 #include "screen/console.h"
+#include "screen/follow.h"
 #include "screen/layout.h"
 #include "text/utf8.h"
 
@@ -52,6 +53,7 @@ std::string accepted(std::string entry) {
 }  // namespace
 
 std::optional<std::string> line_prompt(const LinePrompt& p, std::string& last) {
+  const ScreenLayer dialog(kDialogKeepRows);  // the prompt stays in the dialog rows at any height
   for (;;) {
     std::string entry;
     draw(p);

@@ -6,6 +6,7 @@
 
 #include "core/settings.h"
 #include "screen/console.h"
+#include "screen/follow.h"
 #include "screen/keys.h"
 #include "screen/line_display.h"
 #include "screen/palette.h"
@@ -221,6 +222,7 @@ int run_popup(const PopupSpec& menu) {
 
   Bar bar{menu, attr_byte(&colours.bar), 0, nullptr};
   bar.draw();
+  const ScreenLayer box(menu.save_bottom + 1);  // the menu keeps its rows; the screen below follows
   const int chosen = choose(menu, bar);
 
   set_echo(1);

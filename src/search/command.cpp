@@ -14,6 +14,7 @@
 #include "marks/marks.h"
 #include "screen/ask.h"
 #include "screen/console.h"
+#include "screen/follow.h"
 #include "screen/layout.h"
 #include "screen/line_display.h"
 #include "screen/window.h"
@@ -102,19 +103,31 @@ Done search_command(int mark) {
   write_header(mode_banner(kBannerStart));
 
   BlockList blocks;
-  for (;;) {
-    blocks = prompt_pattern();
-    if (blocks.blocks.empty()) return {1, kRepaint};  // the prompt overwrote the screen
-    last_pattern = joined_blocks(blocks);
-    con_printf("\nHmm - the pattern appears to be:\n\"");
-    con_write_text(last_pattern);
-    con_printf("\"\n(Number of Blocks = %d).  Is this OK? [Y/n] - ", blocks.count());
-    if (confirm_pattern() == Answer::Yes) break;
+  bool pause = true;
+  {
+    // The prompt and the questions stay in the dialog rows at any height.
+    const ScreenLayer asking(kDialogKeepRows);
+    for (;;) {
+      blocks = prompt_pattern();
+      if (blocks.blocks.empty()) return {1, kRepaint};  // the prompt overwrote the screen
+      last_pattern = joined_blocks(blocks);
+      con_printf("\nHmm - the pattern appears to be:\n\"");
+      con_write_text(last_pattern);
+      con_printf("\"\n(Number of Blocks = %d).  Is this OK? [Y/n] - ", blocks.count());
+      if (confirm_pattern() == Answer::Yes) break;
+    }
+    if (mark) pause = ask_pause();
   }
-  const bool pause = mark ? ask_pause() : true;
 
   int64_t top = browse.top_line;  // the page's top line as the passes move it
   bool header_ready = false;      // the header row already shows "Beginning Search ..."
+  // A question on the header row keeps it and the hit on the first text row; the page under
+  // them is drawn again from the passes' top line at a new height.
+  const ScreenLayer passes(kFirstTextRow + 1, [&top] {
+    window_clear(text_window);
+    draw_page(top);
+    position_report(top);
+  });
   std::optional<ScanResult> next;  // the next pass's result, when it is already known
   // Without pauses, a hit that is not on the last line is drawn over by the next pass before
   // the screen is next shown (no key is read in between): such hits are marked without
@@ -130,7 +143,8 @@ Done search_command(int mark) {
     auto prepare = [last_line](const SearchHit& hit, ListItem item, std::string& out) {
       if (hit.line >= last_line || item_flag(item)) return;
       LineBuffer buf;
-      underlined_copy(item_text(item, buf), hit.start, hit.length, out);
+      // The line as it is now: one cut away since the scan found it is an empty line.
+      underlined_copy(item_text_copy(item, buf), hit.start, hit.length, out);
     };
     auto take = [&](const SearchHit& hit, std::string_view marked) {
       if (hit.line >= doc.line_count) {

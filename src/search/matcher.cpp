@@ -60,11 +60,16 @@ void pattern_prepare(PreparedPattern& p, const BlockList& blocks) {
 LineMatch match_line(const PreparedPattern& p, std::string_view copy, size_t first_at) {
   LineMatch r;
   if (p.blocks.empty()) return r;
-  size_t end = first_at != kNoPosition ? first_at + p.blocks[0].block.size()
-                                       : horspool_find(p.blocks[0], copy);
+  const std::string& first = p.blocks[0].block;
+  // A place the caller found earlier is taken only while the line still holds the block there:
+  // the file's bytes may have changed, or been cut away, since it was found.
+  const bool known = first_at != kNoPosition && first_at <= copy.size() &&
+                     first.size() <= copy.size() - first_at &&
+                     copy.compare(first_at, first.size(), first) == 0;
+  size_t end = known ? first_at + first.size() : horspool_find(p.blocks[0], copy);
   if (end == kNoPosition) return r;
   r.first_found = true;
-  const int64_t start = static_cast<int64_t>(end - p.blocks[0].block.size());
+  const int64_t start = static_cast<int64_t>(end - first.size());
   std::string_view rest = copy.substr(end);
   for (size_t k = 1; k < p.blocks.size(); ++k) {
     if (p.wildcard[k]) continue;

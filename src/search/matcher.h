@@ -35,7 +35,8 @@ struct LineMatch {
   int64_t length = 1;        // from start to the end of the last block's occurrence
 };
 // Each block is taken at its leftmost occurrence after the end of the previous one. A caller
-// that already knows where the first block's leftmost occurrence begins passes it as first_at.
+// that already knows where the first block's leftmost occurrence begins passes it as first_at;
+// it is checked against copy as it is now (a line cut short since is searched afresh).
 LineMatch match_line(const PreparedPattern& p, std::string_view copy,
                      size_t first_at = kNoPosition);
 

@@ -36,10 +36,22 @@ PagerDone say(const std::string& text, bool ring, After after = kKeep) {
   return {after, true};
 }
 
+// Paints the matches on the page: over what is there, or on the page drawn again so that
+// another pattern's matches go.
+void fresh_matches(bool redraw) {
+  if (redraw) {
+    window_clear(text_window);
+    draw_page(browse.top_line);
+  } else {
+    repaint_matches();
+  }
+}
+
 int64_t bottom_item() { return browse.top_line + browse.page_rows - 1; }
 
-// Searches from the page (or from the last hit while it is on the page) in the direction.
-PagerDone run_search(bool forward) {
+// Searches from the page (or from the last hit while it is on the page) in the direction. A
+// new pattern repaints the page even when it stays, so the old pattern's matches go.
+PagerDone run_search(bool forward, bool new_pattern) {
   List* list = doc.lines;
   const Regex& re = *pager_search.regex;
   const int64_t top = browse.top_line, bottom = std::min(bottom_item(), list->count);
@@ -58,18 +70,26 @@ PagerDone run_search(bool forward) {
     const int64_t before = file_line_start(list, hit_on_page ? hit : top);
     found = regex_search_backward(list, re, before);
   }
-  if (found.found == RegexFound::kRunaway) return say(kRunaway, true, kRepaint);
-  if (found.found == RegexFound::kNo) {
-    // The matches already on the screen stay painted.
-    repaint_matches();
-    return say(kNotFound, true);
+  if (found.found == RegexFound::kRunaway) {
+    // The page is drawn again here: a repaint by the browse loop would wipe the message.
+    fresh_matches(true);
+    return say(kRunaway, true, kDrawn);
   }
-  pager_search.last_hit = found.item;
-  if (found.item >= top && found.item <= bottom) {
-    repaint_matches();
+  if (found.found == RegexFound::kNo) {
+    // The matches already on the screen stay painted (a new pattern's replace them).
+    fresh_matches(new_pattern);
+    return say(kNotFound, true, kDrawn);
+  }
+  // The display line the match starts on is what must be seen: far into a long line, it goes
+  // on the top row itself. It is the last hit, so n after the page moved off it finds it again.
+  const int64_t match = regex_match_item(list, re, found.item);
+  pager_search.last_hit = match;
+  if (match >= top && match <= bottom) {
+    fresh_matches(new_pattern);
     return {kDrawn, false};
   }
-  return {then(kRepaint, moved_to(found.item)), false};
+  const int64_t to = match - found.item < browse.page_rows ? found.item : match;
+  return {then(kRepaint, moved_to(to)), false};
 }
 }  // namespace
 
@@ -98,7 +118,7 @@ PagerDone regex_search_command(bool forward) {
     painted = PaintedLine{};
   }
   pager_search.forward = forward;
-  PagerDone d = run_search(forward);
+  PagerDone d = run_search(forward, !typed->empty());
   if (!d.message_left) position_report();
   return d;
 }
@@ -108,7 +128,7 @@ PagerDone regex_search_again(bool same_direction) {
     beep();
     return {kKeep, false};
   }
-  return run_search(same_direction == pager_search.forward);
+  return run_search(same_direction == pager_search.forward, false);
 }
 
 void paint_matches(ListItem item, int row) {

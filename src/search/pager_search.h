@@ -23,7 +23,7 @@ struct PagerSearchState {
   std::optional<Regex> regex;
   bool forward = true;
   std::vector<std::string> history;
-  int64_t last_hit = 0;  // the item the last hit's file line starts at
+  int64_t last_hit = 0;  // the display item the last hit starts on
 };
 extern PagerSearchState pager_search;
 

@@ -213,6 +213,16 @@ void file_line_text(List* list, int64_t first_item, FileLineText& out) {
   out.text = out.copy;
 }
 
+int64_t regex_match_item(List* list, const Regex& re, int64_t first_item) {
+  thread_local FileLineText line;
+  file_line_text(list, first_item, line);
+  RegexMatch m;
+  if (regex_find(re, line.text, 0, m) != RegexResult::kMatch || line.piece_start.empty())
+    return first_item;
+  const auto after = std::upper_bound(line.piece_start.begin(), line.piece_start.end(), m.start);
+  return first_item + std::max<int64_t>(0, (after - line.piece_start.begin()) - 1);
+}
+
 RegexFound regex_line_matches(List* list, const Regex& re, int64_t first_item) {
   thread_local FileLineText line;  // kept: its vectors and copy are made once
   file_line_text(list, first_item, line);

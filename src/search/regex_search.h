@@ -38,6 +38,9 @@ RegexHit regex_search_backward(List* list, const Regex& re, int64_t before);
 // when the match limit stopped the scan.
 RegexFound regex_collect(List* list, const Regex& re, int64_t from, int64_t last,
                          std::vector<int64_t>& starts);
+// The item of the file line starting at first_item that its first match starts on (first_item
+// when the line does not match).
+int64_t regex_match_item(List* list, const Regex& re, int64_t first_item);
 // Whether the file line starting at first_item matches.
 RegexFound regex_line_matches(List* list, const Regex& re, int64_t first_item);
 

@@ -33,6 +33,7 @@
 constexpr int64_t kSearchAloneBytes = int64_t{8} << 20;
 
 int64_t search_alone_bytes = kSearchAloneBytes;
+void (*search_candidate_hook)(int64_t line) = nullptr;
 
 bool prepare_scan(const BlockList& blocks, PreparedPattern& pattern, SpanNeedle& needle,
                   const char*& source) {
@@ -173,10 +174,15 @@ class Scanner {
       }
       // A span of view lines whose bytes go forwards without overlapping, so that an offset
       // belongs to at most one line of it.
+      // The first spans are short, each later one twice as long: search-and-mark goes from
+      // hit to hit, and gathering a whole chunk of lines for a hit on the first would cost a
+      // pass over the chunk per hit.
       int64_t j = i;
       const int64_t begin = record_view_offset(recs[i]);
       int64_t end = begin + record_view_length(recs[i]);
-      while (j + 1 < k && record_is_plain_view(recs[j + 1]) &&
+      const int64_t last = std::min(k, i + span_lines_) - 1;
+      span_lines_ = std::min(span_lines_ * 2, kRunLines);
+      while (j < last && record_is_plain_view(recs[j + 1]) &&
              record_view_offset(recs[j + 1]) >= end) {
         ++j;
         end = record_view_offset(recs[j]) + record_view_length(recs[j]);
@@ -206,9 +212,11 @@ class Scanner {
       const int64_t off = record_view_offset(recs[t]);
       // The scan started at or before the line's first byte: this is the leftmost occurrence
       // in the line, and if it runs over the line's end, so does every later one.
-      if (static_cast<int64_t>(h + m) <= off + raw_length(recs[t]) &&
-          judge(from + t, plan_.needle_is_first ? h - static_cast<size_t>(off) : kNoPosition, v))
-        return true;
+      if (static_cast<int64_t>(h + m) <= off + raw_length(recs[t])) {
+        if (search_candidate_hook) search_candidate_hook(from + t);
+        if (judge(from + t, plan_.needle_is_first ? h - static_cast<size_t>(off) : kNoPosition, v))
+          return true;
+      }
       // A line that failed is not tried again at a later occurrence.
       if (t >= j) return false;
       pos = static_cast<size_t>(record_view_offset(recs[++t]));
@@ -272,6 +280,7 @@ class Scanner {
 
   const Plan& plan_;
   const bool shared_;
+  int64_t span_lines_ = kFirstRunLines;  // the most lines the next span gathers
   bool holding_ = false;
   int64_t held_lo_ = -1, held_hi_ = -1;  // the span bytes read and not yet given back
   std::string copy_;  // the searched copy of a marked line
@@ -619,6 +628,7 @@ std::optional<size_t> find_block(std::string_view text, std::string_view block) 
 }
 
 void search_reset() {
+  search_candidate_hook = nullptr;
   search_state = SearchState{};
   scan_passed_reset();
   plan_cache = PlanCache{};

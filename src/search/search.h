@@ -77,3 +77,6 @@ void search_reset();
 // Span bytes scanned on the calling thread before the rest of a search is shared out among
 // threads (tests make it 0).
 extern int64_t search_alone_bytes;
+// Tests: called just before a line found through the file's bytes is judged, with its number
+// (they cut the file there, as another program may at any moment); null otherwise.
+extern void (*search_candidate_hook)(int64_t line);

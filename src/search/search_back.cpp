@@ -92,10 +92,12 @@ class BackwardScan {
       j = run_entry_holding(offset_, k, at, j);
       // The leftmost occurrence from the line's first byte; one that runs over the line's end
       // means every later one in the line does too.
-      if (at + static_cast<int64_t>(m) <= end_[j] &&
-          match_item(pattern_, list_item_at(doc.lines, first_number + j), first + j,
-                     static_cast<size_t>(at - offset_[j]), buf_, copy_, result_))
-        found = true;
+      if (at + static_cast<int64_t>(m) <= end_[j]) {
+        if (search_candidate_hook) search_candidate_hook(first_number + j);
+        if (match_item(pattern_, list_item_at(doc.lines, first_number + j), first + j,
+                       static_cast<size_t>(at - offset_[j]), buf_, copy_, result_))
+          found = true;
+      }
       if (j + 1 >= k) break;
       pos = static_cast<size_t>(offset_[j + 1]);
     }

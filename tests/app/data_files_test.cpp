@@ -67,3 +67,27 @@ TEST(SampleText, ShowsWhatTheBrowserDoes) {
   EXPECT_EQ(text.find('\r'), std::string::npos);
   EXPECT_NE(text.find("R\xC3\xA9my"), std::string::npos);  // UTF-8 text
 }
+
+// The manual page is troff source: a font change is written "\fB", never a form feed that
+// an editor or a script made of it (man drops the control byte and prints "SpaceR, BfR").
+TEST(ManualPage, HoldsNoControlBytes) {
+  std::string text = slurp(data_file("qs.1"));
+  if (text.empty()) GTEST_SKIP() << "no source tree";
+  int line = 1;
+  for (unsigned char c : text) {
+    if (c == '\n') ++line;
+    else EXPECT_FALSE(c < 0x20 || c == 0x7F) << "qs.1 line " << line << ": byte " << int(c);
+  }
+  EXPECT_NE(text.find(".B Space\\fR, \\fBf"), std::string::npos);
+}
+
+// The synopsis names every option letter the usage text lists.
+TEST(ManualPage, SynopsisNamesEveryOption) {
+  std::string text = slurp(data_file("qs.1"));
+  if (text.empty()) GTEST_SKIP() << "no source tree";
+  const size_t at = text.find(".RB [ \\-q");
+  ASSERT_NE(at, std::string::npos);
+  const std::string synopsis = text.substr(at, text.find('\n', at) - at);
+  for (char letter : std::string("qestwifauzko"))
+    EXPECT_NE(synopsis.find(letter), std::string::npos) << letter << " in " << synopsis;
+}

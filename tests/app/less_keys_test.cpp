@@ -8,6 +8,7 @@
 #include "browser/fixture.h"
 #include "containers/list.h"
 #include "document/document.h"
+#include "screen/layout.h"
 
 namespace {
 
@@ -172,5 +173,83 @@ TEST(LessKeys, SlashSearchesAndUpRecallsThePatternsTyped) {
   }
   EXPECT_EQ(shown(24), "Pattern not found");
   EXPECT_EQ(bells(), 1);
+}
+}  // namespace
+
+namespace {
+// A new pattern whose hit is on the page already (or that finds nothing) repaints the page:
+// the old pattern's matches no longer show, only the new one's.
+TEST(LessKeys, ANewPatternClearsTheOldOnesMatches) {
+  const std::vector<std::string> lines = {"alpha beta\n", "gamma beta\n", "delta\n", "omega\n"};
+  const struct {
+    const char* script;
+    int beta_attr_is_highlight;  // the b of row 1's beta
+    int gamma_attr_is_highlight;  // the g of row 2's gamma
+  } cases[] = {
+      {"/beta<Enter>", 1, 0},
+      {"/beta<Enter>/gamma<Enter>", 0, 1},
+      {"/beta<Enter>/zzqq<Enter>", 0, 0},
+      {"/beta<Enter>/x*<Enter>", 0, 0},
+      {"/beta<Enter>n", 1, 0},
+  };
+  for (const auto& c : cases) {
+    browse_lines(lines);
+    settings.less_keys = 1;
+    browse_keys(c.script);
+    EXPECT_EQ(attr_at(1, 6) == highlight_attr, c.beta_attr_is_highlight == 1) << c.script;
+    EXPECT_EQ(attr_at(2, 0) == highlight_attr, c.gamma_attr_is_highlight == 1) << c.script;
+  }
+}
+}  // namespace
+
+namespace {
+// A pattern that runs away stops the search with its message, which stays until the next key.
+TEST(LessKeys, ARunawayPatternLeavesItsMessage) {
+  browse_lines({"first\n", std::string(40, 'a') + "!\n", "third\n"});
+  settings.less_keys = 1;
+  browse_keys("/(a+)+$<Enter>");
+  EXPECT_EQ(shown(24), "The pattern takes too long to match: search stopped");
+  EXPECT_EQ(bells(), 1);
+}
+}  // namespace
+
+namespace {
+// A match far into a long file line is shown: when the display line that holds it is off the
+// page, that display line goes on the top row; when it is within a page of the line's start,
+// the line's start does.
+TEST(LessKeys, AMatchBeyondThePageIsBroughtOnIt) {
+  // Display lines as the loader makes them: a long file line cut every 79 columns.
+  std::vector<std::string> lines = {"head\n"};
+  std::vector<int64_t> continued;
+  const auto add_cut = [&](const std::string& text) {
+    for (size_t at = 0; at < text.size(); at += 79) {
+      if (at > 0) continued.push_back(static_cast<int64_t>(lines.size()) + 1);
+      lines.push_back(text.substr(at, 79) + "\n");
+    }
+  };
+  add_cut(std::string(4000, 'a') + "NEEDLE" + std::string(3000, 'b'));  // items 2-90
+  for (int k = 0; k < 30; ++k)
+    lines.push_back("filler\n");
+  add_cut(std::string(100, 'c') + "PIN");  // items 121-122
+  for (int k = 0; k < 30; ++k)
+    lines.push_back("filler\n");
+  const struct {
+    const char* script;
+    int64_t top;
+  } cases[] = {
+      {"/NEEDLE<Enter>", 2 + 4000 / 79},  // the display line NEEDLE starts on
+      {"/PIN<Enter>", 121},               // near its line's start: the start on the top row
+      {"G?NEEDLE<Enter>", 2 + 4000 / 79},
+      {"/NEEDLE<Enter>gn", 2 + 4000 / 79},  // the line's start on the page, its match not
+  };
+  for (const auto& c : cases) {
+    browse_lines(lines);
+    for (int64_t n : continued)
+      item_set_continues(list_item_at(doc.lines, n), true);
+    settings.less_keys = 1;
+    browse_keys(c.script);
+    EXPECT_EQ(browse.top_line, c.top) << c.script;
+    EXPECT_EQ(bells(), 0) << c.script;
+  }
 }
 }  // namespace

@@ -95,6 +95,62 @@ TEST(List, ViewsReadTheSourceAndOwnTextsReplaceThem) {
   list_free(list);
 }
 
+// A line made from a view (a marked line) keeps the view's place in the source through every
+// change of its text, short or long, in place or moved, and gives the text back without it.
+TEST(List, TextsMadeFromViewsKeepTheirPlaceInTheSource) {
+  std::string source;
+  for (int i = 0; i < 5000; ++i)
+    source += "line " + std::to_string(i) + "\n";
+  List* list = list_new();
+  list_set_source(list, source.data());
+  std::vector<int64_t> offset;
+  for (size_t at = 0, i = 0; i < 5000; ++i) {
+    const size_t end = source.find('\n', at) + 1;
+    offset.push_back(static_cast<int64_t>(at));
+    list_append_view(list, static_cast<int64_t>(at), static_cast<int>(end - at), false, 0);
+    at = end;
+  }
+  list_append(arg_new_str("owned\n"), 0, list);
+  const std::string changes[] = {"_\bline\n", std::string(300, 'u') + "\n", "x\n",
+                                 std::string(240, 'v') + "\n", std::string(500, 'w') + "\n"};
+  int n = 0;
+  for (ListItem it = list_head(list); n < 5000; it = item_next(it), ++n) {
+    for (size_t k = 0; k <= static_cast<size_t>(n % 5); ++k) {
+      item_set_text(it, changes[k]);
+      ASSERT_EQ(text_of(it), changes[k]) << "line " << n;
+    }
+    int64_t at = -1;
+    int length = 0;
+    ASSERT_TRUE(item_source_range(it, at, length)) << "line " << n;
+    EXPECT_EQ(at, offset[static_cast<size_t>(n)]);
+    EXPECT_EQ(length, static_cast<int>(("line " + std::to_string(n) + "\n").size()));
+  }
+  int64_t at = 0;
+  int length = 0;
+  EXPECT_FALSE(item_source_range(list_tail(list), at, length)) << "a text of its own has none";
+  Argument* a = list_remove_head(list);
+  EXPECT_EQ(a->text, changes[0]);
+  arg_free(a);
+  list_free(list);
+}
+
+// A kept copy of a view is the text as it is, or an empty line once its bytes are lost.
+TEST(List, CopiedViewTextIsWholeOrEmpty) {
+  char source[] = "abc\ndef\n";
+  List* list = list_new();
+  list_set_source(list, source);
+  list_append_view(list, 0, 4, false, 0);
+  list_append_view(list, 4, 3, true, 0);
+  LineBuffer buf;
+  EXPECT_EQ(item_text_copy(list_head(list), buf), "abc\n");
+  EXPECT_EQ(item_text_copy(list_tail(list), buf), "def\n");
+  source[5] = '\0';  // cut inside the line: zeros from there on
+  source[6] = '\0';
+  EXPECT_EQ(item_text_copy(list_tail(list), buf), "\n");
+  EXPECT_EQ(item_text_copy(list_head(list), buf), "abc\n");
+  list_free(list);
+}
+
 // Owned texts of every length, many enough to fill several blocks of the list's storage, each
 // replaced by a shorter, an equal and a longer text: every other text stays as it was.
 TEST(List, OwnedTextsKeepTheirBytesWhateverTheirLengthAndChanges) {

@@ -268,6 +268,7 @@ TEST_F(EditorTest, RestartOptions) {
     int utf8 = 0;        // -u
     int eight_bit = 0;   // found at start-up: decided again when the browser comes back
     int packed_bytes = 0;  // -z
+    int less = 0;          // -k: the keys of less stay after the editor
   };
   const Case table[] = {
       {1, 1, 0, 0, 3000, "-cqse", "5"},
@@ -284,6 +285,8 @@ TEST_F(EditorTest, RestartOptions) {
       {1, 1, 0, 0, 3000, "-cqufse", "5", 0, 1, 1},
       {1, 1, 0, 0, 3000, "-cqse", "5", 0, 0, 0, 1},
       {1, 1, 0, 0, 3000, "-cqzse", "5", 0, 0, 0, 0, 1},
+      {1, 1, 0, 0, 3000, "-cqkse", "5", 0, 0, 0, 0, 0, 1},
+      {0, 0, 0, 1, 3000, "-mqtfkise", "5", 0, 1, 0, 0, 0, 1},
   };
   for (const Case& c : table) {
     settings.colour_mode = c.colour;
@@ -295,6 +298,7 @@ TEST_F(EditorTest, RestartOptions) {
     settings.force_utf8 = c.utf8;
     settings.eight_bit_text = c.eight_bit;
     settings.decompress_off = c.packed_bytes;
+    settings.less_keys = c.less;
     settings.scroll_delay = c.delay;
     write_edit_batch();
     temp_remove_all();

@@ -127,6 +127,36 @@ TEST(MatchLine, BlocksInPatternOrder) {
   }
 }
 
+// A place the scan found earlier is checked against the line as it is now: a line cut away
+// since (an empty line) or changed is searched afresh, never read past its end.
+TEST(MatchLine, AStalePlaceOfTheFirstBlockIsNotTrusted) {
+  struct Case {
+    std::string line;
+    size_t first_at;
+    bool matched;
+    int64_t start;
+  };
+  const Case kCases[] = {
+      {"a foo and bar\n", 2, true, 2},     // still there
+      {"\n", 2, false, 0},                 // the line was lost: an empty line
+      {"", 40, false, 0},                  // far past the end
+      {"fo", 0, false, 0},                 // shorter than the block
+      {"xx foo bar\n", 2, true, 3},        // moved: found where it is now
+      {"a foo and bar\n", 11, true, 2},    // a wrong place inside the line
+      {"a foo and bar\n", SIZE_MAX - 1, true, 2},
+  };
+  PreparedPattern p;
+  pattern_prepare(p, BlockList{{"foo", "*", "bar"}});
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line + " at " + std::to_string(c.first_at));
+    LineMatch r = match_line(p, c.line, c.first_at);
+    EXPECT_EQ(r.matched, c.matched);
+    if (c.matched) {
+      EXPECT_EQ(r.start, c.start);
+    }
+  }
+}
+
 TEST(CopyWithoutUnderlining, DropsEveryUnderscoreAndBackspace) {
   std::string copy;
   copy_without_underlining("_\bf_\bo_\bo x_y\b\n", copy);

@@ -24,6 +24,7 @@
 #include "platform/keyboard.h"
 #include "platform/video.h"
 #include "screen/console.h"
+#include "screen/follow.h"
 #include "screen/layout.h"
 #include "search/pager_search.h"
 #include "search/pattern.h"
@@ -33,6 +34,7 @@
 void program_reset(int colour_mode) {
   headless_reset();
   console_reset();
+  screen_follow_reset();
   fatal_set_screen_restore(clear_for_exit);
   settings_reset();
   filter_reset();

@@ -74,19 +74,19 @@ int main(int argc, char** argv) {
   }
   if (mode == "--goto") {
     settings.less_keys = 1;
-    const Command* g = find_command('g', kLessKeys);
+    const CommandRun g = find_command('g', KeySet::kLessKeys);
     // The last file line's number, found without building the table first.
     int64_t last = 0;
     for (ListItem it = list_head(doc.lines); it; it = item_next(it))
       last += item_continues(it) ? 0 : 1;
     doc.lines->file_lines.reset();
     auto t0 = std::chrono::steady_clock::now();
-    CommandResult r = g->run(CommandInput{'g', last});
+    CommandResult r = g(CommandInput{'g', last});
     window_clear(text_window);
     draw_page(r.after.top_line.value_or(browse.top_line));
     const double cold = since(t0);
     t0 = std::chrono::steady_clock::now();
-    r = g->run(CommandInput{'g', last});
+    r = g(CommandInput{'g', last});
     window_clear(text_window);
     draw_page(r.after.top_line.value_or(browse.top_line));
     const double warm = since(t0);
