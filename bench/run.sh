@@ -171,6 +171,30 @@ cat_wc=$(timed sh -c "cat '$LF1G' | wc -l")
 ours=$(timed sh -c "cat '$LF1G' | '$BUILD/load_file_tool' -")
 row "load 1 GiB LF from a pipe: cat into qs (s)" "$ours" "cat into wc -l $cat_wc" "$(ratio "$ours" "$cat_wc")"
 
+# Coloured text through a pipe: git log -p as git colours it against the same lines without
+# their colours, loaded the same way (the colour sequences are kept and drawn).
+need gen_gitlog
+GITC=$DATA/1g-git-colour.log
+GITP=$DATA/1g-git-plain.log
+[ -f "$GITC" ] || { echo "bench: generating $GITC" >&2; "$BUILD/gen_gitlog" 1G "$GITC.tmp" && mv "$GITC.tmp" "$GITC"; }
+[ -f "$GITP" ] || { echo "bench: generating $GITP" >&2; "$BUILD/gen_gitlog" 1G "$GITP.tmp" --plain && mv "$GITP.tmp" "$GITP"; }
+: >"$DATA/.gc"; : >"$DATA/.gp"
+i=0; while [ $i -lt "$RUNS" ]; do  # alternated, so both medians come from the same minutes
+  secs sh -c "cat '$GITC' | '$BUILD/load_file_tool' -" >>"$DATA/.gc"; echo >>"$DATA/.gc"
+  secs sh -c "cat '$GITP' | '$BUILD/load_file_tool' -" >>"$DATA/.gp"; echo >>"$DATA/.gp"
+  i=$((i + 1))
+done
+gc=$(median <"$DATA/.gc"); gp=$(median <"$DATA/.gp")
+row "load 1 GiB coloured git log -p from a pipe (s)" "$gc" "colours removed $gp" "$(ratio "$gc" "$gp")"
+rc=$(cat "$GITC" | peak_mib "$BUILD/load_file_tool" -); rp=$(cat "$GITP" | peak_mib "$BUILD/load_file_tool" -)
+row "  the same, peak RSS (MiB)" "$rc" "colours removed $rp" "$(ratio "$rc" "$rp")"
+if [ -x "$BUILD/qs" ] && command -v less >/dev/null 2>&1; then
+  head -c 4000000 "$GITC" >"$DATA/.git4m"
+  q=$(python3 "$(dirname "$0")/tools/pgdn_bytes.py" "$DATA/.git4m" 40 "$BUILD/qs" -q | awk '{ print $2 }')
+  l=$(python3 "$(dirname "$0")/tools/pgdn_bytes.py" "$DATA/.git4m" 40 less -R | awk '{ print $2 }')
+  row "PgDn through coloured git log -p, 22 lines (bytes to the terminal)" "$q" "less -R, 24 lines $l" "$(ratio "$q" "$l")"
+fi
+
 # Compressed files: the 1 GiB log packed by gzip and zstd (made once and kept), opened to the
 # full line count (the whole process) against the tool's own decompression into wc -l.
 packed() {  # packed EXT COMMAND...: the 1 GiB log packed by the command, made once
@@ -393,6 +417,22 @@ quit_in_pane() {
   pane_stop
   echo "$result"
 }
+# Idle in the real program: its wake-ups (voluntary context switches) a second over 10 s, left
+# alone on the 100 MiB file once its first page shows.
+idle_wakeups() {
+  tmux -L "$pane_sock" new-session -d -x 80 -y 25 "exec $BUILD/qs -q '$1'" 2>/dev/null || { echo "n/a"; return; }
+  result="n/a"
+  pid=$(tmux -L "$pane_sock" display -p '#{pane_pid}' 2>/dev/null)
+  if waited "Top Line = 1" && [ -r "/proc/$pid/status" ]; then
+    sleep 1
+    s0=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$pid/status"); t0=$(now)
+    sleep 10
+    s1=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$pid/status"); t1=$(now)
+    result=$(echo "$s0 $s1 $t0 $t1" | awk '{ printf "%.1f", ($2 - $1) / (($4 - $3) / 1e9) }')
+  fi
+  pane_stop
+  echo "$result"
+}
 if command -v tmux >/dev/null 2>&1 && [ -x "$BUILD/qs" ]; then
   EMPTY50M=$DATA/empty-5e7.txt
   [ "$(stat -c %s "$EMPTY50M" 2>/dev/null)" = 50000000 ] || head -c 50000000 /dev/zero | tr '\0' '\n' >"$EMPTY50M"
@@ -400,6 +440,8 @@ if command -v tmux >/dev/null 2>&1 && [ -x "$BUILD/qs" ]; then
   row "[tmux] qs -q, 50 M empty lines, Q: key to process end (s)" "$qt" "target 0.050" "$(ratio "$qt" 0.050)"
   sp=$(search_in_pane "$LF1G" "$ABSENT")
   row "[tmux] qs, 1 GiB LF, S absent word: Enter to Pattern not found (s)" "$sp" "grep -c -F $grep_absent" "$(ratio "$sp" "$grep_absent")"
+  iw=$(idle_wakeups "$LF100M")
+  row "[tmux] qs -q, 100 MiB LF, idle for 10 s: wake-ups per second" "$iw" "target 1" "$(ratio "$iw" 1)"
   fp=$(first_page "$LF1G")
   row "[tmux] qs -q, 1 GiB LF, start to first page (s)" "$fp" "wc -l $wc_lf" "$(ratio "$fp" "$wc_lf")"
 else
@@ -422,4 +464,4 @@ echo " one Down under 120 bytes, 2000 Downs no slower than less; peak RSS at mos
 echo " from a pipe: at most 2x cat | wc -l, peak RSS at most 1.3x the bytes read; search and mark on every"
 echo " line at most 10x grep -c -F and 1.5x the file resident; Q on 50 M lines within 0.050 s;"
 echo " RSS after each step of a session at most 0.3x the file; a 1 GiB gzip or zstd opened to its"
-echo " full count within 1.1x zcat | wc -l and zstd -dc | wc -l)"
+echo " full count within 1.1x zcat | wc -l and zstd -dc | wc -l; idle at most 1 wake-up a second)"

@@ -258,6 +258,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_same(fast_sse2, reference, "the fast loader's SSE2 classifier differs");
   if (block > 0) check_same(trickled, reference, "the fast loader over small blocks differs");
 
+  // Colour sequences kept, as for text from a pipe: the fast loader's coloured views against
+  // the line rules.
+  loader::Options kept = opt;
+  kept.colours = true;
+  Lines colour_reference, colour_fast;
+  expect_no_exit("the loaders keeping colours", [&] {
+    List* list = list_new();
+    loader::BlockFeed ref_feed(bytes, n);
+    colour_reference = lines_of(list, loader::load_reference(ref_feed, list, kept));
+    list_free(list);
+    list = list_new();
+    loader::BlockFeed feed(bytes, n);
+    colour_fast = lines_of(list, loader::load_feed(feed, list, kept));
+    list_free(list);
+  });
+  check_same(colour_fast, colour_reference,
+             "keeping colours, the fast loader differs from the byte-by-byte loader");
+
   Lines from_file = load_through_file(data + 1, n, seven_bit, expand_tabs, utf8);
   check_same(from_file, reference, "load_file differs from the byte-by-byte loader");
   if (reference.result == 1) check_display(reference);

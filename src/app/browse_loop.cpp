@@ -23,6 +23,7 @@
 #include "menus/main_menu.h"
 #include "output/print_file.h"
 #include "output/print_printer.h"
+#include "platform/keyboard.h"
 #include "platform/presenter.h"
 #include "platform/video.h"
 #include "quit/quit.h"
@@ -54,6 +55,7 @@ void browse_loop() {
   int64_t count = 0;          // the number typed before a command (the keys of less)
   constexpr int64_t kMaxCount = int64_t{1} << 50;
   constexpr int64_t kIdleItems = int64_t{1} << 20;  // file line table built per idle poll
+  bool table_built = false;  // nothing left for idle polls: the keyboard may wait untimed
   set_screen_base(redraw_browse_screen);  // what a mode on the screen is drawn over at a new height
   hide_cursor();
   set_line_painter(paint_matches);
@@ -72,11 +74,13 @@ void browse_loop() {
     if (tell_lost_lines()) notice_shown = true;
     if (tell_load_note()) notice_shown = true;
     // The key is looked at before it is taken, so Ctrl-Break is seen here before any
-    // command can read it. key_waiting itself rests a little on each idle poll.
+    // command can read it. key_waiting itself rests a little on each idle poll, or until there
+    // is news when nothing is pending.
+    keyboard_rest(table_built);
     KeyCode waiting = key_waiting();
     if (waiting == Key::Break) break_exit();
     if (waiting == Key::None) {
-      if (doc.lines) file_lines_build(doc.lines, kIdleItems);
+      table_built = !doc.lines || file_lines_build(doc.lines, kIdleItems);
       continue;
     }
     // Taken without echo; echo is on for the command the key runs (the count and speed prompts

@@ -18,6 +18,7 @@ struct CommandLineSettings {
   int chain_on_exit = 0;
   int quiet_start = 0;
   int fixed_height = 0;  // -f: the 80 x 25 screen on any terminal
+  int file_colours = 0;  // -r: a file's colour sequences are kept and drawn, as a pipe's are
   int less_keys = 0;     // -k: the browse keys of less
   int one_screen = 0;    // -o: a text that fits on one screen is written out as it is
   int decompress_off = 0;  // -z: a compressed file is read as the bytes it is

@@ -26,6 +26,7 @@ struct Document {
   int loaded = 0;         // the load is over and browsing has begun
   int short_file = 0;     // fewer lines than a page and one (set by the frame)
   int64_t line_count = 0;
+  int colours = 0;  // the lines keep their colour sequences (set by the loader)
   std::string status_line;
   std::vector<KeptBytes> kept;
   LostLinesTold lost;

@@ -42,6 +42,7 @@ std::string restart_options() {
   if (settings.byte_glyphs == 1) o += "a";
   if (settings.force_utf8 == 1) o += "u";
   if (settings.fixed_height == 1) o += "f";
+  if (settings.file_colours == 1) o += "r";
   if (settings.decompress_off == 1) o += "z";
   if (settings.less_keys == 1) o += "k";
   if (settings.chain_on_exit == 1) o += "i";

@@ -151,6 +151,8 @@ bool expand_piece(const unsigned char* s, int rest, NextSpecial next, unsigned c
     // A byte with bit 7 right after the cut may be a mark that stays with the line: the rules.
     if (!kGlyphs && run == kCutColumns - len && i + run < rest && s[i + run] >= kBit7) return false;
     if (run >= kCutColumns - len) {
+      // So may a colour sequence (when they are kept).
+      if (run == kCutColumns - len && i + run < rest && s[i + run] == text::kEscape) return false;
       std::memcpy(out + len, s + i, static_cast<size_t>(kCutColumns - len));
       i += kCutColumns - len;
       len = kCutColumns;
@@ -178,6 +180,7 @@ bool expand_piece(const unsigned char* s, int rest, NextSpecial next, unsigned c
       out[len++] = static_cast<unsigned char>(kBlank);
     if (len >= kCutColumns) {
       if (!kGlyphs && i < rest && s[i] >= kBit7) return false;
+      if (i < rest && s[i] == text::kEscape) return false;
       by_cut = true;
       break;
     }
@@ -194,6 +197,9 @@ struct Taker {
   int cut;
   int rebuilding;
   int in_line;
+  bool colours = false;  // colour sequences are kept
+  size_t avail = 0;      // the bytes there are from the input's start
+  size_t marked = 0;     // the special bytes before this are marked for the piece taken
   unsigned char expanded[kColumnBudget + 1];
   // View records not yet in the list (they go in batches; an owned line goes after them).
   static constexpr size_t kBatch = 512;
@@ -212,6 +218,79 @@ struct Taker {
   }
 };
 
+// Eight bytes at s are all printable ASCII (0x20-0x7E).
+inline bool printable8(const unsigned char* s) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  uint64_t w;
+  std::memcpy(&w, s, 8);
+  const uint64_t below = (w - 0x20 * kOnes) & ~w;        // a byte below 0x20 (or high)
+  const uint64_t del = ((w ^ (0x7F * kOnes)) - kOnes) & ~(w ^ (0x7F * kOnes));  // a 0x7F
+  return ((below | del | w) & kHigh) == 0;
+}
+
+// The longest line of plain bytes and colour sequences taken as a view (a view holds at most
+// 255 bytes).
+constexpr size_t kMaxColouredView = 254;
+
+// Takes the piece at base + p, whose first special byte (at n) is an ESC, when it is a whole
+// line of plain bytes and colour sequences of fewer than 79 columns that does not end in a
+// blank: as a view, as the line rules would make it. Returns the position after it, or 0 when
+// the piece is for the line rules.
+// next(i) is the distance from s[i] to the next special byte, known for i before tk.marked.
+template <bool kExpand, bool kGlyphs, class NextSpecial>
+size_t take_coloured(Taker& tk, const unsigned char* base, size_t p, int n, NextSpecial next) {
+  const unsigned char* s = base + p;
+  const size_t rest = std::min(tk.avail - p, kMaxColouredView);
+  const size_t marked = tk.marked > p ? std::min(tk.marked - p, rest) : 0;
+  int cols = n;
+  unsigned last = n > 0 ? s[n - 1] : kBlank;  // the last character before the line feed
+  size_t i = static_cast<size_t>(n);
+  for (;;) {
+    if (i < marked) {
+      // The plain run up to the next special byte, as far as the marks go.
+      const size_t d = std::min(static_cast<size_t>(next(static_cast<int>(i))), marked - i);
+      if (d > 0) {
+        cols += static_cast<int>(d);
+        i += d;
+        last = s[i - 1];
+        if (cols >= kCutColumns) return 0;
+        if (i >= marked) continue;
+      }
+    } else if (i + 8 <= rest && cols + 8 < kCutColumns && printable8(s + i)) {
+      i += 8;
+      cols += 8;
+      while (i + 8 <= rest && cols + 8 < kCutColumns && printable8(s + i)) {
+        i += 8;
+        cols += 8;
+      }
+      last = s[i - 1];
+    }
+    if (i >= rest) return 0;
+    const unsigned c = s[i];
+    if (c == text::kEscape) {
+      // A colour sequence: ESC "[" digits and ";" ... "m" (anything else is for the rules).
+      const size_t end = std::min(rest, i + static_cast<size_t>(text::kMaxSgrBytes));
+      size_t k = i + 2;
+      if (k > end || s[i + 1] != '[') return 0;
+      while (k < end && ((s[k] >= '0' && s[k] <= '9') || s[k] == ';'))
+        ++k;
+      if (k >= end || s[k] != 'm') return 0;
+      i = k + 1;
+      continue;
+    }
+    if (c == kLineFeed) {
+      if (cols == 0 || last == kBlank || (!kExpand && last == kTab)) return 0;
+      tk.view(p, static_cast<int>(i) + 1, false, false);
+      tk.cut = 0;
+      tk.rebuilding = 0;
+      return p + i + 1;
+    }
+    if (is_special<kExpand, kGlyphs>(c) || ++cols >= kCutColumns) return 0;
+    last = c;
+    ++i;
+  }
+}
+
 // Takes the piece at base + p whose first special byte is at n (kWindow or more: none within
 // the piece), with rest bytes there to look at. Returns the position after it, or 0 when the
 // piece is for the line rules. The rules are those of read_line, for pieces of plain bytes (and
@@ -224,6 +303,8 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
   if (n >= kCutColumns) {
     // A byte with bit 7 right after the cut may be a mark that stays with the line: the rules.
     if (!kGlyphs && n == kCutColumns && n < rest && s[n] >= kBit7) return 0;
+    // So may a colour sequence (when they are kept).
+    if (n == kCutColumns && n < rest && s[n] == text::kEscape) return 0;
     const int m = strip<kExpand>(s, kCutColumns);
     if (m == 0 && was_cut) {  // a blank remainder of a cut line is dropped
       tk.cut = 0;
@@ -258,6 +339,8 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
     }
     return next;
   }
+  if (t == text::kEscape && tk.colours)
+    return take_coloured<kExpand, kGlyphs>(tk, base, p, n, next_of);
   if (kExpand && t == kTab) {
     int len, used;
     bool by_cut;
@@ -342,10 +425,12 @@ inline size_t take_short_lines(Taker& tk, const unsigned char* base, size_t p, s
 // where more bytes are needed.
 template <bool kExpand, bool kGlyphs>
 size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avail, bool complete,
-                  State& st, List* list, bool& blocked) {
+                  State& st, List* list, bool colours, bool& blocked) {
   constexpr size_t kBlock = size_t{32} << 10;  // piece starts marked at a time
   uint64_t bits[(kBlock + kWindow) / 64 + 4];
   Taker tk(list, st);
+  tk.colours = colours;
+  tk.avail = avail;
   blocked = false;
   // Marked in growing blocks: where a piece soon stops the run (high bytes with bit 7 read as
   // characters), little is marked for nothing.
@@ -357,6 +442,7 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
       block = std::min(block * 2, kBlock);
       const size_t from = p;
       mark_specials<kExpand, kGlyphs>(base + from, starts_end - 1 + kWindow - from, bits);
+      tk.marked = starts_end - 1 + kWindow;
       while (p < starts_end) {
         p = take_short_lines<kExpand>(tk, base, p, from, starts_end, bits);
         if (p >= starts_end) break;
@@ -374,6 +460,7 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
       // The last bytes of the input, fewer than a window.
       if (!complete || p >= avail) break;
       const int rest = static_cast<int>(avail - p);
+      tk.marked = avail;
       int n = 0;
       while (n < rest && !is_special<kExpand, kGlyphs>(base[p + n]))
         ++n;
@@ -400,7 +487,7 @@ size_t take_plain(const unsigned char* base, size_t p, size_t limit, size_t avai
 }
 
 using TakePlain = size_t (*)(const unsigned char*, size_t, size_t, size_t, bool, State&, List*,
-                             bool&);
+                             bool, bool&);
 
 // Bytes with bit 7 set leave the plain run for the line rules when bit 7 is cleared or UTF-8
 // is read; else each is a glyph the plain run takes.
@@ -444,7 +531,9 @@ RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, c
       if (!feed.fill()) break;
     // Pieces of UTF-8 text are taken by characters; a piece with a byte of bit 7 in it that
     // is not plain goes to the line rules (the plain run would stop at once).
-    if (opt.utf8 && p + kWindow < kMaxViewOffset && high_byte_ahead(feed, p)) {
+    // A piece after a cut in colour is built by the line rules, which begin it with them.
+    const bool in_colour = !st.colour.is_default();
+    if (!in_colour && opt.utf8 && p + kWindow < kMaxViewOffset && high_byte_ahead(feed, p)) {
       p = take_utf8_blocks(feed, p, std::min({to, next_report, kMaxViewOffset - kWindow}), st, list,
                            opt.expand_tabs);
       if (p >= to) continue;
@@ -453,11 +542,11 @@ RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, c
         continue;
       }
     }
-    if (!st.underline_mode && p + kWindow < kMaxViewOffset &&
+    if (!st.underline_mode && !in_colour && p + kWindow < kMaxViewOffset &&
         !(opt.utf8 && high_byte_ahead(feed, p))) {
       bool blocked = false;
       p = take(feed.base, p, std::min(next_report, to), feed.avail, feed.complete, st, list,
-               blocked);
+               opt.colours, blocked);
       if (!blocked) {
         if (p >= next_report) {
           report(hooks, p, next_report);

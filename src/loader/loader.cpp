@@ -122,7 +122,8 @@ int load_mapped(int fd, size_t size, const loader::Options& opt, Progress& pr, b
   pr.map = reinterpret_cast<const unsigned char*>(map);
   pr.page = page_bytes();
   int ok;
-  if (int parts = parts_for(size); parts > 1) {
+  // Colours carried across a cut would make most stretches load again: one thread.
+  if (int parts = opt.colours ? 1 : parts_for(size); parts > 1) {
     loader::ParallelHooks hooks;
     hooks.release = [](void* ctx, size_t from, size_t to) {
       const Progress& p = *static_cast<const Progress*>(ctx);
@@ -227,6 +228,9 @@ int load_file(LoadProgress progress) {
   opt.seven_bit = settings.seven_bit_mode != 0;
   opt.expand_tabs = settings.expand_tabs != 0;
   opt.utf8 = utf8_text();
+  // Text from a pipe keeps its colours; a file only when asked.
+  opt.colours = fifo || settings.file_colours != 0;
+  doc.colours = opt.colours ? 1 : 0;
   Progress pr;
   pr.show = progress;
   pr.start = loader::progress_clock();
@@ -248,7 +252,7 @@ int load_file(LoadProgress progress) {
     if (regular && info.size > 0 && from_start) ok = load_mapped(fd, pr.total, opt, pr, mapped);
     if (!mapped) {
       pr.map = nullptr;
-      ok = load_read(fd, fifo, opt, pr);
+      ok = load_read(fd, false, opt, pr);
     }
   }
   file.close();

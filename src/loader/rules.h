@@ -2,8 +2,13 @@
 // columns. Written once, over any byte reader, for the byte-by-byte loader and for the lines the
 // fast loader hands back to it.
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
 
+#include "text/sgr.h"
 #include "text/utf8.h"
 
 namespace loader {
@@ -12,6 +17,13 @@ constexpr int kColumnBudget = 80;  // a piece holds at most 79 columns
 constexpr int kMaxText = 240;      // bytes of a line text with its line feed (241 with the NUL)
 // The same when UTF-8 is read: 79 columns of underlined four-byte characters, and marks.
 constexpr int kMaxTextUtf8 = 600;
+// The same when colour sequences are kept: room for a colour change at every character. A
+// piece that reaches it is cut there, short of 79 columns.
+constexpr int kMaxTextColour = 4000;
+// Bytes a piece may add in one step of the rules: a colour sequence, or a character made bold
+// between two of them, with the line feed.
+constexpr int kColourStep = text::kMaxSgrBytes + 16;
+constexpr int kPieceRoom = kMaxTextColour + 2 * kColourStep;
 constexpr unsigned kLineFeed = '\n', kReturn = '\r', kTab = '\t', kBackspace = '\b';
 constexpr unsigned kBlank = ' ', kUnderscore = '_';
 constexpr unsigned kCtrlB = 0x02, kCtrlS = 0x13, kCtrlZ = 0x1A, kNul = 0x00, kDel = 0x7F;
@@ -28,6 +40,8 @@ struct Options {
   bool expand_tabs = true;  // tabs become blanks up to the next multiple of 8
   bool utf8 = false;        // a valid multi-byte UTF-8 sequence is one character (never with
                             // seven_bit); its columns are its width
+  bool colours = false;     // colour sequences are kept in the text (no columns); an erase in
+                            // line is dropped; a character overstruck by itself is made bold
 };
 
 // Carried from piece to piece for the whole load.
@@ -36,6 +50,8 @@ struct State {
   int underline_mode = 0;  // toggled by ^B and ^S; printable characters are underlined
   int rebuilding = 0;      // an empty remainder of a cut line was just dropped; the next piece
                            // is built in its place (it keeps the dropped piece's was_cut)
+  text::Sgr colour;        // the colours in force in the line being read (default at a line
+                           // end); a piece after a cut begins with a sequence that sets them
   int in_line = 0;         // the next piece stored goes on with the file line of the last one
                            // stored (no line end came since, and that line's start is stored)
 };
@@ -69,18 +85,44 @@ inline Parse parse_step(Parse s, unsigned b) {
 
 // The piece being built, with the display's reading before each of its bytes.
 struct Piece {
-  unsigned char bytes[kMaxTextUtf8 + 16];
-  Parse before[kMaxTextUtf8 + 16];
+  unsigned char bytes[kPieceRoom];
+  Parse before[kPieceRoom];
+  uint8_t sgr_end[kPieceRoom];  // at the last byte of a colour sequence, its length; else 0
   int len = 0;
   int flag = 0;            // the text holds an underline sequence
   bool continues = false;  // the piece goes on with the file line of the one before it
   bool cut = false;        // it ended before a line end (the column limit, a stop byte, the end)
+  int sgr_bytes = 0;       // of its bytes, those of colour sequences
 
   Parse parse() const { return len == 0 ? kAtUnit : parse_step(before[len - 1], bytes[len - 1]); }
   void push(unsigned c) {
     before[len] = parse();
+    sgr_end[len] = 0;
     bytes[len++] = static_cast<unsigned char>(c);
   }
+  // A colour sequence (its bytes are no characters of the line display's reading).
+  void push_sgr(const unsigned char* seq, int n) {
+    const Parse p = parse();
+    for (int k = 0; k < n; ++k) {
+      before[len] = p;
+      sgr_end[len] = 0;
+      bytes[len++] = seq[k];
+    }
+    sgr_end[len - 1] = static_cast<uint8_t>(n);
+    sgr_bytes += n;
+  }
+  // The count bytes from `at` on (no part of a colour sequence) go; those after them move up.
+  void erase(int at, int count) {
+    const size_t n = static_cast<size_t>(len - at - count);
+    const Parse there = before[at];  // the reading where the bytes went is the same
+    std::memmove(bytes + at, bytes + at + count, n);
+    std::memmove(before + at, before + at + count, n * sizeof before[0]);
+    std::memmove(sgr_end + at, sgr_end + at + count, n);
+    len -= count;
+    before[at] = there;
+  }
+  // The piece ends in a colour sequence: its length, else 0.
+  int trailing_sgr(int end) const { return end > 0 ? sgr_end[end - 1] : 0; }
   void pop() { --len; }
   unsigned last() const { return bytes[len - 1]; }
   void set_last(unsigned c) { bytes[len - 1] = static_cast<unsigned char>(c); }
@@ -154,25 +196,139 @@ int replacement_byte(Reader& in, bool& not_legal) {
   return d;
 }
 
+// Takes the colour sequence the reader is at into the piece (an open underline prefix stays
+// right before its character) and into the state, or drops the erase in line it is at. False
+// when it is at neither.
+template <class Reader>
+bool take_escape(Reader& in, State& st, Piece& pc) {
+  if (in.peek() != static_cast<int>(text::kEscape)) return false;
+  const int n = text::escape_length([&](int k) { return in.peek_at(static_cast<size_t>(k)); });
+  if (n == 0) return false;
+  if (n < 0) {
+    for (int k = 0; k < -n; ++k)
+      in.get();
+    return true;
+  }
+  unsigned char seq[text::kMaxSgrBytes];
+  for (int k = 0; k < n; ++k)
+    seq[k] = static_cast<unsigned char>(in.get());
+  const bool prefix = pc.parse() == kAfterPrefix;
+  if (prefix) pc.len -= 2;
+  pc.push_sgr(seq, n);
+  if (prefix) {
+    pc.push(kUnderscore);
+    pc.push(kBackspace);
+  }
+  text::sgr_apply(st.colour, std::string_view(reinterpret_cast<const char*>(seq),
+                                              static_cast<size_t>(n)));
+  return true;
+}
+
+// Colour sequences right after a backspace go before the character at pc.bytes[start, len)
+// that the backspace steps back over, so that the next character meets it: where it now starts.
+template <class Reader>
+int take_escapes_before(Reader& in, State& st, Piece& pc, int start) {
+  if (in.peek() != static_cast<int>(text::kEscape)) return start;
+  unsigned char ch[4];
+  const int n = pc.len - start;
+  std::copy(pc.bytes + start, pc.bytes + pc.len, ch);
+  pc.len = start;
+  while (take_escape(in, st, pc)) {
+  }
+  for (int k = 0; k < n; ++k)
+    pc.push(ch[k]);
+  return pc.len - n;
+}
+
+// True when the reader is at the same bytes as the piece holds from start on (a character
+// overstruck by itself).
+template <class Reader>
+bool same_char_next(Reader& in, const Piece& pc, int start, int end = -1) {
+  if (end < 0) end = pc.len;
+  for (int k = 0; start + k < end; ++k)
+    if (in.peek_at(static_cast<size_t>(k)) != static_cast<int>(pc.bytes[start + k])) return false;
+  return true;
+}
+
+// The piece ends in a character made bold and a backspace, and the reader is at that character
+// again (a character struck three times); its bytes are then taken.
+template <class Reader>
+bool struck_again(Reader& in, const Piece& pc) {
+  constexpr int kOffLen = 5;
+  const int end = pc.len - 1;  // the backspace
+  if (end < kOffLen + 1 || pc.trailing_sgr(end) != kOffLen || pc.bytes[end - 2] != '2')
+    return false;
+  const int last = end - kOffLen;  // the bold character ends here
+  int start = last - 1;
+  while (start > 0 && last - start < 4 && (pc.bytes[start] & 0xC0) == 0x80)
+    --start;
+  if (start < 0 || pc.trailing_sgr(start + 1) > 0) return false;
+  if (!same_char_next(in, pc, start, last)) return false;
+  for (int k = start; k < last; ++k)
+    in.get();
+  return true;
+}
+
+// The character at pc.bytes[start, len), overstruck by the same one the reader is at, becomes
+// bold: it is put between a sequence that turns bold on and one that turns it off, which a
+// bold character before it shares.
+template <class Reader>
+void embolden(Reader& in, State& st, Piece& pc, int start) {
+  static constexpr unsigned char kOn[] = {text::kEscape, '[', '1', 'm'};
+  static constexpr unsigned char kOff[] = {text::kEscape, '[', '2', '2', 'm'};
+  constexpr int kOnLen = sizeof kOn, kOffLen = sizeof kOff;
+  unsigned char ch[4];
+  const int n = pc.len - start;
+  for (int k = 0; k < n; ++k) {
+    ch[k] = pc.bytes[start + k];
+    in.get();
+  }
+  pc.len = start;
+  if (pc.trailing_sgr(pc.len) == kOffLen &&
+      std::equal(kOff, kOff + kOffLen, pc.bytes + pc.len - kOffLen)) {
+    pc.len -= kOffLen;
+    pc.sgr_bytes -= kOffLen;
+  } else {
+    pc.push_sgr(kOn, kOnLen);
+  }
+  for (int k = 0; k < n; ++k)
+    pc.push(ch[k]);
+  pc.push_sgr(kOff, kOffLen);
+  st.colour.bold = false;
+}
+
 // Builds one piece: at most 79 columns, ended by a line end, the column limit, a stop byte
 // (0x1A, 0x00, 0x7F), or the end of the file. Leaves the raw piece, its line feed added and
 // its trailing white space (and any underline prefix left dangling) removed.
 template <class Reader>
 LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
   pc.len = 0;
+  pc.sgr_bytes = 0;
   pc.cut = false;
   int budget = kColumnBudget;
   bool at_end = false, stopped = false, not_legal = false;
   const int max_text = opt.utf8 ? kMaxTextUtf8 : kMaxText;
   for (;;) {
-    if (pc.len > max_text - 4 - (opt.utf8 ? 4 : 0)) break;  // room for a sequence and the line feed
+    // Room for a sequence and the line feed (colour sequences count apart).
+    if (pc.len - pc.sgr_bytes > max_text - 4 - (opt.utf8 ? 4 : 0)) break;
+    if (pc.len > kMaxTextColour - 4) break;
     if (--budget <= 0) {
+      // Colour sequences after the last column belong to this piece, so that a line of exactly
+      // 79 columns with a sequence at its end still ends here.
+      if (opt.colours && take_escape(in, st, pc)) {
+        budget = 1;
+        continue;
+      }
       // A character of no width stays with the one before it.
       if (!opt.utf8) break;
       const NextChar n = next_char(in);
       if (n.len == 0 || n.width != 0) break;
       take_char(in, st, pc, n.len);
       budget = 1;
+      continue;
+    }
+    if (opt.colours && take_escape(in, st, pc)) {
+      ++budget;  // no columns
       continue;
     }
     if (opt.utf8 && in.peek() >= 0xC2) {
@@ -225,9 +381,13 @@ LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
           ++budget;
         } else if (x == kBackspace) {
           Parse before = pc.before[pc.len - 1];
-          if (pc.len == 1 || before == kAfterPrefix) {
-            // Nothing to step back over (the start of the piece), or a prefix already waits
-            // for its character: the backspace is dropped.
+          if (opt.colours && struck_again(in, pc)) {
+            // A bold character struck once more stays as it is.
+            pc.pop();
+            ++budget;
+          } else if (pc.len == 1 || before == kAfterPrefix || pc.trailing_sgr(pc.len - 1) > 0) {
+            // Nothing to step back over (the start of the piece, or a colour sequence), or a
+            // prefix already waits for its character: the backspace is dropped.
             pc.pop();
             ++budget;
           } else if (before == kAfterUnderscore) {
@@ -237,7 +397,12 @@ LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
             ++budget;
             // The character before the backspace (all of its bytes) gives way to the next one.
             int width;
-            const int start = last_char_start(pc, opt.utf8, width);
+            int start = last_char_start(pc, opt.utf8, width);
+            if (opt.colours) start = take_escapes_before(in, st, pc, start);
+            if (opt.colours && same_char_next(in, pc, start)) {
+              embolden(in, st, pc, start);
+              continue;
+            }
             const NextChar n = opt.utf8 ? next_char(in) : NextChar{};
             if (n.len > 0 && budget + width - n.width >= 1) {
               pc.len = start;
@@ -288,7 +453,7 @@ LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
       if (opt.expand_tabs && y == kTab) {
         // The tab's column: its place among the bytes, or with UTF-8 read the columns before
         // it (characters by their widths, an underline prefix none).
-        const int column = opt.utf8 ? kColumnBudget - 1 - budget : pc.len - 1;
+        const int column = opt.utf8 ? kColumnBudget - 1 - budget : pc.len - 1 - pc.sgr_bytes;
         pc.set_last(kBlank);
         // Blanks up to column 79 at most: a character of no width after them stays on the line.
         for (int k = column % 8; k < 7 && budget > 1 && pc.len < max_text - 1; ++k) {
@@ -303,26 +468,51 @@ LineResult build_piece(Reader& in, State& st, const Options& opt, Piece& pc) {
 
   // A piece that stops before a line end gets one, and the next piece may then drop an empty
   // remainder. Only the last piece of the file may be a single character without one.
-  if (pc.len > 0 && pc.last() != kLineFeed && (pc.len > 1 || stopped)) {
+  // Colour sequences alone at the end of the text are no line; a single character with them
+  // is still only one.
+  const int chars = pc.len - pc.sgr_bytes;
+  if (chars == 0 && (at_end || stopped)) pc.len = pc.sgr_bytes = 0;
+  if (pc.len > 0 && pc.last() != kLineFeed && (chars > 1 || stopped)) {
     st.cut_pending = 1;
     pc.cut = true;
     pc.push(kLineFeed);
   }
+  // Colours end with the line.
+  if (!pc.cut) st.colour = text::Sgr{};
   // No white space before the line feed, and no underline prefix without its character.
+  // Colour sequences at the end stay: what goes goes from before them.
   while (pc.len >= 2 && pc.last() == kLineFeed) {
-    if (is_white(pc.bytes[pc.len - 2])) {
-      pc.pop();
-      pc.set_last(kLineFeed);
-    } else if (pc.len >= 3 && pc.bytes[pc.len - 2] == kBackspace &&
-               pc.bytes[pc.len - 3] == kUnderscore) {
+    int at = pc.len - 1;
+    while (at > 0 && pc.trailing_sgr(at) > 0)
+      at -= pc.trailing_sgr(at);
+    if (at >= 1 && is_white(pc.bytes[at - 1])) {
+      pc.erase(at - 1, 1);
+    } else if (at >= 2 && pc.bytes[at - 1] == kBackspace && pc.bytes[at - 2] == kUnderscore) {
       // A prefix whose character is gone goes; so does a backspace left after an underlined "_".
-      pc.len -= pc.before[pc.len - 1] == kAfterPrefix ? 2 : 1;
-      pc.set_last(kLineFeed);
+      const int n = parse_step(pc.before[at - 1], pc.bytes[at - 1]) == kAfterPrefix ? 2 : 1;
+      pc.erase(at - n, n);
     } else {
       break;
     }
   }
   return LineResult::kLine;
+}
+
+// The piece after a cut begins with the colours in force there.
+inline void begin_with_colours(Piece& pc, const text::Sgr& colours) {
+  const std::string seq = text::sgr_encode(colours);
+  const int n = static_cast<int>(seq.size());
+  std::memmove(pc.bytes + n, pc.bytes, static_cast<size_t>(pc.len));
+  std::memmove(pc.before + n, pc.before, static_cast<size_t>(pc.len) * sizeof pc.before[0]);
+  std::memmove(pc.sgr_end + n, pc.sgr_end, static_cast<size_t>(pc.len));
+  for (int k = 0; k < n; ++k) {
+    pc.bytes[k] = static_cast<unsigned char>(seq[static_cast<size_t>(k)]);
+    pc.before[k] = kAtUnit;
+    pc.sgr_end[k] = 0;
+  }
+  pc.sgr_end[n - 1] = static_cast<uint8_t>(n);
+  pc.len += n;
+  pc.sgr_bytes += n;
 }
 
 // The next line: kLine with the text in pc, kEnd at the end of the file (an empty piece),
@@ -332,10 +522,12 @@ template <class Reader>
 LineResult read_line(Reader& in, State& st, const Options& opt, Piece& pc) {
   const int was_cut = st.rebuilding ? 1 : st.cut_pending;
   st.rebuilding = 0;
+  text::Sgr carried;  // the colours in force where the piece begins
   for (;;) {
+    carried = st.colour;
     if (build_piece(in, st, opt, pc) == LineResult::kNotLegal) return LineResult::kNotLegal;
     // The empty remainder of a line cut exactly at its end is dropped.
-    if (pc.len == 1 && is_white(pc.bytes[0]) && st.cut_pending && was_cut) {
+    if (pc.len - pc.sgr_bytes == 1 && is_white(pc.last()) && st.cut_pending && was_cut) {
       st.cut_pending = 0;
       piece_dropped(st.in_line, pc.cut);
       if (in.at_stop()) {
@@ -349,6 +541,7 @@ LineResult read_line(Reader& in, State& st, const Options& opt, Piece& pc) {
   if (was_cut) st.cut_pending = 0;
   if (pc.len == 0) return LineResult::kEnd;
   pc.continues = piece_stored(st.in_line, pc.cut);
+  if (!carried.is_default()) begin_with_colours(pc, carried);
   pc.flag = 0;
   for (int i = 0; i < pc.len; ++i)
     if (pc.before[i] == kAfterPrefix) pc.flag = 1;

@@ -269,6 +269,8 @@ size_t take_piece(const Feed& feed, size_t p, State& st, List* list, const uint8
     // The limit: after 79 columns only a character of no width joins the piece, and a wide
     // character that does not fit starts the next one.
     if (cols + width > kCutColumns && !(width == 0 && len > 1)) {
+      // A colour sequence right after the limit stays with the piece when colours are kept.
+      if (b == text::kEscape) return 0;
       const int m = strip_blanks(s, i);
       if (m == 0 && was_cut) {  // a blank remainder of a cut line is dropped
         st.cut_pending = 0;

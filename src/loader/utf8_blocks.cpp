@@ -265,6 +265,8 @@ template <bool kExpand>
       }
       if (m.bad & in & bits_upto(j)) return 0;
       const int len = at + j;
+      // A colour sequence right after the limit stays with the piece when colours are kept.
+      if (s[len] == text::kEscape) return 0;
       end_piece<kExpand>(out, base, p, len, true, false, x);
       return p + static_cast<size_t>(len);
     }

@@ -101,13 +101,21 @@ struct MarkCursor {
 
   int cells_at(int64_t k) const { return k < length ? chars.width[static_cast<size_t>(k)] : 1; }
   int column_of(int64_t k) const { return k < length ? chars.col[static_cast<size_t>(k)] : 0; }
+  CellRow shown{};  // the row as the line is drawn there, before the cursor went over it
   void take_line(ListItem it) {
     item = it;
     chars = line_chars(it);
     length = chars.count();
+    for (int c = 0; c < kScreenCols; ++c)
+      shown[static_cast<size_t>(c)] = video_get(row, c);
   }
   void highlight(int64_t k) { paint(row, column_of(k), cells_at(k), highlight_attr); }
-  void restore(int64_t k) { paint(row, column_of(k), cells_at(k), text_window->attr); }
+  // The cells of character k as the line showed them (in the text's own colours).
+  void restore(int64_t k) {
+    const int col0 = column_of(k);
+    for (int c = col0; c < col0 + cells_at(k) && c < kScreenCols; ++c)
+      video_put_cell(row, c, shown[static_cast<size_t>(c)]);
+  }
   // The cursor onto character k (of the line on row, taken already).
   void show_at(int64_t k) {
     col = column_of(k);

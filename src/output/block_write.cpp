@@ -10,6 +10,7 @@
 #include "screen/follow.h"
 #include "screen/palette.h"
 #include "screen/window.h"
+#include "text/sgr.h"
 
 namespace {
 constexpr int kBoxTop = 4, kBoxLeft = 11, kBoxWidth = 29, kBoxHeight = 5;
@@ -32,7 +33,9 @@ bool write_block(int fd) {
   bool ok = true;
   while (block_stack->count > 0) {
     Argument* line = stack_pop(block_stack);
-    if (ok) ok = write_all(fd, line->text);
+    // What is written is the text: its colour sequences stay behind.
+    if (ok)
+      ok = write_all(fd, text::may_hold_sgr(line->text) ? text::without_sgr(line->text) : line->text);
     arg_free(line);
   }
   return ok;

@@ -12,6 +12,9 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/clock.h"
+#include "platform/file_watch.h"
+
 namespace {
 std::atomic<char*> watched_base{nullptr};
 std::atomic<size_t> watched_size{0};
@@ -21,6 +24,11 @@ size_t page_size = 4096;
 std::atomic<bool> lost{false};
 std::atomic<size_t> cut_size{SIZE_MAX};
 std::atomic<uint64_t> read_failures{0};
+
+// The file's size is looked at when its watch fired; without a watch, at most once a second.
+int size_watch = -1;
+constexpr int64_t kUnwatchedLookMicros = 1000000;
+int64_t last_look = INT64_MIN;
 
 bool installed = false;
 struct sigaction previous {};
@@ -83,6 +91,8 @@ void mapping_watch(const void* base, size_t size, int fd) {
   watched_fd.store(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
   watched_size.store(size);
   watched_base.store(static_cast<char*>(const_cast<void*>(base)));
+  size_watch = file_watch_fd(watched_fd.load());
+  last_look = INT64_MIN;
   install();
 }
 
@@ -93,6 +103,8 @@ void mapping_keep_handler() {
 void mapping_forget() {
   watched_base.store(nullptr);
   watched_size.store(0);
+  file_watch_end(size_watch);
+  size_watch = -1;
   const int fd = watched_fd.exchange(-1);
   if (fd >= 0) ::close(fd);
   lost.store(false);
@@ -102,8 +114,16 @@ void mapping_forget() {
 
 void mapping_check() {
   const int fd = watched_fd.load();
+  if (fd < 0) return;
+  if (size_watch >= 0) {
+    if (!file_watch_fired(size_watch)) return;
+  } else {
+    const int64_t now = clock_micros();
+    if (last_look != INT64_MIN && now - last_look < kUnwatchedLookMicros) return;
+    last_look = now;
+  }
   struct stat st;
-  if (fd < 0 || ::fstat(fd, &st) != 0 || static_cast<size_t>(st.st_size) >= watched_size.load())
+  if (::fstat(fd, &st) != 0 || static_cast<size_t>(st.st_size) >= watched_size.load())
     return;
   lower_cut_size(static_cast<size_t>(st.st_size));
   lost.store(true);

@@ -18,8 +18,9 @@ void mapping_forget();
 // one found there then takes the faults outside the mapping).
 void mapping_keep_handler();
 
-// Looks at the file's size now: a file shorter than the mapping was cut (its last page reads
-// as zeros past the cut without any fault).
+// Looks at the file's size: a file shorter than the mapping was cut (its last page reads as
+// zeros past the cut without any fault). Only when the file's watch fired since the last look
+// (it was written, or its attributes changed), or without a watch at most once a second.
 void mapping_check();
 // True once the file was found cut or a page of the mapping was replaced by zeros.
 bool mapping_lost();

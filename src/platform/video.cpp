@@ -69,20 +69,20 @@ void put(int row, int col, const Cell& cell) {
 }
 }  // namespace
 
-void video_put(int row, int col, uint8_t ch, uint8_t attr) {
+void video_put(int row, int col, uint8_t ch, uint8_t attr, CellColour colour) {
   if (!on_screen(row, col)) return;
-  put(row, col, Cell{cp437_glyph(ch), attr});
+  put(row, col, Cell{cp437_glyph(ch), attr, kNarrowCell, {}, colour});
 }
 
-void video_put_char(int row, int col, char32_t cp, int width, uint8_t attr) {
+void video_put_char(int row, int col, char32_t cp, int width, uint8_t attr, CellColour colour) {
   if (!on_screen(row, col)) return;
   if (width < 2) {
-    put(row, col, Cell{cp, attr});
+    put(row, col, Cell{cp, attr, kNarrowCell, {}, colour});
   } else if (col + 1 >= kScreenCols) {
-    put(row, col, Cell{U' ', attr});
+    put(row, col, Cell{U' ', attr, kNarrowCell, {}, colour});
   } else {
-    put(row, col, Cell{cp, attr, kWideCell});
-    put(row, col + 1, Cell{0, attr, kWideRight});
+    put(row, col, Cell{cp, attr, kWideCell, {}, colour});
+    put(row, col + 1, Cell{0, attr, kWideRight, {}, colour});
   }
 }
 
@@ -101,6 +101,7 @@ void video_add_mark(int row, int col, char32_t mark) {
 void video_put_attr(int row, int col, uint8_t attr) {
   if (!on_screen(row, col)) return;
   video.cells[row][col].attr = attr;
+  video.cells[row][col].colour = CellColour{};
   video.drawn = true;
 }
 

@@ -20,11 +20,21 @@ enum CellKind : uint8_t {
   kWideRight,   // its right half: shows nothing of its own (glyph 0)
 };
 
+// A colour a cell shows in place of its attribute's where the terminal can: 0 (the
+// attribute's own), kCellIndexed | n (n of the terminal's 256) or kCellDirect | 0xRRGGBB. The
+// attribute then holds the nearest PC colour, for a terminal that has no more.
+constexpr uint32_t kCellIndexed = 0x1000000, kCellDirect = 0x2000000;
+struct CellColour {
+  uint32_t fg = 0, bg = 0;
+  bool operator==(const CellColour&) const = default;
+};
+
 struct Cell {
   char32_t glyph;  // Unicode scalar of the character shown (a code page 437 byte's glyph)
   uint8_t attr;    // PC attribute byte: blink, background, bright, foreground
   CellKind kind = kNarrowCell;
   char32_t marks[kCellMarks] = {};  // combining marks drawn over the glyph, 0 after the last
+  CellColour colour = {};           // finer colours than attr's (text colours of a pipe)
   bool operator==(const Cell&) const = default;
 };
 
@@ -69,13 +79,15 @@ char32_t cp437_glyph(uint8_t byte);
 // The byte whose glyph is g (0x20 for glyphs outside code page 437).
 uint8_t cp437_byte(char32_t g);
 
-void video_put(int row, int col, uint8_t ch, uint8_t attr);
+void video_put(int row, int col, uint8_t ch, uint8_t attr, CellColour colour = {});
 // A character by its code point, one or two cells wide (a wide character that would pass the
 // last column is shown as a blank). A cell written over half of a wide character leaves the
 // other half blank.
-void video_put_char(int row, int col, char32_t cp, int width, uint8_t attr);
+void video_put_char(int row, int col, char32_t cp, int width, uint8_t attr,
+                    CellColour colour = {});
 // Adds a combining mark to the character at (row, col) (to its left half for a wide one).
 void video_add_mark(int row, int col, char32_t mark);
+// The cell's colours become attr's alone (a highlight shows over any finer colours).
 void video_put_attr(int row, int col, uint8_t attr);
 // Puts a cell back as it was read (screen restore).
 void video_put_cell(int row, int col, const Cell& cell);

@@ -20,6 +20,7 @@
 #include "platform/system.h"
 #include "screen/console.h"
 #include "screen/layout.h"
+#include "text/sgr.h"
 
 namespace {
 constexpr const char* kOutputName = "qs.out";
@@ -53,8 +54,12 @@ class OutputFile {
     return replace_open(file_, kOutputName, /*follow_links=*/false);
   }
 
+  // The text without its colour sequences.
   void write(std::string_view text) {
-    pending_.append(text);
+    if (text::may_hold_sgr(text))
+      pending_.append(text::without_sgr(text));
+    else
+      pending_.append(text);
     if (pending_.size() >= kWriteChunk) flush();
   }
 

@@ -48,7 +48,9 @@ void con_write_text(std::string_view s) {
   const bool utf8 = utf8_text();
   for (size_t i = 0; i < s.size();) {
     const text::Char c = text::char_at(s, i, utf8);
-    if (!c.multibyte)
+    if (c.sgr)
+      ;  // colours give way to the console's
+    else if (!c.multibyte)
       con_putc(static_cast<unsigned char>(c.cp));
     else if (c.width > 0 || text::is_mark(c.cp))
       video_teletype_char(c.cp, c.width, static_cast<uint8_t>(console.attr));

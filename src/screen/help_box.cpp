@@ -196,6 +196,7 @@ int help_list_screen(std::string_view title, const std::vector<HelpRow>& rows,
                text.substr(0, kCellWidth - kKeyWidth));
   }
   writer.put(18, kLeft + 2, Role::Text, std::string(last_line.substr(0, kInnerWidth - 2)));
+  const ScreenLayer box(kBottom + 1);  // the box keeps its rows; the screen below follows
   wait_key();
   screen_restore(saved.release());
   return 1;

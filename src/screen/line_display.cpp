@@ -7,6 +7,8 @@
 #include "core/settings.h"
 #include "screen/console.h"
 #include "screen/palette.h"
+#include "screen/text_colours.h"
+#include "text/sgr.h"
 #include "text/utf8.h"
 
 namespace {
@@ -40,15 +42,16 @@ struct Pen {
       scroll_if_below();
     }
   }
-  void place(unsigned char ch, int attr) {
-    video_put(row, col, ch, static_cast<uint8_t>(attr));
+  void place(unsigned char ch, int attr, CellColour colour = {}) {
+    video_put(row, col, ch, static_cast<uint8_t>(attr), colour);
     advance(1);
   }
+  void place(const text::Char& c, const TextLook& look) { place(c, look.attr, look.colour); }
   // One character of the text: a byte as its code page 437 glyph, or a UTF-8 character (a wide
   // one left of a single last cell starts the next row; a mark goes onto the last character).
-  void place(const text::Char& c, int attr) {
+  void place(const text::Char& c, int attr, CellColour colour = {}) {
     if (!c.multibyte) {
-      place(static_cast<unsigned char>(c.cp), attr);
+      place(static_cast<unsigned char>(c.cp), attr, colour);
       return;
     }
     if (c.width == 0) {
@@ -56,7 +59,7 @@ struct Pen {
       return;
     }
     if (c.width == 2 && col == w->rect->right) place(' ', w->attr);
-    video_put_char(row, col, c.cp, c.width, static_cast<uint8_t>(attr));
+    video_put_char(row, col, c.cp, c.width, static_cast<uint8_t>(attr), colour);
     advance(c.width);
   }
   void new_line() {
@@ -70,6 +73,22 @@ struct Pen {
 bool underline_at(std::string_view s, size_t i) {
   return i + 1 < s.size() && s[i] == kUnderscore && s[i + 1] == kBackspace;
 }
+
+// The colours of the text as far as it is drawn, and how they look in the window.
+struct Colours {
+  text::Sgr state;
+  int base, underline;
+  bool colour_screen;
+  TextLook look() const { return text_look(state, base, underline, colour_screen); }
+  // Takes the colour sequences at s[i]: the position after them.
+  size_t take(std::string_view s, size_t i) {
+    while (const size_t n = text::sgr_length(s, i)) {
+      text::sgr_apply(state, s.substr(i, n));
+      i += n;
+    }
+    return i;
+  }
+};
 }  // namespace
 
 SavedArea* screen_save(int top, int left, int right, int bottom) {
@@ -103,6 +122,7 @@ int window_show_line(Window* w, std::string_view s) {
   Pen pen{w, w->rect->top + w->cursor_row, w->rect->left + w->cursor_col};
   set_cursor(pen.row, pen.col);
   const bool utf8 = utf8_text();
+  Colours colours{{}, w->attr, ul, settings.colour_mode == 1};
   size_t i = 0;
   while (i < s.size()) {
     int room = w->rect->right - pen.col + 1;
@@ -112,7 +132,8 @@ int window_show_line(Window* w, std::string_view s) {
       if (underline_at(s, i)) {
         if (collected > 0) break;
         while (underline_at(s, i)) {
-          i += 2;
+          // A marked character is drawn in the underline colour over any of the text's own.
+          i = colours.take(s, i + 2);
           if (i >= s.size() || s[i] == '\0' || s[i] == kLineFeed)
             fatal_error("Unexpected End of Line");
           const text::Char c = text::char_at(s, i, utf8);
@@ -135,8 +156,13 @@ int window_show_line(Window* w, std::string_view s) {
         break;
       }
       const text::Char c = text::char_at(s, i, utf8);
-      pen.place(c, w->attr);
       i += static_cast<size_t>(c.len);
+      if (c.sgr) {
+        const size_t n = static_cast<size_t>(c.len);
+        text::sgr_apply(colours.state, s.substr(i - n, n));
+        continue;
+      }
+      pen.place(c, colours.look());
       if ((collected += c.width) >= room) break;
     }
     if (line_due) pen.new_line();

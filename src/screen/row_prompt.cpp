@@ -4,6 +4,7 @@
 
 #include "core/settings.h"
 #include "screen/console.h"
+#include "screen/follow.h"
 #include "screen/layout.h"
 #include "text/utf8.h"
 
@@ -25,6 +26,8 @@ std::optional<std::string> row_prompt(std::string_view lead, std::vector<std::st
   size_t recalled = history.size();  // the history entry shown, history.size(): none
   set_cursor_shape(kBlockCursorStart, kBlockCursorEnd);
   const int echo = set_echo(0);
+  // At a new height the message row moves: the entry is drawn again there.
+  const ScreenLayer layer(0, [&] { draw(lead, entry, utf8); });
   auto done = [&](std::optional<std::string> r) {
     hide_cursor();
     set_echo(echo);

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 
+#include "document/document.h"
 #include "search/literal_lines.h"
 #include "search/literal_scan.h"
+#include "text/sgr.h"
 #include "text/utf8.h"
 
 namespace {
@@ -36,9 +38,17 @@ void append_shown(std::string& copy, std::string_view t) {
       ++i;
       continue;
     }
+    if (const size_t n = text::sgr_length(t, i)) {  // colour sequences are no text
+      i += n - 1;
+      continue;
+    }
     copy.push_back(t[i]);
   }
 }
+
+// Lines that keep colour sequences are matched without them, one by one: never through the
+// file's bytes, nor by a scan for the pattern's literal in them.
+bool by_bytes(const List* list) { return list->source != nullptr && !doc.colours; }
 
 RegexFound line_result(RegexResult r) {
   if (r == RegexResult::kMatch) return RegexFound::kYes;
@@ -69,7 +79,7 @@ class Scanner {
             flush();
             return;
           }
-          cur = Line{at, list_->source && record_is_plain_view(r), 0, 0};
+          cur = Line{at, by_bytes(list_) && record_is_plain_view(r), 0, 0};
           if (cur.plain) {
             cur.begin = record_view_offset(r);
             cur.end = view_end(list_->source, r);
@@ -175,7 +185,7 @@ void file_line_text(List* list, int64_t first_item, FileLineText& out) {
   out.piece_length.clear();
   thread_local std::vector<ListItem> items;
   items.clear();
-  bool plain = list->source != nullptr;
+  bool plain = by_bytes(list);
   for (ListItem it = list_item_at(list, first_item); it; it = item_next(it)) {
     if (!items.empty() && !item_continues(it)) break;
     items.push_back(it);
@@ -233,7 +243,7 @@ RegexFound regex_line_matches(List* list, const Regex& re, int64_t first_item) {
 RegexHit regex_search_forward(List* list, const Regex& re, int64_t from, int64_t last) {
   last = std::min(last, list->count);
   if (from < 1 || from > last) return {};
-  if (!re.literal.empty()) return literal_scan(list, re, from, last, true);
+  if (!re.literal.empty() && !doc.colours) return literal_scan(list, re, from, last, true);
   Scanner sc(list, re, true);
   sc.run(from, last);
   return {sc.found, sc.item};
@@ -243,7 +253,7 @@ RegexFound regex_collect(List* list, const Regex& re, int64_t from, int64_t last
                          std::vector<int64_t>& starts) {
   last = std::min(last, list->count);
   if (from < 1 || from > last) return RegexFound::kNo;
-  if (!re.literal.empty()) return literal_collect(list, re, from, last, starts);
+  if (!re.literal.empty() && !doc.colours) return literal_collect(list, re, from, last, starts);
   RegexFound result = RegexFound::kNo;
   while (from <= last) {
     const RegexHit hit = regex_search_forward(list, re, from, last);
@@ -263,7 +273,7 @@ RegexHit regex_search_backward(List* list, const Regex& re, int64_t before) {
   int64_t end = std::min(before, list->count + 1);
   while (end > 1) {
     const int64_t from = file_line_start(list, std::max<int64_t>(end - kStretch, 1));
-    if (!re.literal.empty()) {
+    if (!re.literal.empty() && !doc.colours) {
       const RegexHit hit = literal_scan(list, re, from, end - 1, false);
       if (hit.found != RegexFound::kNo) return hit;
       end = from;

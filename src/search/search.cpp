@@ -26,6 +26,7 @@
 #include "search/matcher.h"
 #include "search/passed_pages.h"
 #include "search/scan_line.h"
+#include "text/sgr.h"
 #include "text/utf8.h"
 
 // Bytes of spans scanned on the calling thread before the rest is shared out: a hit near the
@@ -42,7 +43,10 @@ bool prepare_scan(const BlockList& blocks, PreparedPattern& pattern, SpanNeedle&
   source = doc.lines->source;
   // A block with a line feed could take in the line feed a view line adds; such blocks
   // (never made by the prompt) are matched line by line.
-  const bool spans = source && !first.empty() && first.find('\n') == std::string::npos;
+  // Lines that hold colour sequences match only without them: no line is matched through its
+  // bytes then.
+  const bool spans = source && !doc.colours && !first.empty() &&
+                     first.find('\n') == std::string::npos;
   if (spans) span_needle_prepare(needle, first);
   return spans;
 }
@@ -52,6 +56,11 @@ LineMatch match_searched_copy(const PreparedPattern& pattern, ListItem item, siz
   std::string_view text = item_text(item, buf);
   if (item_flag(item)) {
     copy_without_underlining(text, copy);
+    text = copy;
+  }
+  // Colour sequences take no part in a match (nor in the characters counted).
+  if (text::may_hold_sgr(text)) {
+    copy = text::without_sgr(text);
     text = copy;
   }
   LineMatch r = match_line(pattern, text, first_at);
@@ -119,7 +128,8 @@ void plan_for(Plan& plan, const BlockList& blocks) {
   plan.source = doc.lines->source;
   // A block with a line feed could take in the line feed a view line adds; such blocks
   // (never made by the prompt) are matched line by line.
-  plan.spans = plan.source && !b.empty() && b.find('\n') == std::string::npos;
+  plan.spans = plan.source && !doc.colours && !b.empty() &&
+               b.find('\n') == std::string::npos;
   if (plan.spans) span_needle_prepare(plan.needle, b);
   const std::string& f = blocks.blocks[0];
   plan.track_first = plan.spans && pick != 0 && !f.empty() && f.find('\n') == std::string::npos;

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstring>
 
+#include "text/sgr.h"
+
 namespace text {
 
 namespace {
@@ -138,6 +140,9 @@ bool is_letter_or_digit(char32_t cp) {
 
 Char char_at(std::string_view s, size_t i, bool utf8) {
   const unsigned char b = static_cast<unsigned char>(s[i]);
+  if (b == kEscape) {
+    if (const size_t n = sgr_length(s, i)) return Char{b, static_cast<int>(n), 0, false, true};
+  }
   if (b < 0x80 || !utf8) return Char{b, 1, 1, false};
   const int len = sequence_length_at(s, i);
   if (len == 0) return Char{b, 1, 1, false};
@@ -147,8 +152,11 @@ Char char_at(std::string_view s, size_t i, bool utf8) {
 
 size_t char_count(std::string_view s, bool utf8) {
   size_t n = 0;
-  for (size_t i = 0; i < s.size(); ++n)
-    i += static_cast<size_t>(char_at(s, i, utf8).len);
+  for (size_t i = 0; i < s.size();) {
+    const Char c = char_at(s, i, utf8);
+    n += c.sgr ? 0 : 1;
+    i += static_cast<size_t>(c.len);
+  }
   return n;
 }
 
@@ -203,6 +211,7 @@ std::vector<size_t> cluster_starts(std::string_view s, bool utf8) {
 }
 
 bool bytes_are_chars(std::string_view s, bool utf8) {
+  if (may_hold_sgr(s)) return false;
   if (!utf8) return true;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
   const size_t n = s.size();
@@ -224,8 +233,11 @@ size_t cluster_index(const std::vector<size_t>& starts, size_t i) {
 
 size_t offset_of_char(std::string_view s, size_t n, bool utf8) {
   size_t i = 0;
-  for (size_t k = 0; k < n && i < s.size(); ++k)
-    i += static_cast<size_t>(char_at(s, i, utf8).len);
+  for (size_t k = 0; k < n && i < s.size();) {
+    const Char c = char_at(s, i, utf8);
+    k += c.sgr ? 0 : 1;
+    i += static_cast<size_t>(c.len);
+  }
   return i;
 }
 

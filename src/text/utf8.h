@@ -73,10 +73,11 @@ struct Char {
   int len;         // bytes
   int width;       // columns: 0, 1 or 2 (a single byte always 1)
   bool multibyte;  // a UTF-8 character (otherwise a byte shown as its code page 437 glyph)
+  bool sgr = false;  // a colour sequence (len bytes, no columns, not a character)
 };
 Char char_at(std::string_view s, size_t i, bool utf8);
 
-// The characters of s (multi-byte characters counted as one).
+// The characters of s (multi-byte characters counted as one, colour sequences not at all).
 size_t char_count(std::string_view s, bool utf8);
 // The columns of s as plain text (every byte below 0x80 one column).
 size_t columns(std::string_view s, bool utf8);
@@ -85,11 +86,13 @@ std::string_view prefix_columns(std::string_view s, size_t cols, bool utf8);
 // The longest end of s that takes at most cols columns (no character cut).
 std::string_view suffix_columns(std::string_view s, size_t cols, bool utf8);
 // Where each character of s begins, counting a character of no width as part of the one
-// before it (those at the very start, of the first): the units that marks and search hits
+// before it (those at the very start, of the first), and so a colour sequence: the units that
+// marks and search hits
 // count. Each byte is a unit of its own when UTF-8 is not read.
 std::vector<size_t> cluster_starts(std::string_view s, bool utf8);
 // True when every byte of s is a character of its own (no byte of 0x80 or above, or UTF-8 not
-// read): character indexes are then byte offsets, with no need of cluster_starts.
+// read) and no colour sequence: character indexes are then byte offsets, with no need of
+// cluster_starts.
 bool bytes_are_chars(std::string_view s, bool utf8);
 // The unit of cluster_starts that holds byte i.
 size_t cluster_index(const std::vector<size_t>& starts, size_t i);

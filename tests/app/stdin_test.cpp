@@ -102,7 +102,7 @@ TEST(StdinCommandLine, StandardInputIsReadWithoutAFileName) {
   EXPECT_EQ(parse("- -b", false).colour_mode, 0);
 }
 
-TEST_F(Stdin, APipeIsBrowsedUnderItsNameWithTheColoursRemoved) {
+TEST_F(Stdin, APipeIsBrowsedUnderItsNameItsColoursTakingNoColumns) {
   pipe_with("\x1b[33mcommit 92ca\x1b[m\nAuthor: \x1b[1mA U Thor\x1b[0m\n\x1b[2Jrest\n");
   keys("<Down>");
   HeadlessExit e = run_qs({"qs"});
@@ -202,7 +202,7 @@ TEST_F(Stdin, TheEditorKeySaysItNeedsAFileUntilTheNextKey) {
   EXPECT_EQ(row_text(24).substr(0, 31), "Top Line = 10, Bottom Line = 31");
 }
 
-TEST_F(Stdin, AColourSequenceSplitAcrossWritesIsStillRemoved) {
+TEST_F(Stdin, AColourSequenceSplitAcrossWritesIsKeptWhole) {
   ASSERT_EQ(0, ::pipe(fds));
   loader::stdin_fd = fds[0];
   settings.read_stdin = 1;
@@ -219,8 +219,8 @@ TEST_F(Stdin, AColourSequenceSplitAcrossWritesIsStillRemoved) {
   ASSERT_EQ(1, ok);
   LineBuffer buf;
   ASSERT_EQ(doc.lines->count, 2);
-  EXPECT_EQ(item_text(list_head(doc.lines), buf), "redtext\n");
-  EXPECT_EQ(item_text(list_tail(doc.lines), buf), "bold\n");
+  EXPECT_EQ(item_text(list_head(doc.lines), buf), "\x1b[33mred\x1b[mtext\n");
+  EXPECT_EQ(item_text(list_tail(doc.lines), buf), "\x1b[1mbold\n");
 }
 
 // At the memory budget the text ends with what was read: browsed, with a word on the message row

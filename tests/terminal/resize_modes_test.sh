@@ -43,6 +43,7 @@ search menu|IC S|1|SEARCH MENU|Top Line = 1, Bottom Line = 22|S Enter
 search prompt|S|2|Enter a search|Top Line = 1, Bottom Line = 22|Enter
 help page|IC F1|22|=====|Top Line = 1, Bottom Line = 22|x Escape
 count prompt|+ 1 2|2|line 2|Enter Number of Lines to Scroll: 12|Enter Down
+filter prompt|& l i n|24|&lin|&lin|Enter
 EOF
 
 # The quit menu: Escape opens it.

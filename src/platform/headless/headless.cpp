@@ -54,6 +54,10 @@ bool take_resizes(bool waiting) {
 }
 }  // namespace
 
+// The scripted keys come by the virtual clock: a rest changes nothing, nothing needs waking.
+void keyboard_rest(bool) {}
+void keyboard_wake() {}
+
 int bios_key_waiting() {
   // A poll that sees the terminal resized sees no key yet, as on the terminal.
   if (take_resizes(true)) {

@@ -86,7 +86,10 @@ bool is_scroll(const ScrollOp& op, const DirectView& v, int& t, int& b) {
 }
 
 // A cell of one character in one column, without combining marks.
-bool plain_cell(const Cell& c) { return c.kind == kNarrowCell && c.marks[0] == 0; }
+// Finer colours than the attribute's are for ncurses too.
+bool plain_cell(const Cell& c) {
+  return c.kind == kNarrowCell && c.marks[0] == 0 && c.colour == CellColour{};
+}
 
 bool one_column(char32_t g) {
   if (g == 0 || (g >= 0x20 && g < 0x7F)) return true;

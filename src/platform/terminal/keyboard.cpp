@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/file_watch.h"
 #include "platform/key_decoder.h"
 #include "platform/presenter.h"
 #include "platform/terminal/tty.h"
@@ -24,6 +25,7 @@ constexpr int kIdleWaitMaxMillis = 20;
 
 KeyDecoder decoder;
 int idle_polls = 0;  // polls in a row that found no key, with nothing else done between
+bool resting = false;  // the next idle poll waits with no timer (the browse loop said so)
 
 // The key sequences of the terminal's terminfo entry, found once the terminal is set up.
 std::vector<TerminfoKey> listed_keys;
@@ -118,10 +120,19 @@ int millis_until(int64_t deadline) {
 }  // namespace
 
 bool wait_for_terminal(int timeout_ms) {
-  pollfd fds[2] = {{tty.fd, POLLIN, 0}, {wake_fd(), POLLIN, 0}};
-  const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+  // The terminal, then the wake pipe and the file watches when there are any.
+  pollfd fds[3] = {{tty.fd, POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
+  nfds_t count = 1;
+  for (int fd : {wake_fd(), file_watch_poll_fd()})
+    if (fd >= 0) fds[count++].fd = fd;
   int n = poll(fds, count, timeout_ms);
-  if (n > 0 && count == 2 && (fds[1].revents & POLLIN)) drain_wake();
+  for (nfds_t i = 1; n > 0 && i < count; ++i) {
+    if (!(fds[i].revents & POLLIN)) continue;
+    if (fds[i].fd == wake_fd())
+      drain_wake();
+    else
+      file_watch_drain();
+  }
   check_ending_signal();
   if (resize_pending || continue_pending) present_flush();
   if (n <= 0) return false;
@@ -132,15 +143,19 @@ bool wait_for_terminal(int timeout_ms) {
 
 void keyboard_note_activity() { idle_polls = 0; }
 
+void keyboard_rest(bool rest) { resting = rest; }
+
 int bios_key_waiting() {
   flush_unless_keys_wait(true);
   if (!keyboard_ready()) return -1;
   take_input();
   if (decoder.words.empty() && idle_polls <= kIdleWaitMaxMillis / kIdleWaitStepMillis) ++idle_polls;
+  const bool rest = resting;
+  resting = false;
   if (decoder.words.empty() && idle_polls > 1) {
-    int wait = kIdleWaitStepMillis * (idle_polls - 1);
+    int wait = rest ? -1 : kIdleWaitStepMillis * (idle_polls - 1);
     int64_t deadline = decoder_deadline(decoder);
-    if (deadline >= 0) wait = std::min(wait, millis_until(deadline));
+    if (deadline >= 0) wait = wait < 0 ? millis_until(deadline) : std::min(wait, millis_until(deadline));
     wait_for_terminal(wait);
     take_input();
   }

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/keyboard.h"
 #include "platform/mapping.h"
 #include "platform/presenter.h"
 #include "platform/terminal/tty.h"
@@ -210,6 +211,8 @@ void handle(int sig, void (*handler)(int), int flags) {
 }  // namespace
 
 int wake_fd() { return wake_pipe[0]; }
+
+void keyboard_wake() { wake(); }
 
 void drain_wake() {
   char buf[64];
