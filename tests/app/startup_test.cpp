@@ -140,9 +140,9 @@ TEST_F(QsMain, AloneWritesThePlainUsageOnAClearedScreen) {
 TEST_F(QsMain, UnknownLetterIsNamedBeforeThePlainUsageWithoutClearing) {
   set_cursor(3, 3);
   con_write("x");
-  HeadlessExit e = run_qs({"qs", "-R", "a.txt"});
+  HeadlessExit e = run_qs({"qs", "-X", "a.txt"});
   EXPECT_EQ(e.status, 1);
-  EXPECT_EQ(headless.out, "ERROR : unknown option -R\n" + std::string(usage_text) + "\n");
+  EXPECT_EQ(headless.out, "ERROR : unknown option -X\n" + std::string(usage_text) + "\n");
   EXPECT_EQ(cells_text(3, 3, 1), "x");
   headless.out.clear();
   run_qs({"qs", "-q\x1b", "a.txt"});  // a control character is written as "?"

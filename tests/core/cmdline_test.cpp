@@ -124,8 +124,8 @@ TEST(Cmdline, LinuxNamesAndTheUnknownOption) {
       {".../a", CmdlineStatus::Ok, ".../a", ""},
       {"./-name", CmdlineStatus::Ok, "./-name", ""},
       {"-name", CmdlineStatus::PlainUsage, "", "n"},
-      {"-R a.txt", CmdlineStatus::PlainUsage, "", "R"},
-      {"-qR a.txt", CmdlineStatus::PlainUsage, "", "R"},
+      {"-X a.txt", CmdlineStatus::PlainUsage, "", "X"},
+      {"-qX a.txt", CmdlineStatus::PlainUsage, "", "X"},
       {"a.txt -x", CmdlineStatus::PlainUsage, "", "x"},
       {"-- a.txt", CmdlineStatus::PlainUsage, "", "-"},
       {"-\u00E9 a.txt", CmdlineStatus::PlainUsage, "", "\u00E9"},  // named whole

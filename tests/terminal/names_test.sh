@@ -40,8 +40,8 @@ check "-name: the unknown letter named" wait_for "ERROR : unknown option -n"
 check "-name: then the usage text" screen_has " Usage: qs [-color] [-opt] [speed] [editor] filename"
 check "-name: status 1" wait_for "rc=1;"
 
-run_qs "-R f100.txt"
-check "-R: named" wait_for "ERROR : unknown option -R"
-check "-R: the usage text" screen_has "       editor = calling name for external editor"
-check "-R: status 1" wait_for "rc=1;"
+run_qs "-X f100.txt"
+check "-X: named" wait_for "ERROR : unknown option -X"
+check "-X: the usage text" screen_has "       editor = calling name for external editor"
+check "-X: status 1" wait_for "rc=1;"
 finish
