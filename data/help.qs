@@ -98,7 +98,7 @@
  DOS - a shell
 
  D, in browse mode or in the main menu, starts a shell: the program named by
- COMSPEC, or by SHELL when COMSPEC is not set. The file stays loaded.
+ COMSPEC, else by SHELL, else /bin/sh. The file stays loaded.
 
  Work as usual, then type exit to come back. After the words
  "Press any key to return to Quillscroll" a key brings back the page where

@@ -19,13 +19,16 @@ namespace {
 bool is_alnum(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
-// How a file name or an editor name may begin on this host: a letter or digit (one outside
-// ASCII too, as UTF-8), "/", "./" or "../".
+// How an editor name may begin on this host: a letter or digit (one outside ASCII too, as
+// UTF-8), "/", "./" or "../". A file name may also begin with "." or "_".
 bool host_start(std::string_view s) {
   if (s.empty()) return false;
   if (is_alnum(s[0]) || s[0] == '/' || s.starts_with("./") || s.starts_with("../")) return true;
   const text::Char c = text::char_at(s, 0, true);
   return c.multibyte && text::is_letter_or_digit(c.cp);
+}
+bool file_start(std::string_view s) {
+  return host_start(s) || s.starts_with('.') || s.starts_with('_');
 }
 
 }  // namespace
@@ -62,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Standard input: only when "-" ends the command line (standard input is a terminal here).
         FUZZ_CHECK(f == kStdinName && args.back() == "-", all);
       } else {
-        FUZZ_CHECK(host_start(f), all);
+        FUZZ_CHECK(file_start(f), all);
         bool found = false;
         for (std::string_view a : args)
           found = found || a == f;

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need (as root), or says what to install.
 # With the argument "bench", also what the benchmarks compare with (ripgrep, less, taskset).
-PKGS="cmake ninja-build g++ make libncurses-dev libutf8proc-dev libpcre2-dev pkg-config libgtest-dev libbenchmark-dev tmux clang libclang-rt-14-dev time coreutils procps python3 man-db git libarchive-dev zlib1g-dev gzip bzip2 xz-utils zstd lz4 ncompress"
+PKGS="cmake ninja-build g++ make libncurses-dev libutf8proc-dev libpcre2-dev pkg-config libgtest-dev libbenchmark-dev tmux clang libclang-rt-14-dev time coreutils procps python3 man-db groff-base util-linux git libarchive-dev zlib1g-dev gzip bzip2 xz-utils zstd lz4 ncompress"
 [ "${1:-}" = bench ] && PKGS="$PKGS ripgrep less util-linux"
 missing=""
 for p in $PKGS; do

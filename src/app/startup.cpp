@@ -17,6 +17,7 @@
 #include "core/fatal.h"
 #include "core/settings.h"
 #include "document/document.h"
+#include "external/interpreter.h"
 #include "help/shared_strings.h"
 #include "help/title.h"
 #include "loader/loader.h"
@@ -106,6 +107,8 @@ void read_command_line(int argc, char** argv) {
     case CmdlineStatus::PlainUsageClear: clear_screen(); [[fallthrough]];
     case CmdlineStatus::PlainUsage:
       present_close();
+      if (!cl.unknown_option.empty())
+        stdout_write("ERROR : unknown option -" + safe_text(cl.unknown_option) + "\n");
       stdout_write(usage_text);
       stdout_write("\n");
       platform_exit(1);
@@ -123,9 +126,8 @@ void check_environment() {
   } else if (!file_exists(settings.file_name)) {
     fatal_error("Cannot open " + safe_text(settings.file_name));
   }
-  std::string comspec;
-  if (!copy_env(comspec, "COMSPEC") && !copy_env(comspec, "SHELL"))
-    fatal_error("No COMSPEC Variable in DOS Environment");
+  // With neither COMSPEC nor SHELL (cron, env -i, some service managers) the POSIX shell serves.
+  const std::string comspec = current_interpreter();
   if (!file_exists(comspec)) fatal_error("Cannot find COMMAND.COM");
   settings.comspec_path = comspec;
 }

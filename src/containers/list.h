@@ -85,7 +85,8 @@ struct List {
   std::shared_ptr<FileLineIndex> file_lines;
 };
 
-// Room for any line text of the main buffer (at most 241 bytes) and a line feed.
+// Room for the text of a view (at most 255 bytes, what its record's length field holds) and the
+// line feed item_text adds to it; longer lines are owned texts and never copied here.
 struct LineBuffer {
   char bytes[512];
 };

@@ -10,7 +10,7 @@ const std::string_view usage_text =
     "\n                c (Default: CGA\\EGA\\VGA, Colour Screens)"
     "\n                b (CGA\\EGA\\VGA, Black-and-White Screens)"
     "\n                m (MDA or Hercules adapter, Monochrome Screens)"
-    "\n          opt = q,e,s,t,w,f,a,u,z,k,o,r,l (z raw, k less, o one screen, r colours, l follow)"
+    "\n          opt = q,e,s,t,w,a,i,f,u,z,k,o,r,l (any order; see man qs)"
     "\n        speed = integer in range 1-50"
     "\n       editor = calling name for external editor";
 
@@ -23,14 +23,20 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_alnum(char c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// A file name begins with a letter or digit, or with "/", "./" or "../" (a place on the host).
+// An editor name begins with a letter or digit, or with "/", "./" or "../" (a place on the host).
 // Names on the host are UTF-8: a letter or digit outside ASCII ("été.txt") is one too.
-bool file_name_start_ok(std::string_view s) {
+bool name_start_ok(std::string_view s) {
   if (s.empty()) return false;
   if (is_alnum(s[0]) || s[0] == '/' || s.starts_with("./") || s.starts_with("../")) return true;
   const int len = text::sequence_length_at(s, 0);
   const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
   return len > 0 && text::is_letter_or_digit(text::decode(bytes, len));
+}
+
+// A file name may also begin with "." or "_" (hidden files, "_config.yml"); one beginning with
+// "-" is an option, so such a file is named "./-name".
+bool file_name_start_ok(std::string_view s) {
+  return name_start_ok(s) || (!s.empty() && (s[0] == '.' || s[0] == '_'));
 }
 
 struct Parser {
@@ -135,8 +141,14 @@ struct Parser {
 
   bool argument(std::string_view arg) {
     if (!arg.empty() && arg[0] == '-') {
-      for (size_t i = 1; i < arg.size(); ++i)
-        if (!letter(arg[i])) return false;
+      for (size_t i = 1; i < arg.size(); ++i) {
+        if (letter(arg[i])) continue;
+        if (out.status == CmdlineStatus::PlainUsage) {
+          const int len = text::sequence_length_at(arg, i);  // a UTF-8 character is named whole
+          out.unknown_option.assign(arg.substr(i, len > 0 ? static_cast<size_t>(len) : 1));
+        }
+        return false;
+      }
       return true;
     }
     if (speed_state == kExpected) return speed(arg);
@@ -146,7 +158,7 @@ struct Parser {
 };
 }  // namespace
 
-bool editor_name_ok(std::string_view name) { return file_name_start_ok(name); }
+bool editor_name_ok(std::string_view name) { return name_start_ok(name); }
 
 CommandLine parse_env_options(std::string_view value) {
   Parser p;

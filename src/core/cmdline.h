@@ -13,7 +13,7 @@ extern const std::string_view usage_text;
 
 enum class CmdlineStatus {
   Ok,
-  PlainUsage,       // an option character that is not a known letter: usage_text as it is
+  PlainUsage,       // an option character that is not a known letter: named, then usage_text
   PlainUsageClear,  // no file name: the screen is cleared, then usage_text as it is
   UsageError,       // any other fault: fatal_error with usage_text
   BadFileName,      // fatal_error with "File name must begin with alphanumeric character"
@@ -28,6 +28,7 @@ constexpr int64_t kSpeedUnit = 600;
 // The parser's answer: the settings the command line gives, or the kind of bad command line.
 struct CommandLine : CommandLineSettings {
   CmdlineStatus status = CmdlineStatus::Ok;
+  std::string unknown_option;  // with PlainUsage: the character not known, as typed
 };
 
 // An editor name begins with a letter or digit, or, as a file name may on this host, with "/",

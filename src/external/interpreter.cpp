@@ -12,15 +12,14 @@
 
 namespace {
 constexpr const char* kFallbackShell = "/bin/sh";
+}  // namespace
 
-// COMSPEC as it is now (the user may have changed it in a shell started from here), else the
-// host's SHELL, else the POSIX shell.
+// Read each time: the user may have changed COMSPEC in a shell started from here.
 std::string current_interpreter() {
   std::string value;
   if (copy_env(value, "COMSPEC") || copy_env(value, "SHELL")) return value;
   return kFallbackShell;
 }
-}  // namespace
 
 int run_command(std::string_view command) {
   std::string interp = current_interpreter();

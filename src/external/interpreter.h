@@ -8,6 +8,9 @@
 // be started. When it fails, what it wrote (the interpreter's "not found") stays on the screen
 // until a key is pressed.
 int run_command(std::string_view command);
+// The interpreter as the environment names it now: COMSPEC, else SHELL, else /bin/sh (with
+// neither set, as under cron or env -i).
+std::string current_interpreter();
 // Runs the interpreter named at start-up (comspec_path) with no arguments and waits for it;
 // then return_text is written after the shell's own output, which stays on the screen until a
 // key is pressed.

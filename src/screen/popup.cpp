@@ -31,96 +31,115 @@ struct PopupSpec {
   int title_col;
   int choice_count;  // the last choice is always the Esc choice
   Choice choices[kMaxChoices];
-  int text_col, dash_col;
-  int top, left, width, height;  // the inner window; the frame lies one cell outside it
-  int save_top, save_bottom, save_left, save_right;
+  int text_col;
+  int dash_col;
+  // The inner window; the frame lies one cell outside it.
+  int top;
+  int left;
+  int width;
+  int height;
+  // The area kept and put back.
+  int save_top;
+  int save_bottom;
+  int save_left;
+  int save_right;
 };
 
-const PopupSpec kQuitMenu = {"[ QUIT MENU ]",
-                             53,
-                             3,
-                             {{"      Q - Quit without Saving        ", -1, 'Q', "Q", 47},
-                              {"      S - Save Buffer and Quit       ", 1, 'S', "S", 47},
-                              {"    Esc - Return to Quillscroll      ", 0, Key::Esc, "Esc", 45}},
-                             41,
-                             49,
-                             2,
-                             40,
-                             39,
-                             6,
-                             1,
-                             8,
-                             39,
-                             79};
+// Each choice is {text, value, key, label, label_col}.
+const PopupSpec kQuitMenu = {
+    .title = "[ QUIT MENU ]",
+    .title_col = 53,
+    .choice_count = 3,
+    .choices = {{"      Q - Quit without Saving        ", -1, 'Q', "Q", 47},
+                {"      S - Save Buffer and Quit       ", 1, 'S', "S", 47},
+                {"    Esc - Return to Quillscroll      ", 0, Key::Esc, "Esc", 45}},
+    .text_col = 41,
+    .dash_col = 49,
+    .top = 2,
+    .left = 40,
+    .width = 39,
+    .height = 6,
+    .save_top = 1,
+    .save_bottom = 8,
+    .save_left = 39,
+    .save_right = 79,
+};
 
 const PopupSpec kSearchMenu = {
-    "[ SEARCH MENU ]",
-    35,
-    3,
-    {{"      S - Search Only                ", 0, 'S', "S", 30},
-     {" Ctrl-S - Search and Mark            ", 1, Key::CtrlS, "Ctrl-S", 25},
-     {"    Esc - Return to Main Menu        ", -1, Key::Esc, "Esc", 28}},
-    24,
-    32,
-    2,
-    23,
-    39,
-    5,
-    1,
-    7,
-    22,
-    62};
+    .title = "[ SEARCH MENU ]",
+    .title_col = 35,
+    .choice_count = 3,
+    .choices = {{"      S - Search Only                ", 0, 'S', "S", 30},
+                {" Ctrl-S - Search and Mark            ", 1, Key::CtrlS, "Ctrl-S", 25},
+                {"    Esc - Return to Main Menu        ", -1, Key::Esc, "Esc", 28}},
+    .text_col = 24,
+    .dash_col = 32,
+    .top = 2,
+    .left = 23,
+    .width = 39,
+    .height = 5,
+    .save_top = 1,
+    .save_bottom = 7,
+    .save_left = 22,
+    .save_right = 62,
+};
 
-const PopupSpec kPrintMenu = {"[ PRINT  MENU ]",
-                              20,
-                              3,
-                              {{"      F - Print to File              ", 1, 'F', "F", 15},
-                               {"      P - Print to Lineprinter       ", 0, 'P', "P", 15},
-                               {"    Esc - Return to Main Menu        ", -1, Key::Esc, "Esc", 13}},
-                              9,
-                              17,
-                              2,
-                              8,
-                              39,
-                              6,
-                              1,
-                              8,
-                              7,
-                              47};
+const PopupSpec kPrintMenu = {
+    .title = "[ PRINT  MENU ]",
+    .title_col = 20,
+    .choice_count = 3,
+    .choices = {{"      F - Print to File              ", 1, 'F', "F", 15},
+                {"      P - Print to Lineprinter       ", 0, 'P', "P", 15},
+                {"    Esc - Return to Main Menu        ", -1, Key::Esc, "Esc", 13}},
+    .text_col = 9,
+    .dash_col = 17,
+    .top = 2,
+    .left = 8,
+    .width = 39,
+    .height = 6,
+    .save_top = 1,
+    .save_bottom = 8,
+    .save_left = 7,
+    .save_right = 47,
+};
 
-const PopupSpec kMarkMenu = {"[ MARK MENU ]",
-                             44,
-                             3,
-                             {{"      M - Mark line                  ", 1, 'M', "M", 38},
-                              {"      U - Unmark all lines           ", 0, 'U', "U", 38},
-                              {"    Esc - Return to Main Menu        ", -1, Key::Esc, "Esc", 36}},
-                             32,
-                             40,
-                             2,
-                             31,
-                             39,
-                             5,
-                             1,
-                             7,
-                             30,
-                             70};
+const PopupSpec kMarkMenu = {
+    .title = "[ MARK MENU ]",
+    .title_col = 44,
+    .choice_count = 3,
+    .choices = {{"      M - Mark line                  ", 1, 'M', "M", 38},
+                {"      U - Unmark all lines           ", 0, 'U', "U", 38},
+                {"    Esc - Return to Main Menu        ", -1, Key::Esc, "Esc", 36}},
+    .text_col = 32,
+    .dash_col = 40,
+    .top = 2,
+    .left = 31,
+    .width = 39,
+    .height = 5,
+    .save_top = 1,
+    .save_bottom = 7,
+    .save_left = 30,
+    .save_right = 70,
+};
 
-const PopupSpec kEditMenu = {"[ EDIT MENU ]",
-                             53,
-                             2,
-                             {{"      E - Edit Main File             ", 0, 'E', "E", 47},
-                              {"    Esc - Return to Browse Mode      ", -1, Key::Esc, "Esc", 45},
-                              {}},
-                             41,
-                             49,
-                             2,
-                             40,
-                             39,
-                             4,
-                             1,
-                             7,
-                             39,
-                             79};
+const PopupSpec kEditMenu = {
+    .title = "[ EDIT MENU ]",
+    .title_col = 53,
+    .choice_count = 2,
+    .choices = {{"      E - Edit Main File             ", 0, 'E', "E", 47},
+                {"    Esc - Return to Browse Mode      ", -1, Key::Esc, "Esc", 45},
+                {}},
+    .text_col = 41,
+    .dash_col = 49,
+    .top = 2,
+    .left = 40,
+    .width = 39,
+    .height = 4,
+    .save_top = 1,
+    .save_bottom = 7,
+    .save_left = 39,
+    .save_right = 79,
+};
 
 // The four colours of a menu, by colour mode.
 struct PopupColours {

@@ -90,6 +90,24 @@ bool match_item(const PreparedPattern& pattern, ListItem item, int64_t line, siz
 }
 
 namespace {
+// Runs work on up to `workers` threads at once, the calling thread among them, and returns when
+// all are done; work(shared) is told whether other threads may run beside it. Where no thread
+// is to be had, the calling thread does it all.
+template <class Work>
+void run_shared(int workers, const Work& work) {
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < workers; ++t) {
+    try {
+      helpers.emplace_back(work, true);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  work(!helpers.empty());
+  for (std::thread& t : helpers)
+    t.join();
+}
+
 // The rest is shared out only when there are at least this many chunks of lines left.
 constexpr size_t kMinParallelUnits = 3;
 
@@ -310,7 +328,7 @@ Verdict scan_shared(const Plan& plan, const std::vector<Unit>& units) {
   std::vector<Verdict> verdicts(units.size());
   std::atomic<size_t> next{0};
   std::atomic<size_t> first_found{units.size()};
-  auto work = [&] {
+  auto work = [&](bool) {
     Scanner sc(plan, true);
     int64_t bytes = 0;
     for (;;) {
@@ -322,18 +340,7 @@ Verdict scan_shared(const Plan& plan, const std::vector<Unit>& units) {
       }
     }
   };
-  const int helpers = std::min<int>(usable_cpus(), static_cast<int>(units.size())) - 1;
-  std::vector<std::thread> threads;
-  for (int t = 0; t < helpers; ++t) {
-    try {
-      threads.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // no thread to be had: the calling thread does the rest
-    }
-  }
-  work();
-  for (std::thread& t : threads)
-    t.join();
+  run_shared(std::min<int>(usable_cpus(), static_cast<int>(units.size())), work);
   // Every unit before the first with a match was looked at (they are taken in order).
   Verdict v;
   for (size_t u = 0; u < units.size(); ++u) {
@@ -357,7 +364,7 @@ Verdict scan_shared_last(const Plan& plan, const std::vector<Unit>& units) {
   std::vector<Verdict> verdicts(n);
   std::atomic<size_t> taken{0};
   std::atomic<size_t> last_found{0};  // one past the highest unit with a match, 0 for none
-  auto work = [&] {
+  auto work = [&](bool) {
     Scanner sc(plan, true);
     int64_t bytes = 0;
     for (;;) {
@@ -388,18 +395,7 @@ Verdict scan_shared_last(const Plan& plan, const std::vector<Unit>& units) {
       }
     }
   };
-  const int helpers = std::min<int>(usable_cpus(), static_cast<int>(n)) - 1;
-  std::vector<std::thread> threads;
-  for (int t = 0; t < helpers; ++t) {
-    try {
-      threads.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // no thread to be had: the calling thread does the rest
-    }
-  }
-  work();
-  for (std::thread& t : threads)
-    t.join();
+  run_shared(std::min<int>(usable_cpus(), static_cast<int>(n)), work);
   // Every unit after the last with a match was looked at (they are taken from the end).
   Verdict v;
   for (size_t u = n; u-- > 0;) {
@@ -568,18 +564,7 @@ bool search_lines_each(const BlockList& blocks, int64_t from_line, const Prepare
         unit_hits(sc, units[u], shift, prepare, scratch, found[u]);
       }
     };
-    std::vector<std::thread> pool;
-    const int helpers = std::min<int>(threads, static_cast<int>(units.size())) - 1;
-    for (int t = 0; t < helpers; ++t) {
-      try {
-        pool.emplace_back(work, true);
-      } catch (const std::system_error&) {
-        break;  // no thread to be had: the calling thread does the rest
-      }
-    }
-    work(!pool.empty());
-    for (std::thread& t : pool)
-      t.join();
+    run_shared(std::min<int>(threads, static_cast<int>(units.size())), work);
     for (size_t u = 0; u < units.size(); ++u) {
       const UnitHits& f = found[u];
       if (!f.hits.empty()) partial = false;

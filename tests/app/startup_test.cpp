@@ -137,13 +137,16 @@ TEST_F(QsMain, AloneWritesThePlainUsageOnAClearedScreen) {
   EXPECT_EQ(cells_text(3, 3, 1), " ");
 }
 
-TEST_F(QsMain, UnknownLetterWritesThePlainUsageWithoutClearing) {
+TEST_F(QsMain, UnknownLetterIsNamedBeforeThePlainUsageWithoutClearing) {
   set_cursor(3, 3);
   con_write("x");
-  HeadlessExit e = run_qs({"qs", "-x", "a.txt"});
+  HeadlessExit e = run_qs({"qs", "-X", "a.txt"});
   EXPECT_EQ(e.status, 1);
-  EXPECT_EQ(headless.out, std::string(usage_text) + "\n");
+  EXPECT_EQ(headless.out, "ERROR : unknown option -X\n" + std::string(usage_text) + "\n");
   EXPECT_EQ(cells_text(3, 3, 1), "x");
+  headless.out.clear();
+  run_qs({"qs", "-q\x1b", "a.txt"});  // a control character is written as "?"
+  EXPECT_EQ(headless.out, "ERROR : unknown option -?\n" + std::string(usage_text) + "\n");
 }
 
 TEST_F(QsMain, BadCommandLinesEndThroughTheErrorExit) {
@@ -155,7 +158,8 @@ TEST_F(QsMain, BadCommandLinesEndThroughTheErrorExit) {
       {{"qs", "-bc", "sub"}, error(std::string(usage_text))},
       {{"qs", "sub", "-m"}, error(std::string(usage_text))},
       {{"qs", "-s", "99999999999999999999", "sub"}, error(std::string(usage_text))},
-      {{"qs", ".sub"}, error("File name must begin with alphanumeric character")},
+      {{"qs", "\\sub"}, error("File name must begin with alphanumeric character")},
+      {{"qs", ".sub"}, error("Cannot open .sub")},  // a hidden file's name is a name
       {{"qs", "missing.txt"}, error("Cannot open missing.txt")},
       {{"qs", "./missing.txt"}, error("Cannot open ./missing.txt")},
   };
@@ -167,12 +171,13 @@ TEST_F(QsMain, BadCommandLinesEndThroughTheErrorExit) {
   }
 }
 
-TEST_F(QsMain, TheInterpreterIsComspecElseShell) {
+TEST_F(QsMain, TheInterpreterIsComspecElseShellElseTheShOfPosix) {
   {
     EnvGuard c("COMSPEC", nullptr);
     EnvGuard s("SHELL", nullptr);
-    run_qs({"qs", "sub"});
-    EXPECT_EQ(headless.out, error("No COMSPEC Variable in DOS Environment"));
+    run_qs({"qs", "-q", "sub"});
+    EXPECT_EQ(headless.out, error(work + "/sub is not a legal file"));
+    EXPECT_EQ(settings.comspec_path, "/bin/sh");
   }
   {
     headless.out.clear();
@@ -192,8 +197,9 @@ TEST_F(QsMain, TheInterpreterIsComspecElseShell) {
     headless.out.clear();
     EnvGuard c("COMSPEC", "");  // empty is unset, as for every variable
     EnvGuard s("SHELL", "");
-    run_qs({"qs", "sub"});
-    EXPECT_EQ(headless.out, error("No COMSPEC Variable in DOS Environment"));
+    run_qs({"qs", "-q", "sub"});
+    EXPECT_EQ(headless.out, error(work + "/sub is not a legal file"));
+    EXPECT_EQ(settings.comspec_path, "/bin/sh");
   }
   headless.out.clear();
   EnvGuard c("COMSPEC", "");

@@ -46,6 +46,11 @@ TEST(Cmdline, UsageTextHasEightLinesAfterALeadingNewLine) {
   EXPECT_NE(usage_text.find("\n                c (Default: CGA\\EGA\\VGA, Colour Screens)\n"),
             std::string_view::npos);
   EXPECT_TRUE(usage_text.ends_with("\n       editor = calling name for external editor"));
+  // Each line fits an 80-column terminal without wrapping.
+  for (size_t start = 1, end; start < usage_text.size(); start = end + 1) {
+    end = std::min(usage_text.find('\n', start), usage_text.size());
+    EXPECT_LE(end - start, 79u) << usage_text.substr(start, end - start);
+  }
 }
 
 TEST(Cmdline, EachCommandLineEndsTheRightWay) {
@@ -79,12 +84,8 @@ TEST(Cmdline, EachCommandLineEndsTheRightWay) {
       {"-e .ed a.txt", CmdlineStatus::UsageError},
       {"a.txt b.txt", CmdlineStatus::UsageError},
       {"a.txt .b", CmdlineStatus::UsageError},
-      {".a", CmdlineStatus::BadFileName},
       {"\\a.txt", CmdlineStatus::BadFileName},
       {"-a.txt", CmdlineStatus::PlainUsage},
-      {"_a.txt", CmdlineStatus::BadFileName},
-      {"..", CmdlineStatus::BadFileName},
-      {".../a", CmdlineStatus::BadFileName},
       {"\u00ABa\u00BB", CmdlineStatus::BadFileName},  // punctuation outside ASCII
       {"\u0301a", CmdlineStatus::BadFileName},        // a combining mark
       {"\xE9t\xE9", CmdlineStatus::BadFileName},      // not UTF-8
@@ -104,6 +105,43 @@ TEST(Cmdline, EachCommandLineEndsTheRightWay) {
   };
   for (const StatusCase& c : cases)
     EXPECT_STREQ(name(parse(std::string(c.line)).status), name(c.status)) << "qs " << c.line;
+}
+
+// Names a Linux user has: hidden files and names beginning with "_" are file names; a name
+// beginning with "-" is options (such a file is reached as "./-name"); an option letter the
+// parser does not know is named, so the start-up can say which.
+TEST(Cmdline, LinuxNamesAndTheUnknownOption) {
+  const struct {
+    const char* line;
+    CmdlineStatus status;
+    const char* file;     // the file name taken, with Ok
+    const char* unknown;  // the option named, with PlainUsage
+  } cases[] = {
+      {".gitignore", CmdlineStatus::Ok, ".gitignore", ""},
+      {"_config.yml", CmdlineStatus::Ok, "_config.yml", ""},
+      {"-q .a", CmdlineStatus::Ok, ".a", ""},
+      {"..", CmdlineStatus::Ok, "..", ""},
+      {".../a", CmdlineStatus::Ok, ".../a", ""},
+      {"./-name", CmdlineStatus::Ok, "./-name", ""},
+      {"-name", CmdlineStatus::PlainUsage, "", "n"},
+      {"-X a.txt", CmdlineStatus::PlainUsage, "", "X"},
+      {"-qX a.txt", CmdlineStatus::PlainUsage, "", "X"},
+      {"a.txt -x", CmdlineStatus::PlainUsage, "", "x"},
+      {"-- a.txt", CmdlineStatus::PlainUsage, "", "-"},
+      {"-\u00E9 a.txt", CmdlineStatus::PlainUsage, "", "\u00E9"},  // named whole
+      {"-\xE9 a.txt", CmdlineStatus::PlainUsage, "", "\xE9"},      // not UTF-8: one byte
+      {"-e .ed a.txt", CmdlineStatus::UsageError, "", ""},         // an editor name still may not
+      {"a.txt .b", CmdlineStatus::UsageError, "", ""},
+      {"-qq a.txt", CmdlineStatus::UsageError, "", ""},  // a known letter twice is no unknown
+  };
+  for (const auto& c : cases) {
+    const CommandLine cl = parse(std::string(c.line));
+    EXPECT_STREQ(name(cl.status), name(c.status)) << "qs " << c.line;
+    if (c.status == CmdlineStatus::Ok) {
+      EXPECT_EQ(cl.file_name, c.file) << "qs " << c.line;
+    }
+    EXPECT_EQ(cl.unknown_option, c.unknown) << "qs " << c.line;
+  }
 }
 
 TEST(Cmdline, AnEmptyArgumentIsNoFileName) {

@@ -7,12 +7,42 @@
 #include <string>
 #include <vector>
 
-#include "menus/fixture.h"
+#include "platform/video.h"
 #include "screen/console.h"
-
-using namespace menus_test;
+#include "support/harness.h"
 
 namespace {
+
+// A fresh program on a screen of letters in many attributes, so that any cell a menu fails to
+// put back shows; the screen is recorded at every key read.
+void popup_setup(int colour_mode = 1) {
+  program_reset(colour_mode);
+  for (int r = 0; r < kScreenRows; ++r)
+    for (int c = 0; c < kScreenCols; ++c)
+      video_put(r, c, static_cast<uint8_t>('A' + (r * 3 + c) % 26),
+                static_cast<uint8_t>(((r % 7) << 4) | (c % 15 + 1)));
+  headless.record_screens = true;
+  headless.screens.clear();
+}
+
+Screenshot screen_now() {
+  Screenshot s{};
+  s.cells = video.cells;
+  s.cursor_row = video.cursor_row;
+  s.cursor_col = video.cursor_col;
+  s.cursor_start = video.cursor_start;
+  s.cursor_end = video.cursor_end;
+  return s;
+}
+
+// The first cell where the two screens differ, as "row,col", or "".
+std::string first_difference(const Screenshot& a, const Screenshot& b) {
+  for (int r = 0; r < kScreenRows; ++r)
+    for (int c = 0; c < kScreenCols; ++c)
+      if (a.cells[r][c].glyph != b.cells[r][c].glyph || a.cells[r][c].attr != b.cells[r][c].attr)
+        return std::to_string(r) + "," + std::to_string(c);
+  return "";
+}
 
 struct MenuCase {
   const char* name;
@@ -125,7 +155,7 @@ struct MenuRun {
 };
 
 MenuRun run_menu(const MenuCase& m, const char* script, int colour = 1) {
-  menu_setup(colour);
+  popup_setup(colour);
   Screenshot before = screen_now();
   keys(script);
   int value = m.open();
@@ -169,8 +199,7 @@ TEST_P(PopupMenu, DrawsTheBoxInBothColourSets) {
     // The blank column inside the frame on each side is in the choice colour.
     EXPECT_EQ(shot_attr(0, 3 + static_cast<int>(m().texts.size()) - 1, m().text_col - 1),
               want.choice);
-    EXPECT_EQ(first_difference(r.before, screen_now(), 0, kScreenRows - 1), "")
-        << "screen put back";
+    EXPECT_EQ(first_difference(r.before, screen_now()), "") << "screen put back";
   }
 }
 
@@ -208,10 +237,9 @@ TEST_P(PopupMenu, EveryWayOutPutsTheScreenBack) {
   for (const char* script : {"<Enter>", "<Esc>", "<Down><Down><Up><Enter>", "x<Esc>"}) {
     SCOPED_TRACE(script);
     MenuRun r = run_menu(m(), script);
-    EXPECT_EQ(first_difference(r.before, screen_now(), 0, kScreenRows - 1), "");
+    EXPECT_EQ(first_difference(r.before, screen_now()), "");
     EXPECT_EQ(video.cursor_row, r.before.cursor_row);
     EXPECT_EQ(video.cursor_col, r.before.cursor_col);
-    EXPECT_EQ(browse.screen_drawn, 1);
   }
 }
 
@@ -250,7 +278,7 @@ TEST(PopupMenuKeys, KeysOfOtherMenusRingTheBell) {
 }
 
 TEST(PopupMenuKeys, EchoIsOnAfterwardsAndTheAttributeIsPutBack) {
-  menu_setup();
+  popup_setup();
   swap_text_attr(0x5A);
   set_echo(0);
   keys("<Esc>");

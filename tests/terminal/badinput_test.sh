@@ -147,7 +147,7 @@ end_case
 # Command lines: repeated and unknown letters, a speed far too large, two names.
 refuses "a repeated letter" "-tt f100.txt" "ERROR :"
 refuses "an unknown letter" "-x f100.txt" " Usage: qs [-color] [-opt] [speed] [editor] filename"
-check "an unknown letter: plain usage" screen_lacks "ERROR"
+check "an unknown letter: named before the usage" screen_has "ERROR : unknown option -x"
 refuses "speed 99999999999999999999" "-qs 99999999999999999999 f100.txt" "ERROR :"
 check "speed 99999999999999999999: the usage text" screen_has "speed = integer in range 1-50"
 refuses "two file names" "-q f100.txt f100.txt" "ERROR :"

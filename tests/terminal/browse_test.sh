@@ -76,8 +76,7 @@ startup_error() {
 }
 startup_error "a missing file" COMSPEC=/bin/sh "nosuchfile" "ERROR : Cannot open nosuchfile"
 startup_error "no arguments" COMSPEC=/bin/sh "" " Usage: qs [-color] [-opt] [speed] [editor] filename"
-startup_error "COMSPEC and SHELL unset" "env -u COMSPEC -u SHELL" "f100.txt" \
-  "ERROR : No COMSPEC Variable in DOS Environment"
+startup_error "an unknown option" COMSPEC=/bin/sh "-X f100.txt" "ERROR : unknown option -X"
 startup_error "a repeated letter" COMSPEC=/bin/sh "-qq f100.txt" "ERROR :"
 
 # A long file: the counts are wide.
