@@ -53,9 +53,9 @@
  Letter commands work in either case; b j k g G q h n N only as shown. A file
  of no more lines than a page is a single page the paging keys leave alone.
  A terminal taller than 25 rows shows a longer page (option f keeps 25 rows).
-   =        the file's name and its own line numbers on the screen, & a filter
+   =  the name and line numbers, & a filter, t follow the end as lines come
  Option k gives the keys of less: f d u e y, NNN g (file line NNN), NNN %,
- / ? n N (regular expressions), v ! = Ctrl-G, q Q ZZ; S M P U D E stay.
+ / ? n N (regular expressions), v ! = Ctrl-G, F follow, q Q ZZ; S M P U D E.
  The speed (1 to 50, 5 when not given) sets the pause of continuous scrolling.
 2 end of the BROWSE page
  SEARCH - finding text
@@ -151,7 +151,7 @@
             t keep tabs, w seven-bit text, i run zu at quit, f keep the
             80 x 25 screen on a taller terminal, a every byte one glyph,
             u read UTF-8 (else a file mostly of other high bytes is bytes),
-            z a compressed file's bytes, k the keys of less, o a short text out
+            z compressed bytes, k the keys of less, o short text out, l follow
    speed    1 to 50, the pause of continuous scrolling
    editor   the editor that E runs
  As a pager    command | qs [-color] [-opt]   (qs - reads standard input too);

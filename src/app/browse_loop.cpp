@@ -44,12 +44,29 @@ bool tell_load_note() {
   doc.load_note.clear();
   return true;
 }
+
+constexpr const char* kFollowingWord = "Following the end of the text: any key stops";
+
+void tell_following() {
+  window_clear(message_window);
+  con_write(kFollowingWord);
+}
+
+// While following: the page moved to the end of the text when lines came past its bottom (the
+// word on the message row written again after the report the move wrote).
+void keep_to_end() {
+  const int64_t n = doc.lines->count;
+  if (doc.short_file || n == 0 || browse.top_line + browse.page_rows - 1 >= n) return;
+  browse.top_line = scroll_by_key(Key::End, 1, browse.top_line);
+  tell_following();
+}
 }  // namespace
 
 void browse_apply(const After& after) {
   if (after.screen == After::Screen::Repaint) browse.screen_drawn = 0;
   if (after.screen == After::Screen::Drawn) browse.screen_drawn = 1;
   if (after.top_line) browse.top_line = *after.top_line;
+  if (after.follow) browse.following = true;
 }
 
 void browse_loop() {
@@ -62,6 +79,8 @@ void browse_loop() {
   set_screen_base(redraw_browse_screen);  // what a mode on the screen is drawn over at a new height
   hide_cursor();
   set_line_painter(paint_matches);
+  bool follow_told = false;  // the message row tells of following
+  browse.following = settings.follow != 0;  // -l: following from the start
   for (;;) {
     if (video_take_height_change()) {
       fit_screen_height();
@@ -73,8 +92,14 @@ void browse_loop() {
       browse.screen_drawn = 1;
       if (doc.loaded == 1) browse.top_line = draw_page(browse.top_line);
       position_report();
+      follow_told = false;
     }
     take_loaded_lines();
+    if (browse.following) {
+      keep_to_end();
+      if (!follow_told) tell_following();
+      follow_told = true;
+    }
     if (tell_lost_lines()) notice_shown = true;
     if (tell_load_note()) notice_shown = true;
     // The key is looked at before it is taken, so Ctrl-Break is seen here before any
@@ -90,6 +115,14 @@ void browse_loop() {
     // Taken without echo; echo is on for the command the key runs (the count and speed prompts
     // show their digits that way), whatever it was before.
     const KeyCode key = read_key_quiet(EchoAfter::On);
+    if (browse.following) {
+      // Any key stops following and then does its own work; the follow key itself only stops.
+      browse.following = false;
+      follow_told = false;
+      position_report();
+      const KeyBinding* b = find_binding(key, current_key_set());
+      if (b && b->command == CommandId::kFollow) continue;
+    }
     if (notice_shown) {
       notice_shown = false;
       position_report();

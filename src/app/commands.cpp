@@ -205,9 +205,18 @@ CommandResult regex_again(const CommandInput& in) {
   return of(regex_search_again(in.key == 'n'));
 }
 CommandResult filter(const CommandInput&) { return filter_command(); }
+// t (F in the keys of less): the page follows the end of the text as lines arrive, until the
+// next key. The bytes of a decompressed file are not followed.
 CommandResult follow(const CommandInput&) {
-  beep();  // following a growing file comes with the streaming load
-  return of(kKeep);
+  if (doc.decompressed) {
+    beep();
+    window_clear(message_window);
+    con_write("Follow needs a plain file or a pipe: this text was decompressed");
+    return {kKeep, true};
+  }
+  After after;
+  after.follow = true;
+  return of(after);
 }
 
 // =, Ctrl-G: the name, the file lines on the screen, the total and how far the page is, on the

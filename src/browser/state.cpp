@@ -12,6 +12,7 @@ After then(const After& first, const After& next) {
   After a = first;
   if (next.screen != After::Screen::Keep) a.screen = next.screen;
   if (next.top_line) a.top_line = next.top_line;
+  if (next.follow) a.follow = true;
   return a;
 }
 

@@ -18,6 +18,8 @@ struct BrowseState {
   // The browse loop's: n or N left its report on the header or message row, to be put back
   // when the next key comes.
   bool report_left = false;
+  // The page keeps to the end of the text as lines arrive, until the next key.
+  bool following = false;
 };
 extern BrowseState browse;
 
@@ -30,6 +32,7 @@ struct After {
   };
   Screen screen = Screen::Keep;
   std::optional<int64_t> top_line;  // the page's new top line, when the command moved it
+  bool follow = false;              // the page follows the end of the text from now on
 };
 inline constexpr After kKeep{};
 inline constexpr After kRepaint{After::Screen::Repaint, std::nullopt};

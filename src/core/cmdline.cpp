@@ -10,7 +10,7 @@ const std::string_view usage_text =
     "\n                c (Default: CGA\\EGA\\VGA, Colour Screens)"
     "\n                b (CGA\\EGA\\VGA, Black-and-White Screens)"
     "\n                m (MDA or Hercules adapter, Monochrome Screens)"
-    "\n          opt = q,e,s,t,w,a,i,f,u,z,k,o,r (any order; see man qs)"
+    "\n          opt = q,e,s,t,w,a,i,f,u,z,k,o,r,l (any order; see man qs)"
     "\n        speed = integer in range 1-50"
     "\n       editor = calling name for external editor";
 
@@ -84,6 +84,7 @@ struct Parser {
       case 'F': return set_once(out.fixed_height, 1, c);
       case 'K': return set_once(out.less_keys, 1, c);
       case 'O': return set_once(out.one_screen, 1, c);
+      case 'L': return set_once(out.follow, 1, c);
       case 'Z': return set_once(out.decompress_off, 1, c);
       case 'R': return set_once(out.file_colours, 1, c);
       default: return fail(CmdlineStatus::PlainUsage);

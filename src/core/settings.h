@@ -21,6 +21,7 @@ struct CommandLineSettings {
   int file_colours = 0;  // -r: a file's colour sequences are kept and drawn, as a pipe's are
   int less_keys = 0;     // -k: the browse keys of less
   int one_screen = 0;    // -o: a text that fits on one screen is written out as it is
+  int follow = 0;        // -l: the page follows the end of the text from the start
   int decompress_off = 0;  // -z: a compressed file is read as the bytes it is
   int editor_given = 0;
   std::string editor_name;

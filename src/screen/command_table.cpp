@@ -48,6 +48,7 @@ const KeyBinding kBindings[] = {
     {'n', true, kD, C::kPartsAgain, "Next hit of S"},
     {'N', true, kD, C::kPartsAgain, "Previous hit of S"},
     {'?', true, kD, C::kRegexForward, "Regular-expression search ahead"},
+    {'t', true, kD, C::kFollow, "Follow the end of a growing text"},
     // The keys of less.
     {Key::Slash, true, kL, C::kRegexForward, "Regex search ahead"},
     {'?', true, kL, C::kRegexBackward, "Regex search back"},

@@ -88,6 +88,6 @@ TEST(ManualPage, SynopsisNamesEveryOption) {
   const size_t at = text.find(".RB [ \\-q");
   ASSERT_NE(at, std::string::npos);
   const std::string synopsis = text.substr(at, text.find('\n', at) - at);
-  for (char letter : std::string("qestwifauzko"))
+  for (char letter : std::string("qestwifauzkorl"))
     EXPECT_NE(synopsis.find(letter), std::string::npos) << letter << " in " << synopsis;
 }

@@ -93,7 +93,24 @@ TEST(LessKeys, LowerCaseLettersNoLongerRunTheDefaultCommands) {
   const Outcome got = run(100, "<PgDn>smx", true);
   EXPECT_EQ(screen_difference(before.screen, got.screen), "");
   EXPECT_EQ(got.bells, 0);
-  EXPECT_EQ(run(100, "<PgDn>F", true).bells, 1) << "F (follow) rings the bell until it comes";
+}
+
+TEST(Follow, TAndTheFKeyOfLessShowTheEndUntilAKeyStopsIt) {
+  const std::string word = "Following the end of the text: any key stops";
+  for (const bool less_keys : {false, true}) {
+    const std::string key = less_keys ? "F" : "t";
+    const Outcome following = run(100, key, less_keys);
+    EXPECT_EQ(following.top, 79) << key;  // the last page of 100 lines on 22 rows
+    EXPECT_EQ(following.bells, 0) << key;
+    EXPECT_EQ(row_text(24).find(word), 0u) << key;
+    // Any key stops following and does its own work; the follow key again only stops.
+    const Outcome up = run(100, key + "<Up>", less_keys);
+    EXPECT_EQ(up.top, 78) << key;
+    EXPECT_EQ(row_text(24).find("Top Line = 78, Bottom Line = 99"), 0u) << key;
+    const Outcome again = run(100, key + key, less_keys);
+    EXPECT_EQ(again.top, 79) << key;
+    EXPECT_EQ(row_text(24).find("Top Line = 79, Bottom Line = 100"), 0u) << key;
+  }
 }
 
 TEST(LessKeys, FileLinesCountOnceWhateverTheCut) {
