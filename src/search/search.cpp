@@ -120,6 +120,19 @@ struct Verdict {
   bool partial = false;
 };
 
+// Takes a stretch's verdict w into v, as the stretches are looked at in order of preference:
+// its word on the first block, and its match; true when it had one (the rest need not be looked
+// at).
+bool take_verdict(Verdict& v, const Verdict& w) {
+  v.partial = v.partial || w.partial;
+  if (!w.found) return false;
+  v.found = true;
+  v.number = w.number;
+  v.start = w.start;
+  v.length = w.length;
+  return true;
+}
+
 // The pattern made ready once, shared (read only) by every thread of a search.
 struct Plan {
   PreparedPattern pattern;
@@ -343,16 +356,8 @@ Verdict scan_shared(const Plan& plan, const std::vector<Unit>& units) {
   run_shared(std::min<int>(usable_cpus(), static_cast<int>(units.size())), work);
   // Every unit before the first with a match was looked at (they are taken in order).
   Verdict v;
-  for (size_t u = 0; u < units.size(); ++u) {
-    v.partial = v.partial || verdicts[u].partial;
-    if (verdicts[u].found) {
-      v.found = true;
-      v.number = verdicts[u].number;
-      v.start = verdicts[u].start;
-      v.length = verdicts[u].length;
-      break;
-    }
-  }
+  for (size_t u = 0; u < units.size(); ++u)
+    if (take_verdict(v, verdicts[u])) break;
   return v;
 }
 
@@ -398,16 +403,8 @@ Verdict scan_shared_last(const Plan& plan, const std::vector<Unit>& units) {
   run_shared(std::min<int>(usable_cpus(), static_cast<int>(n)), work);
   // Every unit after the last with a match was looked at (they are taken from the end).
   Verdict v;
-  for (size_t u = n; u-- > 0;) {
-    v.partial = v.partial || verdicts[u].partial;
-    if (verdicts[u].found) {
-      v.found = true;
-      v.number = verdicts[u].number;
-      v.start = verdicts[u].start;
-      v.length = verdicts[u].length;
-      break;
-    }
-  }
+  for (size_t u = n; u-- > 0;)
+    if (take_verdict(v, verdicts[u])) break;
   return v;
 }
 
