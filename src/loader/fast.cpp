@@ -218,6 +218,23 @@ struct Taker {
   }
 };
 
+// The piece at p cut after 79 columns, as the line rules cut it: its trailing blanks dropped,
+// and a blank remainder of a cut line dropped whole.
+template <bool kExpand>
+void take_cut(Taker& tk, const unsigned char* base, size_t p) {
+  const int was_cut = tk.rebuilding ? 1 : tk.cut;
+  const int m = strip<kExpand>(base + p, kCutColumns);
+  if (m == 0 && was_cut) {
+    tk.cut = 0;
+    tk.rebuilding = 1;
+    piece_dropped(tk.in_line, true);
+  } else {
+    tk.view(p, m, true, true);
+    tk.cut = was_cut ? 0 : 1;
+    tk.rebuilding = 0;
+  }
+}
+
 // Eight bytes at s are all printable ASCII (0x20-0x7E).
 inline bool printable8(const unsigned char* s) {
   constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
@@ -305,16 +322,7 @@ inline size_t take_piece(Taker& tk, const unsigned char* base, size_t p, int n, 
     if (!kGlyphs && n == kCutColumns && n < rest && s[n] >= kBit7) return 0;
     // So may a colour sequence (when they are kept).
     if (n == kCutColumns && n < rest && s[n] == text::kEscape) return 0;
-    const int m = strip<kExpand>(s, kCutColumns);
-    if (m == 0 && was_cut) {  // a blank remainder of a cut line is dropped
-      tk.cut = 0;
-      tk.rebuilding = 1;
-      piece_dropped(tk.in_line, true);
-    } else {
-      tk.view(p, m, true, true);
-      tk.cut = was_cut ? 0 : 1;
-      tk.rebuilding = 0;
-    }
+    take_cut<kExpand>(tk, base, p);
     return p + kCutColumns;
   }
   const unsigned t = s[n];
@@ -383,18 +391,8 @@ inline size_t take_short_lines(Taker& tk, const unsigned char* base, size_t p, s
       word = bits[++w];
     if (word == 0) {
       // No special byte within the window: the piece is cut after 79 columns, as the line
-      // rules cut it, its trailing blanks dropped (a blank remainder of a cut line with them).
-      const int was_cut = tk.rebuilding ? 1 : tk.cut;
-      const int m = strip<kExpand>(base + p, kCutColumns);
-      if (m == 0 && was_cut) {
-        tk.cut = 0;
-        tk.rebuilding = 1;
-        piece_dropped(tk.in_line, true);
-      } else {
-        tk.view(p, m, true, true);
-        tk.cut = was_cut ? 0 : 1;
-        tk.rebuilding = 0;
-      }
+      // rules cut it.
+      take_cut<kExpand>(tk, base, p);
       p += kCutColumns;
       at += kCutColumns;
       w = at >> 6;

@@ -409,7 +409,7 @@ bool make_job() {
   if (!j.map) {
     j.size = 0;
     j.budget = read_budget();
-    j.feed = std::make_unique<StreamFeed>(fd, false, j.budget, nullptr, nullptr, kHandOnMillis);
+    j.feed = std::make_unique<StreamFeed>(fd, j.budget, nullptr, nullptr, kHandOnMillis);
     j.base = reinterpret_cast<const char*>(j.feed->base);
   }
   j.file = std::move(file);
@@ -431,7 +431,7 @@ int load_packed(LoadProgress progress) {
   auto load_piped = [](int text_fd, void*) -> int {
     Job& j = *job;
     j.budget = read_budget();
-    j.feed = std::make_unique<StreamFeed>(text_fd, false, j.budget, nullptr, nullptr,
+    j.feed = std::make_unique<StreamFeed>(text_fd, j.budget, nullptr, nullptr,
                                           kHandOnMillis);
     j.base = reinterpret_cast<const char*>(j.feed->base);
     j.cur = list_new();

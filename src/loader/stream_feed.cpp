@@ -8,7 +8,6 @@
 #include <chrono>
 
 #include "core/fatal.h"
-#include "loader/sgr_filter.h"
 #include "platform/clock.h"
 #include "platform/pages.h"
 #include "platform/stream.h"
@@ -35,9 +34,8 @@ constexpr int kStopCheckMillis = 100;  // how soon the reader sees it is no long
 constexpr int64_t kMicrosPerMilli = 1000;
 }  // namespace
 
-StreamFeed::StreamFeed(int fd, bool strip_colours, size_t most, void (*wait)(void*), void* ctx,
-                       int wait_ms)
-    : fd_(fd), strip_(strip_colours), wait_(wait), ctx_(ctx), wait_ms_(wait_ms) {
+StreamFeed::StreamFeed(int fd, size_t most, void (*wait)(void*), void* ctx, int wait_ms)
+    : fd_(fd), wait_(wait), ctx_(ctx), wait_ms_(wait_ms) {
   complete = false;
   next_wait_ = clock_micros() + wait_ms_ * kMicrosPerMilli;
   for (size_t size = reserve_size(most); size >= kReserveLeast; size /= 2) {
@@ -104,7 +102,7 @@ bool StreamFeed::make_room(size_t end) {
 }
 
 void StreamFeed::read_all() {
-  size_t kept = 0, tail = 0;  // bytes handed over; after them, bytes that may start a sequence
+  size_t kept = 0;  // bytes handed over
   bool read_error = false, no_memory = false;
   for (;;) {
     {
@@ -112,23 +110,18 @@ void StreamFeed::read_all() {
       room_.wait(lock, [&] { return stop_ || kept < taken_ + kMostAhead; });
     }
     if (stop_) break;
-    if (!make_room(kept + tail + kReadBlock)) {
+    if (!make_room(kept + kReadBlock)) {
       no_memory = true;
       break;
     }
-    const int64_t n = stream_read(fd_, buffer_ + kept + tail, kReadBlock, kStopCheckMillis);
+    const int64_t n = stream_read(fd_, buffer_ + kept, kReadBlock, kStopCheckMillis);
     if (n == kStreamTimedOut) continue;
     const bool end = n <= 0;
     read_error = n < 0;
     const size_t got = end ? 0 : static_cast<size_t>(n);
-    size_t more = tail + got;
-    if (strip_)
-      more = strip_sgr(buffer_ + kept, tail + got, end, tail);
-    else
-      tail = 0;
-    kept += more;
+    kept += got;
     if (end) break;
-    if (more > 0) {
+    if (got > 0) {
       std::lock_guard<std::mutex> lock(mu_);
       ready_ = kept;
       cv_.notify_one();

@@ -14,12 +14,11 @@
 
 class StreamFeed : public loader::Feed {
  public:
-  // strip_colours: the colour sequences are removed before the line rules see the bytes.
   // most: the space set aside is no larger (at least 64 MiB); when it is full the text ends
   // there (cut_short). wait(ctx) is called about every wait_ms while loading goes on (also
   // while nothing comes).
-  StreamFeed(int fd, bool strip_colours, size_t most = SIZE_MAX, void (*wait)(void*) = nullptr,
-             void* ctx = nullptr, int wait_ms = 250);
+  explicit StreamFeed(int fd, size_t most = SIZE_MAX, void (*wait)(void*) = nullptr,
+                      void* ctx = nullptr, int wait_ms = 250);
   ~StreamFeed() override;
   StreamFeed(const StreamFeed&) = delete;
   StreamFeed& operator=(const StreamFeed&) = delete;
@@ -51,7 +50,6 @@ class StreamFeed : public loader::Feed {
   void stop_reader();
   bool make_room(size_t end);
   int fd_;
-  bool strip_;
   void (*wait_)(void*);
   void* ctx_;
   int wait_ms_;

@@ -6,12 +6,11 @@
 #include <atomic>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/cpus.h"
 #include "search/literal_scan.h"
+#include "search/shares.h"
 
 namespace {
 // A walk over the records of [n, last], a chunk at a time.
@@ -192,17 +191,7 @@ RegexHit literal_scan(List* list, const Regex& re, int64_t from, int64_t last, b
       }
     }
   };
-  std::vector<std::thread> pool;
-  for (size_t t = 1; t < starts.size(); ++t) {
-    try {
-      pool.emplace_back(work, t);
-    } catch (const std::system_error&) {
-      work(t);
-    }
-  }
-  work(0);
-  for (std::thread& th : pool)
-    th.join();
+  run_shares(starts.size(), work);
   for (const RegexHit& h : hits)
     if (h.found != RegexFound::kNo) return h;
   return {};
@@ -225,17 +214,7 @@ RegexFound literal_collect(List* list, const Regex& re, int64_t from, int64_t la
     const int64_t to = t + 1 < begins.size() ? begins[t + 1] - 1 : last;
     ends[t] = scan_alone(list, re, begins[t], to, false, false, &found[t]).found;
   };
-  std::vector<std::thread> pool;
-  for (size_t t = 1; t < begins.size(); ++t) {
-    try {
-      pool.emplace_back(work, t);
-    } catch (const std::system_error&) {
-      work(t);
-    }
-  }
-  work(0);
-  for (std::thread& th : pool)
-    th.join();
+  run_shares(begins.size(), work);
   RegexFound result = RegexFound::kNo;
   for (size_t t = 0; t < begins.size(); ++t) {
     starts.insert(starts.end(), found[t].begin(), found[t].end());

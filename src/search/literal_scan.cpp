@@ -8,11 +8,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/cpus.h"
+#include "search/shares.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -137,24 +136,14 @@ size_t find_literal(std::string_view hay, size_t from, std::string_view needle, 
   if (threads < 2) return find_sequential(hay, near_end, needle, caseless);
   const size_t part = rest / static_cast<size_t>(threads) + 1;
   std::vector<size_t> found(static_cast<size_t>(threads), std::string_view::npos);
-  auto work = [&](int t) {
-    const size_t a = near_end + part * static_cast<size_t>(t);
+  auto work = [&](size_t t) {
+    const size_t a = near_end + part * t;
     if (a >= hay.size()) return;
     // Each share's places begin in it; the needle may run into the next share.
     const size_t b = std::min(hay.size(), a + part + needle.size() - 1);
-    found[static_cast<size_t>(t)] = find_sequential(hay.substr(0, b), a, needle, caseless);
+    found[t] = find_sequential(hay.substr(0, b), a, needle, caseless);
   };
-  std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) {
-    try {
-      pool.emplace_back(work, t);
-    } catch (const std::system_error&) {
-      work(t);  // no thread to be had: this one does it
-    }
-  }
-  work(0);
-  for (std::thread& th : pool)
-    th.join();
+  run_shares(static_cast<size_t>(threads), work);
   for (size_t f : found)
     if (f != std::string_view::npos) return f;
   return std::string_view::npos;

@@ -14,8 +14,6 @@
 #include <atomic>
 #include <functional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "containers/list.h"
@@ -26,6 +24,7 @@
 #include "search/matcher.h"
 #include "search/passed_pages.h"
 #include "search/scan_line.h"
+#include "search/shares.h"
 #include "text/sgr.h"
 #include "text/utf8.h"
 
@@ -90,24 +89,6 @@ bool match_item(const PreparedPattern& pattern, ListItem item, int64_t line, siz
 }
 
 namespace {
-// Runs work on up to `workers` threads at once, the calling thread among them, and returns when
-// all are done; work(shared) is told whether other threads may run beside it. Where no thread
-// is to be had, the calling thread does it all.
-template <class Work>
-void run_shared(int workers, const Work& work) {
-  std::vector<std::thread> helpers;
-  for (int t = 1; t < workers; ++t) {
-    try {
-      helpers.emplace_back(work, true);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  work(!helpers.empty());
-  for (std::thread& t : helpers)
-    t.join();
-}
-
 // The rest is shared out only when there are at least this many chunks of lines left.
 constexpr size_t kMinParallelUnits = 3;
 
@@ -353,7 +334,9 @@ Verdict scan_shared(const Plan& plan, const std::vector<Unit>& units) {
       }
     }
   };
-  run_shared(std::min<int>(usable_cpus(), static_cast<int>(units.size())), work);
+  // Workers that take the units in order, as many as there are processors (or units).
+  const size_t workers = std::min(static_cast<size_t>(usable_cpus()), units.size());
+  run_shares(workers, [&](size_t) { work(workers > 1); });
   // Every unit before the first with a match was looked at (they are taken in order).
   Verdict v;
   for (size_t u = 0; u < units.size(); ++u)
@@ -400,7 +383,8 @@ Verdict scan_shared_last(const Plan& plan, const std::vector<Unit>& units) {
       }
     }
   };
-  run_shared(std::min<int>(usable_cpus(), static_cast<int>(n)), work);
+  const size_t workers = std::min(static_cast<size_t>(usable_cpus()), n);
+  run_shares(workers, [&](size_t) { work(workers > 1); });
   // Every unit after the last with a match was looked at (they are taken from the end).
   Verdict v;
   for (size_t u = n; u-- > 0;)
@@ -561,7 +545,8 @@ bool search_lines_each(const BlockList& blocks, int64_t from_line, const Prepare
         unit_hits(sc, units[u], shift, prepare, scratch, found[u]);
       }
     };
-    run_shared(std::min<int>(threads, static_cast<int>(units.size())), work);
+    const size_t workers = std::min(static_cast<size_t>(threads), units.size());
+    run_shares(workers, [&](size_t) { work(workers > 1); });
     for (size_t u = 0; u < units.size(); ++u) {
       const UnitHits& f = found[u];
       if (!f.hits.empty()) partial = false;
