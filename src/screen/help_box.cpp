@@ -52,6 +52,7 @@ const CommandCell kCommands[] = {
     {9, 3, 17, CommandId::kPrevMark, " - Scroll Back to Last Mark"},
     {9, 52, kRightTextCol, CommandId::kPrintPrinter, " - Print Block to LPT1: "},
     {10, 3, 17, CommandId::kPageDown, " - Scroll Ahead One Page"},
+    {10, 52, kRightTextCol, CommandId::kFollow, " - Follow the End       "},
     {11, 3, 17, CommandId::kPageUp, " - Scroll Back One Page"},
     {11, 52, kRightTextCol, CommandId::kPartsSearch, " - Search for a String  "},
     {12, 3, 17, CommandId::kTop, " - Jump to Top of Buffer"},
@@ -65,6 +66,7 @@ const CommandCell kCommands[] = {
     {16, 5, 6, CommandId::kCounted, " - Scroll Ahead or Back by <N> Lines"},
     {16, 52, kRightTextCol, CommandId::kEditor, " - External Editor      "},
     {17, 3, 13, CommandId::kBackground, " - Toggle Text Background"},
+    {17, 52, kRightTextCol, CommandId::kRegexForward, " - Regex Search Ahead   "},
     {18, 3, 13, CommandId::kForeground, " - Toggle Text Foreground"},
     {18, 52, kRightTextCol, CommandId::kQuitNow, " - Quit at Once, No Save"},
 };

@@ -35,14 +35,14 @@ std::vector<std::string> expected_box() {
        52},
       {"  \"Left\" Arrow", " - Scroll Back to Last Mark", "P", " - Print Block to LPT1:", 3, 17,
        52},
-      {"    PgDn,Space", " - Scroll Ahead One Page", "", "", 3, 17, 48},
+      {"    PgDn,Space", " - Scroll Ahead One Page", "t", " - Follow the End", 3, 17, 52},
       {"        PgUp,b", " - Scroll Back One Page", "S", " - Search for a String", 3, 17, 52},
       {"        Home,g", " - Jump to Top of Buffer", "Ctrl-S", " - Search and Mark", 3, 17, 47},
       {"         End,G", " - Jump to End of Buffer", "M", " - Mark a Line of Text", 3, 17, 52},
       {"        Ctrl-L", " - Redraw Screen", "U", " - Unmark All Lines", 3, 17, 52},
       {"*", " - Scroll Continuously at Variable Speed", "D", " - DOS Shell", 5, 6, 52},
       {"+", " - Scroll Ahead or Back by <N> Lines", "E", " - External Editor", 5, 6, 52},
-      {"        F3", " - Toggle Text Background", "", "", 3, 13, 52},
+      {"        F3", " - Toggle Text Background", "?", " - Regex Search Ahead", 3, 13, 52},
       {"        F4", " - Toggle Text Foreground", "q", " - Quit at Once, No Save", 3, 13, 52},
   };
   for (const auto& r : rows)
