@@ -138,10 +138,11 @@ Done search_command(int mark) {
     con_printf("\nBeginning Search ...");
     header_ready = true;
     ScanResult rest;
-    // A line not marked yet gets its marked text made on the thread that found it.
+    // A line not marked yet gets its marked text made on the thread that found it, unless it is
+    // the file's bytes (a view): that one is marked by a run beside its record.
     const int64_t last_line = doc.line_count;
     auto prepare = [last_line](const SearchHit& hit, ListItem item, std::string& out) {
-      if (hit.line >= last_line || item_flag(item)) return;
+      if (hit.line >= last_line || item_flag(item) || item_is_view(item)) return;
       LineBuffer buf;
       // The line as it is now: one cut away since the scan found it is an empty line.
       underlined_copy(item_text_copy(item, buf), hit.start, hit.length, out);
@@ -157,7 +158,7 @@ Done search_command(int mark) {
         search_state.hit_length = hit.length;
         unmark_found_line(item);
         underline_range(item, search_state.hit_start, search_state.hit_length);
-      } else {
+      } else if (!item_mark_run(item, hit.start, hit.length, utf8_text())) {
         item_set_text_flag(item, marked, 1);
       }
       search_state = SearchState{};
