@@ -161,6 +161,9 @@ class Scanner {
   bool scan(int64_t from, const uint64_t* recs, int64_t k, Verdict& v, int64_t& bytes) {
     int64_t lo = -1, hi = -1;  // the span bytes read
     const bool found = scan_spans(from, recs, k, v, bytes, lo, hi);
+    // The next scan goes on from this match (search-and-mark's next pass): short spans again,
+    // or every match would cost the gathering of a long span of lines after it.
+    if (found) span_lines_ = kFirstRunLines;
     if (lo >= 0) {
       held_lo_ = held_lo_ < 0 ? lo : std::min(held_lo_, lo);
       held_hi_ = std::max(held_hi_, hi);
