@@ -335,6 +335,21 @@ int list_append_view(List* list, int64_t offset, int length, bool add_lf, int fl
   return 1;
 }
 
+void list_append_copy(List* list, ListItem from) {
+  const uint64_t r = record(from.list, from.id);
+  if (r & (kOwned | kNumber)) {
+    LineBuffer buf;
+    list_append(arg_new_str(item_text(from, buf)), (r & kFlag) ? 1 : 0, list);
+    item_set_continues(list_tail(list), (r & kContinues) != 0);
+    return;
+  }
+  const int64_t id = new_slot(list, false);
+  set_record(list, id, r);
+  if (r & kRun)
+    *run_slot(segment_of(list, id), id, true) =
+        *run_slot(segment_of(from.list, from.id), from.id, false);
+}
+
 int64_t list_records_at(List* list, int64_t n, const uint64_t** records) {
   if (n < 1 || n > list->count) return 0;
   const int64_t id = list->first_id + n - 1;

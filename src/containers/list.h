@@ -155,6 +155,10 @@ int64_t list_records_at(List* list, int64_t n, const uint64_t** records);
 // Tells the list that about n more items are coming (a guess: more or fewer may come), so that
 // their records' room is taken in one step rather than a chunk at a time.
 void list_expect(List* list, int64_t n);
+// Appends a copy of item from of another list with the same source: a view (marked by a run or
+// not) as its record and run, any other item as a copy of its text; flag and place among the
+// file lines as they are.
+void list_append_copy(List* list, ListItem from);
 // Appends n lines made by list_view_record, in order.
 void list_append_views(List* list, const uint64_t* records, size_t n);
 // Moves every item of src, in order, to the end of dst; src is left empty. The view records
