@@ -36,11 +36,20 @@ constexpr uint64_t kRunUtf8 = uint64_t{1} << kRoomShift;
 constexpr int64_t kMaxRunChar = 255;
 
 // The segment that holds id: the last one that begins at or before it.
+// Scans look at the items one after another: the segment found last (on this thread) is tried
+// first.
 ListSegment& segment_of(List* list, int64_t id) {
   std::vector<ListSegment>& segs = list->segments;
   if (segs.size() == 1) return segs[0];
+  thread_local const List* last_list = nullptr;
+  thread_local size_t last = 0;
+  if (last_list == list && last < segs.size() && (last == 0 || segs[last].begin <= id) &&
+      (last + 1 == segs.size() || id < segs[last + 1].begin))
+    return segs[last];
   auto it = std::upper_bound(segs.begin() + 1, segs.end(), id,
                              [](int64_t v, const ListSegment& g) { return v < g.begin; });
+  last_list = list;
+  last = static_cast<size_t>(it - 1 - segs.begin());
   return *(it - 1);
 }
 
