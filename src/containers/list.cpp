@@ -671,14 +671,37 @@ void item_set_text_flag(ListItem item, std::string_view text, int flag) {
   set_record(item.list, item.id, r);
 }
 
+namespace {
+// Marks the view record r (of item id in seg) by the run.
+void put_run(ListSegment& seg, int64_t id, uint64_t& r, int64_t start, int64_t width, bool utf8) {
+  // Bounded by what a view can hold; the text bounds the run again as it is read.
+  const int64_t first = std::clamp<int64_t>(start, 0, kMaxRunChar);
+  const int64_t end = std::clamp<int64_t>(start + std::max<int64_t>(width, 0), first, kMaxRunChar);
+  *run_slot(seg, id, true) = static_cast<uint16_t>(first | end << 8);
+  r = (r & ~kRunUtf8) | kRun | kFlag | (utf8 ? kRunUtf8 : 0);
+}
+}  // namespace
+
 bool item_mark_run(ListItem item, int64_t start, int64_t width, bool utf8) {
   ListSegment& seg = segment_of(item.list, item.id);
   uint64_t& r = slot_in(seg, item.id);
   if (r & (kOwned | kNumber | kRun)) return false;
-  // Bounded by what a view can hold; the text bounds the run again as it is read.
-  const int64_t first = std::clamp<int64_t>(start, 0, kMaxRunChar);
-  const int64_t end = std::clamp<int64_t>(start + std::max<int64_t>(width, 0), first, kMaxRunChar);
-  *run_slot(seg, item.id, true) = static_cast<uint16_t>(first | end << 8);
-  r |= kRun | kFlag | (utf8 ? kRunUtf8 : 0);
+  put_run(seg, item.id, r, start, width, utf8);
+  return true;
+}
+
+bool item_run_text_is_own(ListItem item) {
+  const uint64_t r = record(item.list, item.id);
+  if ((r & (kOwned | kNumber | kRun)) != kRun) return false;
+  const char* bytes = item.list->source + (r & kValueMask);
+  const size_t n = (r >> kLengthShift) & kByteMask;
+  return !std::memchr(bytes, '_', n) && !std::memchr(bytes, '\b', n);
+}
+
+bool item_mark_run_again(ListItem item, int64_t start, int64_t width, bool utf8) {
+  ListSegment& seg = segment_of(item.list, item.id);
+  uint64_t& r = slot_in(seg, item.id);
+  if ((r & (kOwned | kNumber | kRun)) != kRun) return false;
+  put_run(seg, item.id, r, start, width, utf8);
   return true;
 }

@@ -218,3 +218,10 @@ void item_set_text_flag(ListItem item, std::string_view text, int flag);
 // text::underlined does it (utf8: how the characters are read), and the flag is 1. False,
 // nothing changed, for any other item.
 bool item_mark_run(ListItem item, int64_t start, int64_t width, bool utf8);
+// True for a view marked by a run whose bytes hold no "_" and no backspace: its text without
+// the underlining is the view's own, so a match in that text is a run of the view's characters.
+bool item_run_text_is_own(ListItem item);
+// A view marked by a run takes the run start .. start + width - 1 in place of its old one; for
+// an item of which item_run_text_is_own holds, as unmarking it and marking the match again
+// would. False, nothing changed, for any other item.
+bool item_mark_run_again(ListItem item, int64_t start, int64_t width, bool utf8);

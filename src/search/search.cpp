@@ -193,6 +193,12 @@ class Scanner {
     int64_t i = 0;
     while (i < k) {
       if (!plan_.spans || !record_is_plain_view(recs[i])) {
+        if (plan_.spans && !(recs[i] & (list_bits::kOwned | list_bits::kNumber))) {
+          // A marked view is judged by its text, read from the file's bytes: they go back too.
+          const int64_t at = record_view_offset(recs[i]);
+          lo = lo < 0 ? at : std::min(lo, at);
+          hi = std::max(hi, at + record_view_length(recs[i]));
+        }
         if (judge(from + i, kNoPosition, v)) return true;
         ++i;
         continue;

@@ -355,8 +355,10 @@ TEST_F(SearchCommandTest, SearchAndMarkWithoutPauseMarksWhatOnePassPerHitMarks) 
         special.push_back({k, "a foo then bar " + std::to_string(k) + "\n"});
       else if (k % 3 == 1)
         special.push_back({k, "only foo here\n"});  // the first block without the second
-      else
+      else if (k % 2 == 0)
         special.push_back({k, "R\xC3\xA9my foo x bar\n"});
+      else
+        special.push_back({k, "snake_case foo and_bar\n"});  // underscores of its own
       if (k % 5 == 0) {
         special.back().second = "_\bo_\bl_\bd " + special.back().second;
         flagged.push_back(k);
@@ -402,21 +404,36 @@ TEST_F(SearchCommandTest, SearchAndMarkWithoutPauseMarksWhatOnePassPerHitMarks) 
     doc.loaded = 1;
     browse.top_line = 1;
   };
-  for (Held held : {Held::Owned, Held::Views, Held::JoinedViews}) {
-    SCOPED_TRACE("held " + std::to_string(static_cast<int>(held)));
-    fill(held);
+  // The lines whose text without underlining has the blocks (at their leftmost places).
+  auto hits_of = [](const std::string& first, const std::string& second) {
     int hits = 0;
     for (ListItem it = list_head(doc.lines); it; it = item_next(it)) {
       LineBuffer buf;
       const std::string t = de_mark(item_text(it, buf));
-      const size_t f = t.find("foo");
-      hits += f != std::string::npos && t.find("bar", f) != std::string::npos;
+      const size_t f = t.find(first);
+      hits += f != std::string::npos && t.find(second, f + first.size()) != std::string::npos;
     }
-    EXPECT_FALSE(run(1, "foo * bar<Enter>yy" + std::string(static_cast<size_t>(hits), 'y')));
-    std::vector<std::string> paused;
+    return hits;
+  };
+  auto buffer_now = [&] {
+    std::vector<std::string> lines;
     for (int k = 1; k <= kLines; ++k)
-      paused.push_back(text_of(k) + char('0' + item_flag(list_item_at(doc.lines, k))));
+      lines.push_back(text_of(k) + char('0' + item_flag(list_item_at(doc.lines, k))));
+    return lines;
+  };
+  for (Held held : {Held::Owned, Held::Views, Held::JoinedViews}) {
+    SCOPED_TRACE("held " + std::to_string(static_cast<int>(held)));
+    // A first search-and-mark, then a second over the lines it marked ("o" is in most of them,
+    // after the old run or inside it).
+    fill(held);
+    const int hits = hits_of("foo", "bar");
+    EXPECT_FALSE(run(1, "foo * bar<Enter>yy" + std::string(static_cast<size_t>(hits), 'y')));
+    const std::vector<std::string> paused = buffer_now();
     const int64_t paused_top = browse.top_line;
+    browse.top_line = 1;
+    const int again = hits_of("o", "b");
+    EXPECT_FALSE(run(1, "o * b<Enter>yy" + std::string(static_cast<size_t>(again), 'y')));
+    const std::vector<std::string> paused_again = buffer_now();
 
     fill(held);
     EXPECT_FALSE(run(1, "foo * bar<Enter>yn"));
@@ -425,6 +442,14 @@ TEST_F(SearchCommandTest, SearchAndMarkWithoutPauseMarksWhatOnePassPerHitMarks) 
       ASSERT_EQ(text_of(k) + char('0' + item_flag(list_item_at(doc.lines, k))),
                 paused[static_cast<size_t>(k - 1)])
           << "line " << k;
+    browse.top_line = 1;
+    EXPECT_FALSE(run(1, "o * b<Enter>yn"));
+    const std::vector<std::string> now = buffer_now();
+    for (int k = 1; k <= kLines; ++k)
+      ASSERT_EQ(now[static_cast<size_t>(k - 1)], paused_again[static_cast<size_t>(k - 1)])
+          << "line " << k << ", searched again";
+    fill(held);
+    EXPECT_FALSE(run(1, "foo * bar<Enter>yn"));
     // A marked line the file's bytes hold unchanged still points into them.
     if (held != Held::Owned) {
       const ListItem marked = list_item_at(doc.lines, 201);  // "a foo then bar 201", a view
