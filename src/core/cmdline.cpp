@@ -140,7 +140,8 @@ struct Parser {
   bool editor(std::string_view arg) {
     editor_state = kRead;
     editor_on_line = true;
-    if (!editor_name_ok(arg)) return usage("an editor name begins with a letter, a digit, / ./ or ../");
+    if (!editor_name_ok(arg))
+      return usage("an editor name begins with a letter, a digit, / ./ or ../");
     out.editor_name.assign(arg);
     return true;
   }
