@@ -48,15 +48,15 @@ echo "bench: the first page, a pipe and follow, on a pseudo-terminal (runs: $RUN
 # on the screen, less until the file's first line and its prompt (the file's name) are; then
 # qs until its status line shows the full count (no "+").
 first_rows() {  # first_rows FILE LABEL
-  f=$1; head=$(head -c 30 "$f")
+  f=$1; head=$(head -n 1 "$f" | cut -c 1-30)
   cat "$f" >/dev/null  # warm
-  q=$(runs screen_s $TOOL start -e "Top Line = 1" -e "$head" -- "$BUILD/qs" "$f")
+  q=$(runs screen_s $TOOL start --timeout 30 -e "Top Line = 1" -e "$head" -- "$BUILD/qs" "$f")
   row "first page, $2, warm: start to on the screen (s)" "$q" "target 0.030" "$(ratio "$q" 0.030)"
   if have_less; then
-    l=$(runs screen_s $TOOL start -e "$head" -e "$f" -- less "$f")
+    l=$(runs screen_s $TOOL start --timeout 30 -e "$head" -e "$(basename "$f")" -- less "$f")
     row "  against less" "$q" "less $l" "$(ratio "$q" "$l")"
   fi
-  c=$(runs then_s $TOOL start -e "Top Line = 1" -e "$head" -n 'Lines : [0-9]+ =' -- "$BUILD/qs" "$f")
+  c=$(runs then_s $TOOL start --timeout 30 -e "Top Line = 1" -e "$head" -n 'Lines : [0-9]+ =' -- "$BUILD/qs" "$f")
   w=$(timed wc -l "$f")
   row "  its full count on the status line (no \"+\") (s)" "$c" "wc -l $w" "$(ratio "$c" "$w")"
 }
@@ -80,7 +80,7 @@ fi
 
 # A pipe whose writer sends 100 lines and then waits: from the write until they are on the
 # screen (qs: "Top Line = 1" and the first line; less: the first line and its ":" prompt).
-head=$(head -c 30 "$LF1G")
+head=$(head -n 1 "$LF1G" | cut -c 1-30)
 p=$(runs screen_s $TOOL pipe --file "$LF1G" --lines 100 -e "Top Line = 1" -e "$head" --timeout 5 -- "$BUILD/qs")
 row "pipe, 100 lines and the writer waits: written to on the screen (s)" "$p" "target 0.100" "$(ratio "$p" 0.100)"
 if have_less; then

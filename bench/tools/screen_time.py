@@ -292,16 +292,22 @@ class Program:
             self.read(0)
 
     def cpu_seconds(self):
-        """The CPU time of the program's threads so far (nanoseconds from the scheduler)."""
-        total = 0
+        """The CPU time of the program's threads so far: nanoseconds from the scheduler, or the
+        process's clock ticks where the kernel keeps no schedstat."""
+        total, seen = 0, False
         task = "/proc/%d/task" % self.pid
         for tid in os.listdir(task):
             try:
                 with open("%s/%s/schedstat" % (task, tid)) as f:
                     total += int(f.read().split()[0])
+                    seen = True
             except OSError:
                 pass  # a thread that ended meanwhile
-        return total / 1e9
+        if seen:
+            return total / 1e9
+        with open("/proc/%d/stat" % self.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")  # utime, stime
 
     def stop(self):
         try:
