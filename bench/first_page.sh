@@ -52,9 +52,13 @@ first_rows() {  # first_rows FILE LABEL
   cat "$f" >/dev/null  # warm
   q=$(runs screen_s $TOOL start --timeout 30 -e "Top Line = 1" -e "$head" -- "$BUILD/qs" "$f")
   row "first page, $2, warm: start to on the screen (s)" "$q" "target 0.030" "$(ratio "$q" 0.030)"
+  # The title screen stands for 10 ms on its own before the load begins; -q has none, as less.
+  z=$(runs screen_s $TOOL start --timeout 30 -e "Top Line = 1" -e "$head" -- "$BUILD/qs" -q "$f")
+  row "  the same with -q (no title screen) (s)" "$z" "target 0.030" "$(ratio "$z" 0.030)"
   if have_less; then
     l=$(runs screen_s $TOOL start --timeout 30 -e "$head" -e "$(basename "$f")" -- less "$f")
     row "  against less" "$q" "less $l" "$(ratio "$q" "$l")"
+    row "  against less, with -q" "$z" "less $l" "$(ratio "$z" "$l")"
   fi
   c=$(runs then_s $TOOL start --timeout 30 -e "Top Line = 1" -e "$head" -n 'Lines : [0-9]+ =' -- "$BUILD/qs" "$f")
   w=$(timed wc -l "$f")
