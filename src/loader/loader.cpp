@@ -32,6 +32,7 @@
 #include "document/document.h"
 #include "loader/bytes.h"
 #include "loader/compressed.h"
+#include "loader/follow_file.h"
 #include "loader/internal.h"
 #include "loader/stream_feed.h"
 #include "platform/clock.h"
@@ -48,6 +49,18 @@ size_t report_every = size_t{4} << 20;
 int parallel_parts = 0;
 int stdin_fd = 0;
 size_t read_budget = 0;
+}  // namespace loader
+
+namespace loader {
+Options options_for(bool piped) {
+  Options opt;
+  opt.seven_bit = settings.seven_bit_mode != 0;
+  opt.expand_tabs = settings.expand_tabs != 0;
+  opt.utf8 = utf8_text();
+  // Text from a pipe keeps its colours; a file only when asked.
+  opt.colours = piped || settings.file_colours != 0;
+  return opt;
+}
 }  // namespace loader
 
 namespace {
@@ -378,11 +391,7 @@ bool make_job() {
 
   job = new Job;
   Job& j = *job;
-  j.opt.seven_bit = settings.seven_bit_mode != 0;
-  j.opt.expand_tabs = settings.expand_tabs != 0;
-  j.opt.utf8 = utf8_text();
-  // Text from a pipe keeps its colours; a file only when asked.
-  j.opt.colours = fifo || settings.file_colours != 0;
+  j.opt = loader::options_for(fifo);
   doc.colours = j.opt.colours ? 1 : 0;
   j.page = page_bytes();
   // Standard input already read in part (by a shell's read before) goes on from where it is.
@@ -398,8 +407,7 @@ bool make_job() {
   }
   if (regular && info.size > 0 && from_start) {
     j.size = static_cast<size_t>(info.size);
-    if (const char* map = file_map(fd, j.size)) {
-      document_keep(map, j.size);
+    if (const char* map = follow_file_map(fd, j.size, settings.read_stdin ? "" : settings.file_name)) {
       mapping_watch(map, j.size, fd);  // the file cut short by another program: zero pages
       pages_advise(map, j.size, PageUse::kSequential);
       j.map = reinterpret_cast<const unsigned char*>(map);
@@ -514,6 +522,8 @@ bool load_take() {
 
 bool load_running() { return job != nullptr; }
 
+bool load_ended_whole() { return job == nullptr && last_result == 1; }
+
 bool load_wait(int64_t n, bool (*give_up)()) {
   for (;;) {
     load_take();
@@ -547,6 +557,7 @@ int load_file(LoadProgress progress) {
 
 void loader_reset() {
   load_stop();
+  follow_file_reset();
   document_reset();
   last_result = 1;
   loader::copies_until_failure = -1;

@@ -25,6 +25,8 @@ int load_start(int64_t first_lines, LoadProgress progress = nullptr);
 bool load_take();
 // A load runs (more lines may come).
 bool load_running();
+// The last load is over and found the text legal to its end.
+bool load_ended_whole();
 // Takes lines until the document holds n of them or the load is over: true then. Every few
 // milliseconds meanwhile give_up() is asked (when not null); when it says so, false at once.
 bool load_wait(int64_t n, bool (*give_up)());
