@@ -45,8 +45,12 @@ void take_loaded_lines() {
   draw_status_line();
   if (doc.short_file && doc.lines->count >= browse.page_rows + 1) doc.short_file = 0;
   if (shown.drawn_lines < browse.top_line + browse.page_rows &&
-      doc.lines->count > shown.drawn_lines)
+      doc.lines->count > shown.drawn_lines) {
+    // The page is drawn whole again from its first row (the cursor is wherever the last
+    // drawing left it).
+    window_clear(text_window);
     browse.top_line = draw_page(browse.top_line);
+  }
   shown.drawn_lines = doc.lines->count;
 }
 

@@ -62,6 +62,17 @@ open_gate
 check_ended "F" 0
 end_case
 
+# A pipe shorter than a page that grows: the page is drawn again from its first row, each line
+# once.
+run_qs "-q" "{ seq 3; cat gate >/dev/null; echo four; } | COMSPEC=/bin/sh"
+check "short pipe: its lines" wait_until row_is 3 "3"
+open_gate
+check "short pipe: the new line" wait_until row_is 4 "four"
+check "short pipe: each line once" row_is 5 ""
+press q
+check_ended "short pipe" 0
+end_case
+
 # tail -f through a pipe: lines appended to the file come to the end of the page.
 seq 30 >"$WORK/app.log"
 run_qs "-lq" "tail -n +1 -f app.log | COMSPEC=/bin/sh"
