@@ -36,16 +36,18 @@ void take_loaded_lines() {
   // (a filtered view writes a line of its own).
   if (!load_running() && !shown.growing) return;
   if (load_running()) load_take();
+  const int64_t changed = load_changed_from();
   const bool growing = load_running();
-  if (doc.line_count == shown.count && growing == shown.growing) return;
+  if (doc.line_count == shown.count && growing == shown.growing && changed == 0) return;
   shown.count = doc.line_count;
   shown.growing = growing;
   doc.status_line = make_status_line(settings.file_name, doc.line_count, growing);
   if (browse.screen_drawn == 0) return;
   draw_status_line();
   if (doc.short_file && doc.lines->count >= browse.page_rows + 1) doc.short_file = 0;
-  if (shown.drawn_lines < browse.top_line + browse.page_rows &&
-      doc.lines->count > shown.drawn_lines) {
+  if ((shown.drawn_lines < browse.top_line + browse.page_rows &&
+       doc.lines->count > shown.drawn_lines) ||
+      (changed > 0 && changed < browse.top_line + browse.page_rows)) {
     // The page is drawn whole again from its first row (the cursor is wherever the last
     // drawing left it).
     window_clear(text_window);

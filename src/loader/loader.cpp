@@ -22,6 +22,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "containers/list.h"
@@ -124,6 +125,11 @@ struct Job {
   std::mutex mu;
   std::condition_variable cv;
   std::vector<List*> ready;
+  int64_t handed = 0;  // lists handed on so far
+  // The unfinished last line of input that waits for more, made as if the input ended there
+  // (nullptr: none), good while no more lists were handed on than `unfinished_after`.
+  List* unfinished = nullptr;
+  int64_t unfinished_after = 0;
   bool finished = false;
   loader::RangeEnd end = loader::RangeEnd::kEnd;
   std::string failure;
@@ -142,6 +148,32 @@ void hand_on(Job& j) {
   j.lines.fetch_add(batch->count, std::memory_order_relaxed);
   std::lock_guard<std::mutex> lock(j.mu);
   j.ready.push_back(batch);
+  ++j.handed;
+  j.cv.notify_all();
+}
+
+// On the job's thread, every line before it handed on: the piece the input stopped in, made
+// as if the input ended there, offered to the browser (which shows it until the real one comes).
+size_t offered_at = SIZE_MAX, offered_avail = 0;
+void offer_unfinished(Job& j) {
+  const loader::Feed& feed = *j.feed;
+  if (feed.avail <= feed.piece_at || (feed.piece_at == offered_at && feed.avail == offered_avail))
+    return;
+  offered_at = feed.piece_at;
+  offered_avail = feed.avail;
+  List* line = list_new();
+  list_set_source(line, j.base);
+  loader::BlockFeed rest(j.base, feed.avail);
+  loader::State st = feed.piece_state;
+  if (loader::load_range(rest, feed.piece_at, SIZE_MAX, st, line, j.opt, nullptr) ==
+      loader::RangeEnd::kNotLegal) {
+    list_free(line);
+    return;
+  }
+  std::lock_guard<std::mutex> lock(j.mu);
+  if (j.unfinished) list_free(j.unfinished);
+  j.unfinished = line;
+  j.unfinished_after = j.handed;
   j.cv.notify_all();
 }
 
@@ -258,9 +290,11 @@ loader::RangeEnd load_mapped(Job& j) {
 // bytes and the records made of them would pass the budget.
 bool on_hungry(void* ctx) {
   Job& j = *static_cast<Job*>(ctx);
-  if (j.cur->count == 0) return false;
-  if (real_micros() - j.handed_at < kHandOnMicros) return true;
-  hand_on(j);
+  if (j.cur->count != 0) {
+    if (real_micros() - j.handed_at < kHandOnMicros) return true;
+    hand_on(j);
+  }
+  offer_unfinished(j);
   return false;
 }
 
@@ -277,6 +311,8 @@ void on_read_progress(void* ctx, size_t done) {
 
 loader::RangeEnd load_read(Job& j) {
   j.feed->set_hungry(on_hungry, &j);
+  j.feed->track_pieces = true;
+  offered_at = SIZE_MAX;
   const size_t every = std::min(loader::report_every, std::max<size_t>(j.budget / 16, 1));
   loader::Hooks hooks{on_read_progress, &j, every};
   loader::State st;
@@ -323,20 +359,52 @@ int last_result = 1;
 // Who a compressed file's whole load tells of its progress.
 LoadProgress j_progress = nullptr;
 
+// The items at the end of the document that show an unfinished line (made again when more
+// comes), and how many lists had been taken when it was made.
+int64_t unfinished_shown = 0;
+int64_t lists_taken = 0;
+int64_t changed_from = 0;  // the first line that came or changed since load_changed_from
+
+// On the browser's thread: the lists handed on join the document, after the unfinished line
+// shown goes (the lists hold it as it really is); then the newest unfinished line, when no
+// list came after it and the job is not over (final). True when the document changed.
+bool take_lists(Job& j, bool final) {
+  std::vector<List*> got;
+  List* line = nullptr;
+  int64_t line_after = 0;
+  {
+    std::lock_guard<std::mutex> lock(j.mu);
+    got.swap(j.ready);
+    std::swap(line, j.unfinished);
+    line_after = j.unfinished_after;
+  }
+  if (got.empty() && !line) return false;
+  const int64_t from = doc.lines->count - unfinished_shown + 1;
+  changed_from = changed_from ? std::min(changed_from, from) : from;
+  list_drop_tail(doc.lines, unfinished_shown);
+  unfinished_shown = 0;
+  for (List* b : got) {
+    list_splice(doc.lines, b);
+    list_free(b);
+  }
+  lists_taken += static_cast<int64_t>(got.size());
+  if (line && line_after == lists_taken && !final) {
+    unfinished_shown = line->count;
+    list_splice(doc.lines, line);
+  }
+  if (line) list_free(line);
+  return true;
+}
+
 // The job is over (its thread has ended or is told to): joined, its lines taken, its bytes
 // kept, its word for the message row set (none when it was stopped).
 void finish_job(bool stopped) {
   Job& j = *job;
   if (j.thread.joinable()) j.thread.join();
-  std::vector<List*> got;
-  {
-    std::lock_guard<std::mutex> lock(j.mu);
-    got.swap(j.ready);
-  }
-  for (List* b : got) {
-    list_splice(doc.lines, b);
-    list_free(b);
-  }
+  take_lists(j, true);
+  list_drop_tail(doc.lines, unfinished_shown);
+  unfinished_shown = 0;
+  lists_taken = 0;
   if (j.cur) list_free(j.cur);
   doc.line_count = doc.lines->count;
   bool cut_short = false, failed = false;
@@ -366,7 +434,8 @@ void stop_at_exit() { load_stop(); }
 // Waits a little for the job to hand on lines or end.
 void wait_a_little() {
   std::unique_lock<std::mutex> lock(job->mu);
-  job->cv.wait_for(lock, kWaitStep, [] { return !job->ready.empty() || job->finished; });
+  job->cv.wait_for(lock, kWaitStep,
+                   [] { return !job->ready.empty() || job->finished || job->unfinished; });
 }
 
 // Opens the text and makes the job for it (not started); false when it cannot be opened.
@@ -504,23 +573,20 @@ int load_start(int64_t first_lines, LoadProgress progress) {
 
 bool load_take() {
   if (!job) return false;
-  std::vector<List*> got;
   bool finished;
   {
     std::lock_guard<std::mutex> lock(job->mu);
-    got.swap(job->ready);
     finished = job->finished;
   }
-  for (List* b : got) {
-    list_splice(doc.lines, b);
-    list_free(b);
-  }
+  const bool came = take_lists(*job, finished);
   doc.line_count = doc.lines->count;
   if (finished) finish_job(false);
-  return !got.empty() || finished;
+  return came || finished;
 }
 
 bool load_running() { return job != nullptr; }
+
+int64_t load_changed_from() { return std::exchange(changed_from, 0); }
 
 bool load_ended_whole() { return job == nullptr && last_result == 1; }
 

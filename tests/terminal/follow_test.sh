@@ -73,6 +73,20 @@ press q
 check_ended "short pipe" 0
 end_case
 
+# A pipe that stops in the middle of a line: the line shows as far as it came, and is made
+# again as the rest comes.
+run_qs "-lq" "{ seq 3; printf 'half a li'; cat gate >/dev/null; printf 'ne\\nnext\\n'; read x <gate2; } | COMSPEC=/bin/sh"
+check "pipe: a partial line shows" wait_until row_is 4 "half a li"
+check "pipe: counted" wait_until counts "Lines : 4\+ ="
+open_gate
+check "pipe: replaced once complete" wait_until row_is 4 "half a line"
+check "pipe: the next line" wait_until row_is 5 "next"
+check "pipe: the count" wait_until counts "Lines : 5\+ ="
+press q
+echo go >"$WORK/gate2"
+check_ended "pipe partial line" 0
+end_case
+
 # tail -f through a pipe: lines appended to the file come to the end of the page.
 seq 30 >"$WORK/app.log"
 run_qs "-lq" "tail -n +1 -f app.log | COMSPEC=/bin/sh"
