@@ -82,6 +82,7 @@ void set_following(bool on) {
 bool take_followed_file() {
   if (filter_active()) return false;
   const FollowNews news = follow_file_step();
+  if (news.dropped) pager_search_new_buffer();  // its last hit may be among the lines gone
   show_followed_lines(news.changed_from, news.dropped);
   if (!news.note.empty()) {
     follow_note = news.note;

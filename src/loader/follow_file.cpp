@@ -29,8 +29,8 @@ constexpr size_t kStepBytes = size_t{8} << 20;
 
 struct Followed {
   bool mapped = false;  // the document's text is a plain file in a room
-  const char* base = nullptr;
-  size_t room = 0;
+  const char* base = nullptr;  // the lines' source (nullptr: none mapped yet)
+  size_t room = 0;             // 0 until following begins: the file is mapped alone
   FileHandle file;          // the file followed now
   FileIdentity identity;
   std::string name;         // "" when it has none to be followed by
@@ -58,7 +58,8 @@ size_t page_down(size_t n) { return n / page_bytes() * page_bytes(); }
 
 size_t room_for(size_t size) {
   const size_t limit = address_space_room_bytes();
-  const size_t ahead = limit == SIZE_MAX ? kRoomAhead : std::min(kRoomAhead, limit / 8);
+  const size_t left = limit > size ? limit - size : 0;
+  const size_t ahead = limit == SIZE_MAX ? kRoomAhead : std::min(kRoomAhead, left / 8);
   return page_up(std::max(std::min(size + ahead, kMostRoom), size + page_bytes()));
 }
 
@@ -68,6 +69,7 @@ bool room_reaches(size_t end) {
   const size_t more = page_up(std::max(end - f.room, f.room));
   if (f.room + more > kMostRoom || !space_reserve_at(f.base + f.room, more)) return false;
   f.room += more;
+  document_replace_kept(f.base, f.base, f.room);
   return true;
 }
 
@@ -77,24 +79,54 @@ void end_watches() {
   f.file_watch = f.name_watch = -1;
 }
 
-// Following begins: the file and its directory watched, and a first look made.
-void start() {
+// The file mapped again at the start of a room, its lines' source moved there (their offsets
+// stay), the first mapping given back: the file can now be mapped further in place.
+bool move_to_room() {
+  const size_t room = room_for(f.size);
+  const char* base = file_map_in_room(f.file.fd(), f.size, room);
+  if (!base) return false;
+  if (f.base) {
+    list_set_source(doc.lines, base);
+    mapping_move(base);
+    document_replace_kept(f.base, base, room);
+  } else {
+    document_keep(base, room);
+    mapping_watch(base, 0, f.file.fd());
+    list_set_source(doc.lines, base);
+  }
+  f.base = base;
+  f.room = room;
+  return true;
+}
+
+// A text that is an empty plain file was read as a stream: it is followed from its start.
+void take_empty_file() {
+  if (settings.read_stdin || doc.decompressed || doc.lines->count != 0 || load_running()) return;
+  FileHandle file = open_plain_file(settings.file_name, true);
+  FileIdentity id;
+  uint64_t size = 0, links = 0;
+  if (!file.is_open() || !descriptor_identity(file.fd(), id, size, links) || size != 0) return;
+  follow_file_reset();
+  f.mapped = true;
+  f.file = std::move(file);
+  f.identity = id;
+  f.name = settings.file_name;
+  FileIdentity seen;
+  f.name_was_link = name_identity(f.name, false, seen) == NameKind::kLink;
+}
+
+// Following begins: the file in a room of its own, it and its directory watched, and a first
+// look made.
+void start(FollowNews& news) {
   f.started = true;
+  if (f.room == 0 && !move_to_room()) {
+    news.note = "No address space is left to follow the file: it is not read further";
+    f.ended = true;
+    return;
+  }
   f.pending = true;
   f.file_watch = file_watch_fd(f.file.fd());
   if (!f.name.empty()) f.name_watch = file_watch_directory(directory_of(f.name));
-}
-
-// A text that is an empty plain file was read as a stream: a room is made for it now.
-void map_empty_file() {
-  if (settings.read_stdin || doc.decompressed || doc.lines->count != 0 || load_running()) return;
-  FileHandle file = open_plain_file(settings.file_name, true);
-  if (!file.is_open()) return;
-  FileIdentity id;
-  uint64_t size = 0, links = 0;
-  if (!descriptor_identity(file.fd(), id, size, links) || size != 0) return;
-  if (!follow_file_map(file.fd(), 0, settings.file_name)) return;
-  list_set_source(doc.lines, f.base);
 }
 
 // The followed file cut back below what was mapped of it: its lines go, and it is read again
@@ -213,14 +245,11 @@ void look_at_name(FollowNews& news, uint64_t links) {
 
 const char* follow_file_map(int fd, size_t size, const std::string& name) {
   follow_file_reset();
-  const size_t room = room_for(size);
-  const char* base = file_map_in_room(fd, size, room);
+  const char* base = file_map(fd, size);
   if (!base) return nullptr;
-  document_keep(base, room);
-  if (size == 0) mapping_watch(base, 0, fd);
+  document_keep(base, size);
   f.mapped = true;
   f.base = base;
-  f.room = room;
   f.file = duplicate_descriptor(fd);
   uint64_t got = 0, links = 0;
   descriptor_identity(fd, f.identity, got, links);
@@ -232,7 +261,7 @@ const char* follow_file_map(int fd, size_t size, const std::string& name) {
 }
 
 void follow_file_begin() {
-  if (!f.mapped) map_empty_file();
+  if (!f.mapped) take_empty_file();
   f.following = true;
 }
 
@@ -250,7 +279,8 @@ FollowNews follow_file_step() {
       f.ended = true;  // the text ended early (not legal): nothing is added after it
       return news;
     }
-    start();
+    start(news);
+    if (f.ended) return news;
   }
   bool look = f.pending || f.file_watch < 0;
   if (file_watch_fired(f.file_watch)) look = true;

@@ -2,16 +2,18 @@
 // into lines that join the open document; the file followed by its name, as `tail -F` does, when
 // another file takes the name (log rotation) or the file is cut back to its start (copytruncate).
 //
-// The document's mapping is made in a room of address space larger than the file, so that the
-// file can be mapped further where it ends (no byte already mapped is mapped or copied again)
-// and a new file under the name can be laid after it: every line stays a view of one source.
+// When following begins, the file is mapped again at the start of a room of address space
+// larger than it (the lines' offsets stay; the first mapping goes), so that it can be mapped
+// further where it ends (no byte already mapped is mapped or copied again) and a new file
+// under the name can be laid after it: every line stays a view of one source. Plain browsing
+// keeps the file mapped alone.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-// Maps size bytes of the plain file open on fd, at the start of such a room, for the loader;
-// name is what it was opened by ("" for standard input: followed through its descriptor
+// Maps size bytes of the plain file open on fd for the loader (as file_map does) and keeps what
+// following it needs; name is what it was opened by ("" for standard input: followed through its descriptor
 // alone). The bytes are kept until the document is reset. nullptr when it cannot be mapped.
 const char* follow_file_map(int fd, size_t size, const std::string& name);
 

@@ -117,6 +117,10 @@ void mapping_watch(const void* base, size_t size, int fd) {
   install();
 }
 
+void mapping_move(const void* base) {
+  if (watched_base.load()) watched_base.store(static_cast<char*>(const_cast<void*>(base)));
+}
+
 void mapping_grow(size_t size) {
   const int n = part_count.load();
   if (n > 0) parts[n - 1].size.store(size);

@@ -12,6 +12,9 @@
 // From now on faults in [base, base + size) are caught; fd (the mapped file) is kept, a copy
 // of it, to tell a file cut short from one that cannot be read.
 void mapping_watch(const void* base, size_t size, int fd);
+// The mapping now lies at base (the same files mapped again there, the old place about to be
+// unmapped).
+void mapping_move(const void* base);
 // The last file of the mapping now has size bytes mapped.
 void mapping_grow(size_t size);
 // A file of its own (fd, a copy kept) is mapped from start on (page-aligned, past the last
