@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/commands.h"
+#include "app/filter.h"
 #include "app/loading.h"
 #include "containers/file_lines.h"
 #include "document/document.h"
@@ -20,6 +21,7 @@
 #include "external/editor.h"
 #include "external/shell.h"
 #include "help/shared_strings.h"
+#include "loader/follow_file.h"
 #include "loader/loader.h"
 #include "marks/marks.h"
 #include "menus/main_menu.h"
@@ -46,10 +48,13 @@ bool tell_load_note() {
 }
 
 constexpr const char* kFollowingWord = "Following the end of the text: any key stops";
+// What following a file last said of it (the file was replaced, cut short, deleted ...): on the
+// message row in the word's place until the next key.
+std::string follow_note;
 
 void tell_following() {
   window_clear(message_window);
-  con_write(kFollowingWord);
+  con_write(follow_note.empty() ? kFollowingWord : follow_note);
 }
 
 // While following: the page moved to the end of the text when lines came past its bottom (the
@@ -60,13 +65,38 @@ void keep_to_end() {
   browse.top_line = scroll_by_key(Key::End, 1, browse.top_line);
   tell_following();
 }
+
+// Following begins or ends: so does the watch on a followed file.
+void set_following(bool on) {
+  if (on == browse.following) return;
+  browse.following = on;
+  follow_note.clear();
+  if (on)
+    follow_file_begin();
+  else
+    follow_file_end();
+}
+
+// While following (and no filter is on): what the followed file gained or lost is taken in and
+// shown. True when more waits to be read at once.
+bool take_followed_file() {
+  if (filter_active()) return false;
+  const FollowNews news = follow_file_step();
+  if (news.dropped) pager_search_new_buffer();  // its last hit may be among the lines gone
+  show_followed_lines(news.changed_from, news.dropped);
+  if (!news.note.empty()) {
+    follow_note = news.note;
+    tell_following();
+  }
+  return news.busy;
+}
 }  // namespace
 
 void browse_apply(const After& after) {
   if (after.screen == After::Screen::Repaint) browse.screen_drawn = 0;
   if (after.screen == After::Screen::Drawn) browse.screen_drawn = 1;
   if (after.top_line) browse.top_line = *after.top_line;
-  if (after.follow) browse.following = true;
+  if (after.follow) set_following(true);
 }
 
 void browse_loop() {
@@ -80,7 +110,8 @@ void browse_loop() {
   hide_cursor();
   set_line_painter(paint_matches);
   bool follow_told = false;  // the message row tells of following
-  browse.following = settings.follow != 0;  // -l: following from the start
+  set_following(settings.follow != 0);  // -l: following from the start
+  bool follow_busy = false;  // a followed file has more to read at once
   for (;;) {
     if (video_take_height_change()) {
       fit_screen_height();
@@ -95,6 +126,7 @@ void browse_loop() {
       follow_told = false;
     }
     take_loaded_lines();
+    follow_busy = browse.following && (take_followed_file() || browse.screen_drawn == 0);
     if (browse.following) {
       keep_to_end();
       if (!follow_told) tell_following();
@@ -105,7 +137,7 @@ void browse_loop() {
     // The key is looked at before it is taken, so Ctrl-Break is seen here before any
     // command can read it. key_waiting itself rests a little on each idle poll, or until there
     // is news when nothing is pending.
-    keyboard_rest(table_built && !load_running());
+    keyboard_rest(table_built && !load_running() && !follow_busy);
     KeyCode waiting = key_waiting();
     if (waiting == Key::Break) break_exit();
     if (waiting == Key::None) {
@@ -117,7 +149,7 @@ void browse_loop() {
     const KeyCode key = read_key_quiet(EchoAfter::On);
     if (browse.following) {
       // Any key stops following and then does its own work; the follow key itself only stops.
-      browse.following = false;
+      set_following(false);
       follow_told = false;
       position_report();
       const KeyBinding* b = find_binding(key, current_key_set());

@@ -3,6 +3,8 @@
 // commands that need them.
 #include "app/loading.h"
 
+#include <algorithm>
+
 #include "app/startup.h"
 #include "browser/frame.h"
 #include "browser/page.h"
@@ -34,18 +36,49 @@ void take_loaded_lines() {
   // (a filtered view writes a line of its own).
   if (!load_running() && !shown.growing) return;
   if (load_running()) load_take();
+  const int64_t changed = load_changed_from();
   const bool growing = load_running();
-  if (doc.line_count == shown.count && growing == shown.growing) return;
+  if (doc.line_count == shown.count && growing == shown.growing && changed == 0) return;
   shown.count = doc.line_count;
   shown.growing = growing;
   doc.status_line = make_status_line(settings.file_name, doc.line_count, growing);
   if (browse.screen_drawn == 0) return;
   draw_status_line();
   if (doc.short_file && doc.lines->count >= browse.page_rows + 1) doc.short_file = 0;
-  if (shown.drawn_lines < browse.top_line + browse.page_rows &&
-      doc.lines->count > shown.drawn_lines)
+  if ((shown.drawn_lines < browse.top_line + browse.page_rows &&
+       doc.lines->count > shown.drawn_lines) ||
+      (changed > 0 && changed < browse.top_line + browse.page_rows)) {
+    // The page is drawn whole again from its first row (the cursor is wherever the last
+    // drawing left it).
+    window_clear(text_window);
     browse.top_line = draw_page(browse.top_line);
+  }
   shown.drawn_lines = doc.lines->count;
+}
+
+void show_followed_lines(int64_t changed_from, bool dropped) {
+  if (changed_from == 0 && !dropped) return;
+  shown.count = doc.line_count;
+  shown.growing = load_running();
+  doc.status_line = make_status_line(settings.file_name, doc.line_count, shown.growing);
+  if (browse.screen_drawn == 0) return;
+  const int64_t n = doc.lines->count;
+  if (dropped) {
+    // Lines went: the whole screen is drawn again (a text now shorter than a page is shown
+    // as one), from the end when the page was past it.
+    if (browse.top_line + browse.page_rows - 1 > n)
+      browse.top_line = std::max<int64_t>(1, n - browse.page_rows + 1);
+    browse.screen_drawn = 0;
+    shown.drawn_lines = n;
+    return;
+  }
+  draw_status_line();
+  if (doc.short_file && n >= browse.page_rows + 1) doc.short_file = 0;
+  if (changed_from <= browse.top_line + browse.page_rows - 1) {
+    window_clear(text_window);
+    browse.top_line = draw_page(browse.top_line);
+  }
+  shown.drawn_lines = n;
 }
 
 namespace {

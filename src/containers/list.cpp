@@ -442,6 +442,20 @@ void list_abandon(List* list) {
   left->push_back(std::move(kept));
 }
 
+void list_drop_tail(List* list, int64_t n) {
+  if (n <= 0) return;
+  if (n >= list->count) {
+    list_free_items(list);
+    return;
+  }
+  list->file_lines.reset();
+  list->count -= n;
+  // Segments that now hold no item go; the last one left is filled again from its end.
+  const int64_t end = list->first_id + list->count;
+  std::vector<ListSegment>& segs = list->segments;
+  while (segs.size() > 1 && segs.back().begin >= end) segs.pop_back();
+}
+
 Argument* list_remove_head(List* list) {
   list->file_lines.reset();
   ListItem head = list_head(list);

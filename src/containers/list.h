@@ -169,6 +169,9 @@ void list_splice(List* dst, List* src);
 // takes the whole address space back when the program ends, far sooner than a buffer of many
 // millions of lines could be freed), but stays reachable, so no memory checker calls it lost.
 void list_abandon(List* list);
+// Removes the last n items (every one when n is count or more). Their owned texts keep their
+// room until the list is freed; the records' room is used again by the next appends.
+void list_drop_tail(List* list, int64_t n);
 // Unlinks the first item and returns its Argument to the caller; the list must not be empty.
 Argument* list_remove_head(List* list);
 

@@ -40,6 +40,9 @@ extern Document doc;
 
 // Keeps bytes the lines point into until the next reset.
 void document_keep(const void* base, size_t size);
+// The kept bytes at old_base are unmapped now and those at base kept in their place (the lines
+// point into a new mapping of the same bytes); the same base: only its size changes.
+void document_replace_kept(const void* old_base, const void* base, size_t size);
 // Forgets the open text: the lines freed and made anew (empty), the kept bytes unmapped, the
 // watch of a mapped file ended, every count and word back to its start value.
 void document_reset();

@@ -25,6 +25,16 @@ class Feed {
   // True when fill() would wait now: nothing more has come yet (the bytes there are then made
   // into lines as far as they can be without waiting).
   virtual bool would_wait() { return false; }
+  // Where the piece being made starts and the rules' state there, kept as the loader goes when
+  // track_pieces is set (so that a caller waiting for input can show the unfinished line).
+  bool track_pieces = false;
+  size_t piece_at = 0;
+  State piece_state;
+  void at_piece(size_t p, const State& st) {
+    if (!track_pieces) return;
+    piece_at = p;
+    piece_state = st;
+  }
 };
 
 // Bytes that are all there from the start.

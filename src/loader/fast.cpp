@@ -525,6 +525,7 @@ RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, c
   size_t p = from;
   for (;;) {
     if (p >= to) return RangeEnd::kBoundary;
+    feed.at_piece(p, st);
     // Input that comes slowly: what is there is made into lines before waiting for more.
     bool starved = false;
     while (!feed.complete && feed.avail < p + kWindow) {
@@ -561,6 +562,7 @@ RangeEnd load_range(Feed& feed, size_t from, size_t to, State& st, List* list, c
         if (p >= to || (!feed.complete && !(starved && p == before))) continue;
       }
     }
+    feed.at_piece(p, st);
     FeedReader in(feed, p, to);
     LineResult r = read_line(in, st, opt, pc);
     p = in.pos();

@@ -12,6 +12,9 @@ struct List;
 
 namespace loader {
 
+// The line rules' options as the settings give them (colours kept for piped text).
+Options options_for(bool piped);
+
 // Appends the piece as a line the list owns; throws OutOfStringSpace when it cannot be copied
 // (the loader ends the program with "Out of String Space", from the thread that started it).
 struct OutOfStringSpace {};

@@ -22,6 +22,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "containers/list.h"
@@ -32,6 +33,7 @@
 #include "document/document.h"
 #include "loader/bytes.h"
 #include "loader/compressed.h"
+#include "loader/follow_file.h"
 #include "loader/internal.h"
 #include "loader/stream_feed.h"
 #include "platform/clock.h"
@@ -48,6 +50,18 @@ size_t report_every = size_t{4} << 20;
 int parallel_parts = 0;
 int stdin_fd = 0;
 size_t read_budget = 0;
+}  // namespace loader
+
+namespace loader {
+Options options_for(bool piped) {
+  Options opt;
+  opt.seven_bit = settings.seven_bit_mode != 0;
+  opt.expand_tabs = settings.expand_tabs != 0;
+  opt.utf8 = utf8_text();
+  // Text from a pipe keeps its colours; a file only when asked.
+  opt.colours = piped || settings.file_colours != 0;
+  return opt;
+}
 }  // namespace loader
 
 namespace {
@@ -111,6 +125,11 @@ struct Job {
   std::mutex mu;
   std::condition_variable cv;
   std::vector<List*> ready;
+  int64_t handed = 0;  // lists handed on so far
+  // The unfinished last line of input that waits for more, made as if the input ended there
+  // (nullptr: none), good while no more lists were handed on than `unfinished_after`.
+  List* unfinished = nullptr;
+  int64_t unfinished_after = 0;
   bool finished = false;
   loader::RangeEnd end = loader::RangeEnd::kEnd;
   std::string failure;
@@ -129,6 +148,32 @@ void hand_on(Job& j) {
   j.lines.fetch_add(batch->count, std::memory_order_relaxed);
   std::lock_guard<std::mutex> lock(j.mu);
   j.ready.push_back(batch);
+  ++j.handed;
+  j.cv.notify_all();
+}
+
+// On the job's thread, every line before it handed on: the piece the input stopped in, made
+// as if the input ended there, offered to the browser (which shows it until the real one comes).
+size_t offered_at = SIZE_MAX, offered_avail = 0;
+void offer_unfinished(Job& j) {
+  const loader::Feed& feed = *j.feed;
+  if (feed.avail <= feed.piece_at || (feed.piece_at == offered_at && feed.avail == offered_avail))
+    return;
+  offered_at = feed.piece_at;
+  offered_avail = feed.avail;
+  List* line = list_new();
+  list_set_source(line, j.base);
+  loader::BlockFeed rest(j.base, feed.avail);
+  loader::State st = feed.piece_state;
+  if (loader::load_range(rest, feed.piece_at, SIZE_MAX, st, line, j.opt, nullptr) ==
+      loader::RangeEnd::kNotLegal) {
+    list_free(line);
+    return;
+  }
+  std::lock_guard<std::mutex> lock(j.mu);
+  if (j.unfinished) list_free(j.unfinished);
+  j.unfinished = line;
+  j.unfinished_after = j.handed;
   j.cv.notify_all();
 }
 
@@ -245,9 +290,11 @@ loader::RangeEnd load_mapped(Job& j) {
 // bytes and the records made of them would pass the budget.
 bool on_hungry(void* ctx) {
   Job& j = *static_cast<Job*>(ctx);
-  if (j.cur->count == 0) return false;
-  if (real_micros() - j.handed_at < kHandOnMicros) return true;
-  hand_on(j);
+  if (j.cur->count != 0) {
+    if (real_micros() - j.handed_at < kHandOnMicros) return true;
+    hand_on(j);
+  }
+  offer_unfinished(j);
   return false;
 }
 
@@ -264,6 +311,8 @@ void on_read_progress(void* ctx, size_t done) {
 
 loader::RangeEnd load_read(Job& j) {
   j.feed->set_hungry(on_hungry, &j);
+  j.feed->track_pieces = true;
+  offered_at = SIZE_MAX;
   const size_t every = std::min(loader::report_every, std::max<size_t>(j.budget / 16, 1));
   loader::Hooks hooks{on_read_progress, &j, every};
   loader::State st;
@@ -310,20 +359,52 @@ int last_result = 1;
 // Who a compressed file's whole load tells of its progress.
 LoadProgress j_progress = nullptr;
 
+// The items at the end of the document that show an unfinished line (made again when more
+// comes), and how many lists had been taken when it was made.
+int64_t unfinished_shown = 0;
+int64_t lists_taken = 0;
+int64_t changed_from = 0;  // the first line that came or changed since load_changed_from
+
+// On the browser's thread: the lists handed on join the document, after the unfinished line
+// shown goes (the lists hold it as it really is); then the newest unfinished line, when no
+// list came after it and the job is not over (final). True when the document changed.
+bool take_lists(Job& j, bool final) {
+  std::vector<List*> got;
+  List* line = nullptr;
+  int64_t line_after = 0;
+  {
+    std::lock_guard<std::mutex> lock(j.mu);
+    got.swap(j.ready);
+    std::swap(line, j.unfinished);
+    line_after = j.unfinished_after;
+  }
+  if (got.empty() && !line) return false;
+  const int64_t from = doc.lines->count - unfinished_shown + 1;
+  changed_from = changed_from ? std::min(changed_from, from) : from;
+  list_drop_tail(doc.lines, unfinished_shown);
+  unfinished_shown = 0;
+  for (List* b : got) {
+    list_splice(doc.lines, b);
+    list_free(b);
+  }
+  lists_taken += static_cast<int64_t>(got.size());
+  if (line && line_after == lists_taken && !final) {
+    unfinished_shown = line->count;
+    list_splice(doc.lines, line);
+  }
+  if (line) list_free(line);
+  return true;
+}
+
 // The job is over (its thread has ended or is told to): joined, its lines taken, its bytes
 // kept, its word for the message row set (none when it was stopped).
 void finish_job(bool stopped) {
   Job& j = *job;
   if (j.thread.joinable()) j.thread.join();
-  std::vector<List*> got;
-  {
-    std::lock_guard<std::mutex> lock(j.mu);
-    got.swap(j.ready);
-  }
-  for (List* b : got) {
-    list_splice(doc.lines, b);
-    list_free(b);
-  }
+  take_lists(j, true);
+  list_drop_tail(doc.lines, unfinished_shown);
+  unfinished_shown = 0;
+  lists_taken = 0;
   if (j.cur) list_free(j.cur);
   doc.line_count = doc.lines->count;
   bool cut_short = false, failed = false;
@@ -353,7 +434,8 @@ void stop_at_exit() { load_stop(); }
 // Waits a little for the job to hand on lines or end.
 void wait_a_little() {
   std::unique_lock<std::mutex> lock(job->mu);
-  job->cv.wait_for(lock, kWaitStep, [] { return !job->ready.empty() || job->finished; });
+  job->cv.wait_for(lock, kWaitStep,
+                   [] { return !job->ready.empty() || job->finished || job->unfinished; });
 }
 
 // Opens the text and makes the job for it (not started); false when it cannot be opened.
@@ -378,11 +460,7 @@ bool make_job() {
 
   job = new Job;
   Job& j = *job;
-  j.opt.seven_bit = settings.seven_bit_mode != 0;
-  j.opt.expand_tabs = settings.expand_tabs != 0;
-  j.opt.utf8 = utf8_text();
-  // Text from a pipe keeps its colours; a file only when asked.
-  j.opt.colours = fifo || settings.file_colours != 0;
+  j.opt = loader::options_for(fifo);
   doc.colours = j.opt.colours ? 1 : 0;
   j.page = page_bytes();
   // Standard input already read in part (by a shell's read before) goes on from where it is.
@@ -398,8 +476,7 @@ bool make_job() {
   }
   if (regular && info.size > 0 && from_start) {
     j.size = static_cast<size_t>(info.size);
-    if (const char* map = file_map(fd, j.size)) {
-      document_keep(map, j.size);
+    if (const char* map = follow_file_map(fd, j.size, settings.read_stdin ? "" : settings.file_name)) {
       mapping_watch(map, j.size, fd);  // the file cut short by another program: zero pages
       pages_advise(map, j.size, PageUse::kSequential);
       j.map = reinterpret_cast<const unsigned char*>(map);
@@ -496,23 +573,22 @@ int load_start(int64_t first_lines, LoadProgress progress) {
 
 bool load_take() {
   if (!job) return false;
-  std::vector<List*> got;
   bool finished;
   {
     std::lock_guard<std::mutex> lock(job->mu);
-    got.swap(job->ready);
     finished = job->finished;
   }
-  for (List* b : got) {
-    list_splice(doc.lines, b);
-    list_free(b);
-  }
+  const bool came = take_lists(*job, finished);
   doc.line_count = doc.lines->count;
   if (finished) finish_job(false);
-  return !got.empty() || finished;
+  return came || finished;
 }
 
 bool load_running() { return job != nullptr; }
+
+int64_t load_changed_from() { return std::exchange(changed_from, 0); }
+
+bool load_ended_whole() { return job == nullptr && last_result == 1; }
 
 bool load_wait(int64_t n, bool (*give_up)()) {
   for (;;) {
@@ -547,6 +623,7 @@ int load_file(LoadProgress progress) {
 
 void loader_reset() {
   load_stop();
+  follow_file_reset();
   document_reset();
   last_result = 1;
   loader::copies_until_failure = -1;

@@ -21,10 +21,16 @@ using LoadProgress = void (*)(size_t done, size_t total, int64_t lines);
 // there and says so in doc.load_note.
 int load_start(int64_t first_lines, LoadProgress progress = nullptr);
 // The lines made since the last call join the document (doc.lines, doc.line_count); when the
-// load is over, its word goes to doc.load_note. True when lines came or the load ended.
+// load is over, its word goes to doc.load_note. Input that stops in the middle of a line shows
+// that line as far as it came, replaced when more comes. True when lines came or the load ended.
 bool load_take();
+// The first line that came or was made again (an unfinished last line shown as far as it goes
+// is replaced as more of it comes) since the last call; 0 when none.
+int64_t load_changed_from();
 // A load runs (more lines may come).
 bool load_running();
+// The last load is over and found the text legal to its end.
+bool load_ended_whole();
 // Takes lines until the document holds n of them or the load is over: true then. Every few
 // milliseconds meanwhile give_up() is asked (when not null); when it says so, false at once.
 bool load_wait(int64_t n, bool (*give_up)());

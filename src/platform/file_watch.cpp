@@ -9,9 +9,21 @@
 
 namespace {
 constexpr uint32_t kWatchEvents = IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+// A directory's watch: names made, moved in or out, or removed in it.
+constexpr uint32_t kDirectoryEvents =
+    IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF |
+    IN_ONLYDIR;
 
 int notify_fd = -1;
-std::map<int, bool> fired;  // each watch (its inotify descriptor) and whether it fired
+// Each watch (its id) with the inotify descriptor it listens to and whether it fired. Two
+// watches on one file share the system's descriptor (inotify gives the same one again), and
+// each keeps a flag of its own, so that neither takes the other's news.
+struct Watch {
+  int wd = -1;
+  bool fired = true;
+};
+std::map<int, Watch> watches;
+int next_id = 1;
 
 bool open_notify() {
   if (notify_fd < 0) notify_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -19,33 +31,46 @@ bool open_notify() {
 }
 
 void close_if_unused() {
-  if (!fired.empty() || notify_fd < 0) return;
+  if (!watches.empty() || notify_fd < 0) return;
   ::close(notify_fd);
   notify_fd = -1;
 }
 
-int add_watch(const std::string& path) {
+bool wd_in_use(int wd) {
+  for (const auto& w : watches)
+    if (w.second.wd == wd) return true;
+  return false;
+}
+
+int add_watch(const std::string& path, uint32_t events) {
   if (!open_notify()) return -1;
-  const int wd = inotify_add_watch(notify_fd, path.c_str(), kWatchEvents);
+  // A file watched already keeps the events it had and gains these.
+  const int wd = inotify_add_watch(notify_fd, path.c_str(), events | IN_MASK_ADD);
   if (wd < 0) {
     close_if_unused();
     return -1;
   }
-  fired[wd] = true;
-  return wd;
+  const int id = next_id++;
+  watches[id] = Watch{wd, true};
+  return id;
 }
 }  // namespace
 
 // The descriptor's link in /proc names the open file itself, even one deleted since.
 int file_watch_fd(int fd) {
-  return fd < 0 ? -1 : add_watch("/proc/self/fd/" + std::to_string(fd));
+  return fd < 0 ? -1 : add_watch("/proc/self/fd/" + std::to_string(fd), kWatchEvents);
 }
 
-int file_watch_path(const std::string& path) { return add_watch(path); }
+int file_watch_path(const std::string& path) { return add_watch(path, kWatchEvents); }
+
+int file_watch_directory(const std::string& path) { return add_watch(path, kDirectoryEvents); }
 
 void file_watch_end(int id) {
-  if (id < 0 || fired.erase(id) == 0) return;
-  inotify_rm_watch(notify_fd, id);
+  auto it = watches.find(id);
+  if (id < 0 || it == watches.end()) return;
+  const int wd = it->second.wd;
+  watches.erase(it);
+  if (!wd_in_use(wd)) inotify_rm_watch(notify_fd, wd);
   close_if_unused();
 }
 
@@ -58,23 +83,21 @@ void file_watch_drain() {
     if (n <= 0) return;
     for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-      auto it = fired.find(event->wd);
-      if (it != fired.end()) it->second = true;
       // An overflowed queue lost events: every watch may have fired.
-      if (event->mask & IN_Q_OVERFLOW)
-        for (auto& w : fired) w.second = true;
+      for (auto& w : watches)
+        if (w.second.wd == event->wd || (event->mask & IN_Q_OVERFLOW)) w.second.fired = true;
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
   }
 }
 
 bool file_watch_fired(int id) {
-  auto it = fired.find(id);
-  if (it == fired.end()) return false;
+  auto it = watches.find(id);
+  if (it == watches.end()) return false;
   file_watch_drain();
-  const bool was = it->second;
-  it->second = false;
+  const bool was = it->second.fired;
+  it->second.fired = false;
   return was;
 }
 
-int file_watch_poll_fd() { return fired.empty() ? -1 : notify_fd; }
+int file_watch_poll_fd() { return watches.empty() ? -1 : notify_fd; }

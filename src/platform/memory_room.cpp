@@ -77,3 +77,5 @@ size_t memory_room_bytes() {
   if (const size_t avail = memory_available(); avail > 0) room = avail;
   return std::min({room, cgroup_room(), address_room()});
 }
+
+size_t address_space_room_bytes() { return address_room(); }

@@ -24,6 +24,38 @@ void file_unmap(const void* base, size_t size) {
   if (base) munmap(const_cast<void*>(base), size);
 }
 
+const char* file_map_in_room(int fd, size_t size, size_t room) {
+  void* b = mmap(nullptr, room, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (b == MAP_FAILED) return nullptr;
+  if (size > 0 && !file_map_at(static_cast<const char*>(b), fd, 0, size)) {
+    munmap(b, room);
+    return nullptr;
+  }
+  return static_cast<const char*>(b);
+}
+
+bool file_map_at(const char* at, int fd, size_t offset, size_t size) {
+  void* m = mmap(const_cast<char*>(at), size, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd,
+                 static_cast<off_t>(offset));
+  return m != MAP_FAILED;
+}
+
+bool space_reserve_at(const char* at, size_t size) {
+  void* m = mmap(const_cast<char*>(at), size, PROT_NONE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
+  if (m == MAP_FAILED) return false;
+  if (m != at) {  // a system that does not know the flag took it as a hint
+    munmap(m, size);
+    return false;
+  }
+  return true;
+}
+
+void space_clear(const char* at, size_t size) {
+  mmap(const_cast<char*>(at), size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED,
+       -1, 0);
+}
+
 void pages_advise(const void* from, size_t size, PageUse use) {
   int advice = MADV_NORMAL;
   switch (use) {

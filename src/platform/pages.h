@@ -11,6 +11,18 @@ size_t physical_memory_bytes();
 // Maps the first size bytes of the open file fd read-only and private; nullptr when it cannot.
 const char* file_map(int fd, size_t size);
 void file_unmap(const void* base, size_t size);
+// Maps the first size bytes of fd the same way at the start of room bytes of address space set
+// aside for it (room at least size), so that the file can be mapped further in place as it
+// grows; nullptr when it cannot. file_unmap(base, room) gives the whole room back.
+const char* file_map_in_room(int fd, size_t size, size_t room);
+// Maps [offset, offset + size) of fd at `at` (page-aligned, as offset), over what was there
+// (inside a room); false when it cannot.
+bool file_map_at(const char* at, int fd, size_t offset, size_t size);
+// Sets aside size more bytes of address space at `at` (page-aligned), only if nothing is there
+// yet; false when the place is taken or the system will not give it.
+bool space_reserve_at(const char* at, size_t size);
+// Puts unused address space (no memory behind it) over [at, at + size) of a room.
+void space_clear(const char* at, size_t size);
 
 // How the pages of [from, from + size) of a mapping are used next.
 enum class PageUse {

@@ -1,6 +1,7 @@
 // list_splice: the items of one list move, in order, to the end of another.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,46 @@ TEST(ListSplice, AJoinedListChangesLikeOneBuiltWhole) {
   EXPECT_EQ("again\n", item_text(list_head(dst), buf));
   list_free(dst);
   list_free(want);
+}
+
+// The last items dropped from a list joined from several, across the joins, then more
+// appended: the list reads as one built with only what is left and what came after.
+TEST(ListSplice, TheTailDroppedAcrossJoinsThenFilledAgain) {
+  for (int drop : {0, 1, 700, 1300, 2000, 2500}) {
+    List* joined = list_new();
+    List* whole = list_new();
+    list_set_source(joined, kSource);
+    list_set_source(whole, kSource);
+    for (int part = 0; part < 3; ++part) {
+      List* p = list_new();
+      list_set_source(p, kSource);
+      fill(p, 800, part);
+      list_splice(joined, p);
+      list_free(p);
+    }
+    list_drop_tail(joined, drop);
+    const int kept = std::max(0, 2400 - drop);
+    for (int part = 0; part < 3; ++part) {
+      List* p = list_new();
+      list_set_source(p, kSource);
+      fill(p, 800, part);
+      for (int k = 0; k < 800 && whole->count < kept; ++k)
+        list_append(list_remove_head(p), k % 2, whole);
+      list_free(p);
+    }
+    EXPECT_EQ(joined->count, kept) << drop;
+    fill(joined, 500, 9);
+    List* more = list_new();
+    list_set_source(more, kSource);
+    fill(more, 500, 9);
+    const std::vector<std::string> tail = describe(more);
+    list_free(more);
+    std::vector<std::string> want = describe(whole);
+    want.insert(want.end(), tail.begin(), tail.end());
+    EXPECT_EQ(describe(joined), want) << drop;
+    list_free(joined);
+    list_free(whole);
+  }
 }
 
 }  // namespace
