@@ -235,14 +235,22 @@ int load_parallel(const char* data, size_t size, List* list, const Options& opt,
 
   // Each thread takes the next chunk as it is free; only the first chunk begins on a state
   // known, the others on the guess of a fresh start: no cut line, no underlining.
+  // The threads begin together once all are there, each with its heap set up: making a thread
+  // and its heap maps memory, which would stop the page faults of those already at work.
   std::mutex m;
-  std::condition_variable all_done;
+  std::condition_variable all_done, go;
   int finished = 0, started = 0;
+  bool going = false;
   auto work = [&] {
     while (Chunk* c = next_chunk(sh))
       load_chunk(sh, *c, c->index == 0 ? st : State{});
   };
   auto run = [&] {
+    list_free(list_new());
+    {
+      std::unique_lock<std::mutex> lock(m);
+      go.wait(lock, [&] { return going; });
+    }
     work();
     std::lock_guard<std::mutex> lock(m);
     ++finished;
@@ -256,6 +264,11 @@ int load_parallel(const char* data, size_t size, List* list, const Options& opt,
     } catch (const std::system_error&) {
       break;  // no more threads to be had: the ones there share the work
     }
+  }
+  {
+    std::lock_guard<std::mutex> lock(m);
+    going = true;
+    go.notify_all();
   }
   if (started == 0) work();
   {
