@@ -79,6 +79,9 @@ struct Shared {
   // A chunk before this one ended the input (or found it not legal): no later one is needed.
   std::atomic<size_t> last_needed{SIZE_MAX};
   std::atomic<size_t> done{0};
+  // Why a thread failed outside a chunk ("" when none did): no more chunks are taken, and the
+  // joining thread ends the program with it.
+  char failure[sizeof(HandedOnFailure::message)] = {};
 };
 
 bool stopped(const Shared& sh) {
@@ -93,7 +96,7 @@ Chunk* next_chunk(Shared& sh) {
   size_t ask_from = 0, ask_to = 0;
   {
     std::lock_guard<std::mutex> lock(sh.m);
-    if (sh.cursor == SIZE_MAX ||
+    if (sh.cursor == SIZE_MAX || sh.failure[0] != '\0' ||
         sh.chunks.size() > sh.last_needed.load(std::memory_order_relaxed) || stopped(sh))
       return nullptr;
     const size_t from = sh.cursor, left = sh.size - std::min(sh.size, from);
@@ -246,12 +249,28 @@ int load_parallel(const char* data, size_t size, List* list, const Options& opt,
       load_chunk(sh, *c, c->index == 0 ? st : State{});
   };
   auto run = [&] {
-    list_free(list_new());
-    {
-      std::unique_lock<std::mutex> lock(m);
-      go.wait(lock, [&] { return going; });
+    // Memory that runs out on the way never ends the program from here: the joining thread
+    // does, once all are done.
+    FailuresHandedOn hand_on;
+    const char* failed = nullptr;
+    HandedOnFailure f{};
+    try {
+      list_free(list_new());
+      {
+        std::unique_lock<std::mutex> lock(m);
+        go.wait(lock, [&] { return going; });
+      }
+      work();
+    } catch (const std::bad_alloc&) {
+      failed = "Out of String Space";
+    } catch (const HandedOnFailure& e) {
+      f = e;
+      failed = f.message;
     }
-    work();
+    if (failed) {
+      std::lock_guard<std::mutex> lock(sh.m);
+      if (sh.failure[0] == '\0') std::snprintf(sh.failure, sizeof sh.failure, "%s", failed);
+    }
     std::lock_guard<std::mutex> lock(m);
     ++finished;
     all_done.notify_one();
@@ -283,6 +302,7 @@ int load_parallel(const char* data, size_t size, List* list, const Options& opt,
   }
   for (std::thread& t : threads)
     t.join();
+  if (sh.failure[0] != '\0') fatal_error(sh.failure);
 
   // In file order: a chunk whose start state differs from the guess is loaded again, one not
   // loaded (a chunk before it ended early on the guess) is loaded now; the first chunk that

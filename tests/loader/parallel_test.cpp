@@ -301,6 +301,24 @@ TEST(LoaderParallel, FatalErrorsOnWorkersEndTheProgramOnceFromTheJoiningThread) 
   program_reset();
 }
 
+// The same where a worker fails between chunks (taking the next one): no thread is left
+// waiting, the program ends once, from the joining thread.
+TEST(LoaderParallel, AFailureBetweenChunksEndsTheProgramOnce) {
+  program_reset();
+  std::string bytes = repeat("a line of text that is long enough to matter\n", 40000);
+  ChunkBytes set(size_t{16} << 10);
+  loader::ParallelHooks hooks;
+  hooks.ahead = [](void*, size_t, size_t) { fatal_error("Cannot make a new list item"); };
+  List* list = list_new();
+  HeadlessExit e = run_until_end([&] {
+    loader::load_parallel(bytes.data(), bytes.size(), list, load_options(false, true), 4, &hooks);
+  });
+  list_free(list);
+  EXPECT_EQ(1, e.status);
+  EXPECT_EQ(headless.out, "ERROR : Cannot make a new list item\n");
+  program_reset();
+}
+
 TEST(FailuresHandedOn, FatalErrorThrowsTheMessageOnlyWhileHeld) {
   std::string caught;
   std::thread([&] {
