@@ -484,3 +484,6 @@ echo " from a pipe: at most 2x cat | wc -l, peak RSS at most 1.3x the bytes read
 echo " line at most 10x grep -c -F and 1.5x the file resident; Q on 50 M lines within 0.050 s;"
 echo " RSS after each step of a session at most 0.3x the file; a 1 GiB gzip or zstd opened to its"
 echo " full count within 1.1x zcat | wc -l and zstd -dc | wc -l; idle at most 1 wake-up a second)"
+
+# The first page, a pipe and follow, against less on a pseudo-terminal: a table of their own.
+sh "$(dirname "$0")/first_page.sh" "$BUILD"

@@ -226,7 +226,7 @@ CommandResult where(const CommandInput&) {
   const int64_t n = list->count;
   char numbers[96];
   if (n == 0) {
-    std::snprintf(numbers, sizeof numbers, " (empty)");
+    std::snprintf(numbers, sizeof numbers, " (empty)%s", filter_active() ? " (filtered)" : "");
   } else {
     // Numbers of the whole text's file lines, with a filter on too.
     List* whole = filter_active() ? filter_whole() : list;

@@ -112,7 +112,8 @@ void read_command_line(int argc, char** argv) {
       stdout_write(usage_text);
       stdout_write("\n");
       platform_exit(1);
-    case CmdlineStatus::UsageError: fatal_error(usage_text);
+    // What is wrong, when the parser can say, on the "ERROR : " line before the usage text.
+    case CmdlineStatus::UsageError: fatal_error(cl.usage_reason + std::string(usage_text));
     case CmdlineStatus::BadFileName:
       fatal_error("File name must begin with alphanumeric character");
   }

@@ -18,6 +18,7 @@ namespace {
 // The states of the speed and editor roles.
 constexpr int kNotAsked = 2, kExpected = 0, kRead = 1;
 constexpr int kMonoSegment = 0xB000;
+constexpr std::string_view kSpeedRange = "the speed is a number from 1 to 50";
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_alnum(char c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -54,17 +55,21 @@ struct Parser {
       case 'B':
       case 'C':
       case 'M':
-        if (colour_seen) return fail(CmdlineStatus::UsageError);
+        if (colour_seen) {
+          if (have_file) return usage("a colour option after the file name");
+          return seen[upper(c) - 'A'] ? twice(c) : usage("one colour only: -b, -c or -m");
+        }
         colour_seen = true;
+        seen[upper(c) - 'A'] = true;
         out.colour_mode = upper(c) == 'C' ? 1 : 0;
         if (upper(c) == 'M') out.video_segment = kMonoSegment;
         return true;
       case 'E':
-        if (editor_on_line || editor_state == kExpected) return fail(CmdlineStatus::UsageError);
+        if (editor_on_line || editor_state == kExpected) return twice(c);
         editor_state = kExpected;
         return true;
       case 'S':
-        if (speed_on_line || speed_state == kExpected) return fail(CmdlineStatus::UsageError);
+        if (speed_on_line || speed_state == kExpected) return twice(c);
         speed_on_line = true;
         speed_state = kExpected;
         return true;
@@ -72,11 +77,11 @@ struct Parser {
       case 'W': return set_once(out.seven_bit_mode, 1, c);
       // -a and -u on one line are a fault; on the line one wins over the other from QS_OPTIONS.
       case 'A':
-        if (seen['U' - 'A']) return fail(CmdlineStatus::UsageError);
+        if (seen['U' - 'A']) return usage("-a and -u together");
         out.force_utf8 = 0;
         return set_once(out.byte_glyphs, 1, c);
       case 'U':
-        if (seen['A' - 'A']) return fail(CmdlineStatus::UsageError);
+        if (seen['A' - 'A']) return usage("-a and -u together");
         out.byte_glyphs = 0;
         return set_once(out.force_utf8, 1, c);
       case 'Q': return set_once(out.quiet_start, 1, c);
@@ -95,7 +100,7 @@ struct Parser {
   // before it and may be given again).
   bool set_once(int& flag, int value, char c) {
     bool& was = seen[upper(c) - 'A'];
-    if (was) return fail(CmdlineStatus::UsageError);
+    if (was) return twice(c);
     was = true;
     flag = value;
     return true;
@@ -106,16 +111,28 @@ struct Parser {
     return false;
   }
 
+  // A usage error the start-up names before the usage text.
+  bool usage(std::string_view reason) {
+    out.usage_reason.assign(reason);
+    return fail(CmdlineStatus::UsageError);
+  }
+
+  // Letters are taken in either case, so -q -Q is the letter q twice.
+  bool twice(char c) {
+    const char lower = static_cast<char>(upper(c) - 'A' + 'a');
+    return usage(std::string("option -") + lower + " given twice");
+  }
+
   bool speed(std::string_view arg) {
     speed_state = kRead;
-    if (arg.empty() || !is_digit(arg[0])) return fail(CmdlineStatus::UsageError);
+    if (arg.empty() || !is_digit(arg[0])) return usage(kSpeedRange);
     // The value stops growing once it is out of range, so no run of digits can overflow it.
     int64_t value = 0;
     for (size_t i = 0; i < arg.size() && is_digit(arg[i]); ++i) {
       value = value * 10 + (arg[i] - '0');
       if (value > kSpeedMax) break;
     }
-    if (value < kSpeedMin || value > kSpeedMax) return fail(CmdlineStatus::UsageError);
+    if (value < kSpeedMin || value > kSpeedMax) return usage(kSpeedRange);
     out.scroll_delay = value * kSpeedUnit;
     return true;
   }
@@ -123,7 +140,8 @@ struct Parser {
   bool editor(std::string_view arg) {
     editor_state = kRead;
     editor_on_line = true;
-    if (!editor_name_ok(arg)) return fail(CmdlineStatus::UsageError);
+    if (!editor_name_ok(arg))
+      return usage("an editor name begins with a letter, a digit, / ./ or ../");
     out.editor_name.assign(arg);
     return true;
   }
@@ -133,7 +151,7 @@ struct Parser {
     // A colour letter after the file name is too late.
     if (out.colour_mode == kColourUnset) out.colour_mode = 1;
     colour_seen = true;
-    if (have_file) return fail(CmdlineStatus::UsageError);
+    if (have_file) return usage("more than one file name");
     have_file = true;
     out.file_name.assign(arg);
     return true;

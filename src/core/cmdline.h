@@ -29,6 +29,7 @@ constexpr int64_t kSpeedUnit = 600;
 struct CommandLine : CommandLineSettings {
   CmdlineStatus status = CmdlineStatus::Ok;
   std::string unknown_option;  // with PlainUsage: the character not known, as typed
+  std::string usage_reason;    // with UsageError: what is wrong, in a few words ("" if untold)
 };
 
 // An editor name begins with a letter or digit, or, as a file name may on this host, with "/",

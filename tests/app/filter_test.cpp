@@ -53,6 +53,8 @@ TEST(Filter, NothingMatchesIsAnEmptyViewWithAMessage) {
   ASSERT_TRUE(filter_active());
   EXPECT_EQ(doc.lines->count, 0);
   EXPECT_NE(shown(24).find("Nothing matches the filter"), std::string::npos) << shown(24);
+  browse_keys("=");  // the report says the view is filtered, as it does on a view with lines
+  EXPECT_EQ(shown(24), "test.txt (empty) (filtered)");
   // Every key still works on the empty view.
   settings.less_keys = 1;
   browse_keys("<PgDn>jkG=/x<Enter>&<Enter>");

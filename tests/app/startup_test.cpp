@@ -154,10 +154,12 @@ TEST_F(QsMain, BadCommandLinesEndThroughTheErrorExit) {
     std::vector<std::string> args;
     std::string out;
   } cases[] = {
-      {{"qs", "-qq", "sub"}, error(std::string(usage_text))},
-      {{"qs", "-bc", "sub"}, error(std::string(usage_text))},
-      {{"qs", "sub", "-m"}, error(std::string(usage_text))},
-      {{"qs", "-s", "99999999999999999999", "sub"}, error(std::string(usage_text))},
+      // What is wrong on the "ERROR : " line, then the usage text.
+      {{"qs", "-qq", "sub"}, error("option -q given twice" + std::string(usage_text))},
+      {{"qs", "-bc", "sub"}, error("one colour only: -b, -c or -m" + std::string(usage_text))},
+      {{"qs", "sub", "-m"}, error("a colour option after the file name" + std::string(usage_text))},
+      {{"qs", "-s", "99999999999999999999", "sub"},
+       error("the speed is a number from 1 to 50" + std::string(usage_text))},
       {{"qs", "\\sub"}, error("File name must begin with alphanumeric character")},
       {{"qs", ".sub"}, error("Cannot open .sub")},  // a hidden file's name is a name
       {{"qs", "missing.txt"}, error("Cannot open missing.txt")},

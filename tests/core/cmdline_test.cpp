@@ -144,6 +144,35 @@ TEST(Cmdline, LinuxNamesAndTheUnknownOption) {
   }
 }
 
+// A usage error says what is wrong, for the start-up to write after "ERROR : ".
+TEST(Cmdline, AUsageErrorSaysWhatIsWrong) {
+  const struct {
+    const char* line;
+    const char* reason;
+  } cases[] = {
+      {"-qq a.txt", "option -q given twice"},
+      {"-q -Q a.txt", "option -q given twice"},  // letters in either case are one letter
+      {"-ll a.txt", "option -l given twice"},
+      {"-cc a.txt", "option -c given twice"},
+      {"-ee a.txt", "option -e given twice"},
+      {"-e ed -e a.txt", "option -e given twice"},
+      {"-s 5 -S 6 a.txt", "option -s given twice"},
+      {"-bc a.txt", "one colour only: -b, -c or -m"},
+      {"a.txt -m", "a colour option after the file name"},
+      {"-u -a a.txt", "-a and -u together"},
+      {"-s 51 a.txt", "the speed is a number from 1 to 50"},
+      {"-s a.txt", "the speed is a number from 1 to 50"},
+      {"-e .ed a.txt", "an editor name begins with a letter, a digit, / ./ or ../"},
+      {"a.txt b.txt", "more than one file name"},
+  };
+  for (const auto& c : cases) {
+    const CommandLine cl = parse(std::string(c.line));
+    EXPECT_EQ(cl.status, CmdlineStatus::UsageError) << "qs " << c.line;
+    EXPECT_EQ(cl.usage_reason, c.reason) << "qs " << c.line;
+  }
+  EXPECT_EQ(parse(std::string("-q a.txt")).usage_reason, "");
+}
+
 TEST(Cmdline, AnEmptyArgumentIsNoFileName) {
   EXPECT_EQ(parse(std::vector<std::string>{""}).status, CmdlineStatus::BadFileName);
   EXPECT_EQ(parse(std::vector<std::string>{"-s", "", "a"}).status, CmdlineStatus::UsageError);

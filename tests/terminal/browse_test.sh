@@ -77,7 +77,7 @@ startup_error() {
 startup_error "a missing file" COMSPEC=/bin/sh "nosuchfile" "ERROR : Cannot open nosuchfile"
 startup_error "no arguments" COMSPEC=/bin/sh "" " Usage: qs [-color] [-opt] [speed] [editor] filename"
 startup_error "an unknown option" COMSPEC=/bin/sh "-X f100.txt" "ERROR : unknown option -X"
-startup_error "a repeated letter" COMSPEC=/bin/sh "-qq f100.txt" "ERROR :"
+startup_error "a repeated letter" COMSPEC=/bin/sh "-qq f100.txt" "ERROR : option -q given twice"
 
 # A long file: the counts are wide.
 run_qs "-q f100k.txt"

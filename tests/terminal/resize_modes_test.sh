@@ -83,7 +83,7 @@ downs 34
 wait_until pane_is cursor_y 35
 resize 80 25
 check "MARK: drawn at 25 rows" wait_until at25 "$REPORT1"
-check "MARK: the banner stays" row_has 0 "MARK Mode Active"
+check "MARK: the banner stays" wait_until row_has 0 "MARK Mode Active"
 check "MARK: the cursor on the last text row" wait_until pane_is cursor_y 22
 press Enter Enter
 check "MARK: back to browsing" wait_until row_has 0 "Press \"Ins\" for Menu"
@@ -108,7 +108,7 @@ downs 34
 wait_until row_is 35 "line 35"
 resize 80 25
 check "PRINT: drawn at 25 rows" wait_until row_is 23 "$STATUS"
-check "PRINT: the banner stays on row 0" row_has 0 "PRINT Mode"
+check "PRINT: the banner stays on row 0" wait_until row_has 0 "PRINT Mode"
 check "PRINT: the message row" row_has 24 "Use Arrow Keys to Mark Text"
 check "PRINT: the last chosen line on row 21" row_is 21 "line 35"
 check "PRINT: the page under it" row_is 1 "line 15"
