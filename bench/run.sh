@@ -261,10 +261,13 @@ if [ -x "$BUILD/search_file_tool" ]; then
   row "search 1 GiB LF, absent word (s)" "$s" "grep -c -F $grep_absent" "$(ratio "$s" "$grep_absent")"
   s=$("$BUILD/search_file_tool" "$LF1G" "$MARKER" --mark | awk '{ for (i = 1; i < NF; ++i) if ($i == "search_s") print $(i + 1) }')
   row "search and mark (Ctrl-S, no pause) 1 GiB LF, marker in 1 line of 100 (s)" "$s" "grep -c -F $grep_marker" "$(ratio "$s" "$grep_marker")"
-  s=$("$BUILD/search_file_tool" "$LF1G" "$EVERY" --mark | awk '{ for (i = 1; i < NF; ++i) if ($i == "search_s") print $(i + 1) }')
+  out=$("$BUILD/search_file_tool" "$LF1G" "$EVERY" --mark)
+  s=$(echo "$out" | awk '{ for (i = 1; i < NF; ++i) if ($i == "search_s") print $(i + 1) }')
   row "search and mark (Ctrl-S, no pause) 1 GiB LF, a hit on every line (s)" "$s" "grep -c -F $grep_every" "$(ratio "$s" "$grep_every")"
   rss=$(peak_mib "$BUILD/search_file_tool" "$LF1G" "$EVERY" --mark)
   row "  the same, peak RSS (MiB)" "$rss" "file $size_mib" "$(ratio "$rss" "$size_mib")"
+  res=$(echo "$out" | awk '{ for (i = 1; i < NF; ++i) if ($i == "rss_mib") print $(i + 1) }')
+  row "  the same, resident after it (MiB)" "$res" "file $size_mib" "$(ratio "$res" "$size_mib")"
   # n scans forward, N backward: the two scans of the whole buffer, median of RUNS each.
   scan_s() {
     i=0; while [ $i -lt "$RUNS" ]; do
@@ -481,7 +484,7 @@ echo "(targets, 1 GiB LF: open at most 1.0x wc -l on all cores, 1.5x under tasks
 echo " cold open 1.5x cold wc -l; S absent word 1.0x rg -c -F, foo * zzqq 1.5x rg; VmPeak 1.15x VmSize;"
 echo " one Down under 120 bytes, 2000 Downs no slower than less; peak RSS at most 1.0x the file, goal 0.5x;"
 echo " from a pipe: at most 2x cat | wc -l, peak RSS at most 1.3x the bytes read; search and mark on every"
-echo " line at most 10x grep -c -F and 1.5x the file resident; Q on 50 M lines within 0.050 s;"
+echo " line at most 3x grep -c -F and 0.5x the file resident (marks beside the lines); Q on 50 M lines within 0.050 s;"
 echo " RSS after each step of a session at most 0.3x the file; a 1 GiB gzip or zstd opened to its"
 echo " full count within 1.1x zcat | wc -l and zstd -dc | wc -l; idle at most 1 wake-up a second)"
 

@@ -39,22 +39,9 @@ CommandResult say(const std::string& text, bool ring, After after = kKeep) {
   return {after, true};
 }
 
-// Appends item it of the whole text to the view as it is: a view of the same bytes, or a copy.
-void copy_item(List* view, ListItem it) {
-  const bool continues = item_continues(it);
-  if (item_is_view(it)) {
-    bool has_lf = false;
-    const std::string_view raw = item_text_raw(it, has_lf);
-    // The line feed is added when the bytes the view covers do not hold it.
-    const bool add_lf = has_lf && static_cast<int>(raw.size()) == item_view_length(it);
-    list_append_view(view, item_view_offset(it), item_view_length(it), add_lf, item_flag(it),
-                     continues);
-    return;
-  }
-  LineBuffer buf;
-  list_append(arg_new_str(item_text(it, buf)), item_flag(it), view);
-  if (continues) item_set_continues(list_tail(view), true);
-}
+// Appends item it of the whole text to the view as it is: a view of the same bytes (with its
+// mark's run), or a copy.
+void copy_item(List* view, ListItem it) { list_append_copy(view, it); }
 
 // The marks made in the view go back to the lines of the whole text they show.
 void marks_back() {

@@ -10,6 +10,7 @@
 
 #include "core/fatal.h"
 #include "platform/pages.h"
+#include "text/underline.h"
 
 namespace {
 constexpr int kChunkBits = 16;
@@ -29,19 +30,51 @@ constexpr int kBlockBits = 20;
 constexpr size_t kBlockSize = size_t{1} << kBlockBits;
 constexpr size_t kFirstBlockSize = size_t{64} << 10;
 constexpr size_t kMaxArenaText = kByteMask;
+// With kRun: the run's characters are read as UTF-8 (in the bits an arena text keeps its room in).
+constexpr uint64_t kRunUtf8 = uint64_t{1} << kRoomShift;
+// The furthest a run's first character and end are kept: a view has at most 255 characters
+// before its line feed, which is never underlined.
+constexpr int64_t kMaxRunChar = 255;
 
 // The segment that holds id: the last one that begins at or before it.
+// Scans look at the items one after another: the segment found last (on this thread) is tried
+// first.
 ListSegment& segment_of(List* list, int64_t id) {
   std::vector<ListSegment>& segs = list->segments;
   if (segs.size() == 1) return segs[0];
+  thread_local const List* last_list = nullptr;
+  thread_local size_t last = 0;
+  if (last_list == list && last < segs.size() && (last == 0 || segs[last].begin <= id) &&
+      (last + 1 == segs.size() || id < segs[last + 1].begin))
+    return segs[last];
   auto it = std::upper_bound(segs.begin() + 1, segs.end(), id,
                              [](int64_t v, const ListSegment& g) { return v < g.begin; });
+  last_list = list;
+  last = static_cast<size_t>(it - 1 - segs.begin());
   return *(it - 1);
 }
 
 uint64_t& slot_in(ListSegment& seg, int64_t id) {
   int64_t pos = id - seg.base_id;
   return seg.chunks[pos >> kChunkBits][pos & (kChunkSize - 1)];
+}
+
+// The run slot beside id's record, made (with its chunk's runs) when make is set; nullptr when
+// there is none.
+uint16_t* run_slot(ListSegment& seg, int64_t id, bool make) {
+  const int64_t pos = id - seg.base_id;
+  const size_t k = static_cast<size_t>(pos >> kChunkBits);
+  if (k >= seg.runs.size()) {
+    if (!make) return nullptr;
+    seg.runs.resize(seg.chunks.size());
+  }
+  if (!seg.runs[k]) {
+    if (!make) return nullptr;
+    uint16_t* mem = new (std::nothrow) uint16_t[kChunkSize];
+    if (!mem) fatal_error("Out of String Space in MARK");
+    seg.runs[k].reset(mem);
+  }
+  return seg.runs[k].get() + (pos & (kChunkSize - 1));
 }
 
 // The table place a record holds, from the segment's own to the list's (and back).
@@ -134,6 +167,7 @@ void new_chunk(List* list, ListSegment& seg, bool front) {
   }
   if (front) {
     seg.chunks.insert(seg.chunks.begin(), std::move(chunk));
+    if (!seg.runs.empty()) seg.runs.insert(seg.runs.begin(), nullptr);
     seg.base_id -= kChunkSize;
   } else {
     seg.chunks.push_back(std::move(chunk));
@@ -271,6 +305,21 @@ uint64_t record_of(List* list, Argument* arg, int flag) {
 // a line that lost any of its bytes lost its last one.
 bool lost_view(std::string_view v) { return !v.empty() && v.back() == '\0'; }
 
+// The text of a view marked by a run (its record r): the source bytes copied (bytes lost
+// meanwhile make it an empty line, as a kept copy of a lost line is), then underlined into buf.
+std::string_view run_text(ListItem item, uint64_t r, LineBuffer& buf) {
+  char bytes[kByteMask + 1];
+  size_t n = (r >> kLengthShift) & kByteMask;
+  std::memcpy(bytes, item.list->source + (r & kValueMask), n);
+  if (n > 0 && std::memchr(bytes, '\0', n)) return "\n";
+  if (r & kAddLf) bytes[n++] = '\n';
+  const uint16_t run = *run_slot(segment_of(item.list, item.id), item.id, false);
+  const int64_t first = run & 0xFF, end = run >> 8;
+  const size_t size = text::underlined(std::string_view(bytes, n), first, end - first,
+                                       (r & kRunUtf8) != 0, buf.bytes);
+  return std::string_view(buf.bytes, size);
+}
+
 // Back to an empty list with nothing allocated (the source stays).
 void list_free_items(List* list) {
   list->file_lines.reset();
@@ -353,6 +402,21 @@ int list_append_view(List* list, int64_t offset, int length, bool add_lf, int fl
   if (flag) r |= kFlag;
   set_record(list, new_slot(list, false), r);
   return 1;
+}
+
+void list_append_copy(List* list, ListItem from) {
+  const uint64_t r = record(from.list, from.id);
+  if (r & (kOwned | kNumber)) {
+    LineBuffer buf;
+    list_append(arg_new_str(item_text(from, buf)), (r & kFlag) ? 1 : 0, list);
+    item_set_continues(list_tail(list), (r & kContinues) != 0);
+    return;
+  }
+  const int64_t id = new_slot(list, false);
+  set_record(list, id, r);
+  if (r & kRun)
+    *run_slot(segment_of(list, id), id, true) =
+        *run_slot(segment_of(from.list, from.id), from.id, false);
 }
 
 int64_t list_records_at(List* list, int64_t n, const uint64_t** records) {
@@ -468,6 +532,7 @@ Argument* list_remove_head(List* list) {
     seg.begin = list->first_id;
     if (list->first_id - seg.base_id >= kChunkSize) {
       seg.chunks.erase(seg.chunks.begin());
+      if (!seg.runs.empty()) seg.runs.erase(seg.runs.begin());
       seg.base_id += kChunkSize;
     }
   }
@@ -525,6 +590,7 @@ std::string_view item_text_raw(ListItem item, bool& has_lf) {
 std::string_view item_text(ListItem item, LineBuffer& buf) {
   uint64_t r = record(item.list, item.id);
   if (r & kNumber) return {};
+  if (r & kRun) return run_text(item, r, buf);
   if (r & kLong) return long_text(item.list, r);
   if (r & kOwned) return arena_text(item.list, r);
   std::string_view v(item.list->source + (r & kValueMask), (r >> kLengthShift) & 0xFF);
@@ -537,7 +603,7 @@ std::string_view item_text(ListItem item, LineBuffer& buf) {
 
 std::string_view item_text_copy(ListItem item, LineBuffer& buf) {
   const uint64_t r = record(item.list, item.id);
-  if (r & (kOwned | kNumber)) return item_text(item, buf);
+  if (r & (kOwned | kNumber | kRun)) return item_text(item, buf);
   const size_t n = (r >> kLengthShift) & 0xFF;
   std::memcpy(buf.bytes, item.list->source + (r & kValueMask), n);
   // Bytes cut away while they were copied read as zeros, in whatever order they were copied.
@@ -563,7 +629,9 @@ bool item_source_range(ListItem item, int64_t& offset, int& length) {
   return true;
 }
 
-bool item_is_view(ListItem item) { return !(record(item.list, item.id) & (kOwned | kNumber)); }
+bool item_is_view(ListItem item) {
+  return !(record(item.list, item.id) & (kOwned | kNumber | kRun));
+}
 
 int64_t item_view_offset(ListItem item) {
   return static_cast<int64_t>(record(item.list, item.id) & kValueMask);
@@ -577,6 +645,13 @@ int item_flag(ListItem item) { return (record(item.list, item.id) & kFlag) ? 1 :
 
 void item_set_flag(ListItem item, int flag) {
   uint64_t& r = slot_in(segment_of(item.list, item.id), item.id);
+  if ((r & kRun) && !flag) {
+    // The underlined text stays, as the text of a line whose flag is taken away does.
+    LineBuffer buf;
+    const std::string text(item_text(item, buf));
+    item_set_text_flag(item, text, 0);
+    return;
+  }
   r = flag ? (r | kFlag) : (r & ~kFlag);
 }
 
@@ -588,8 +663,35 @@ void item_set_continues(ListItem item, bool continues) {
 }
 
 namespace {
+// A text that is the source bytes a view (marked or not) or a text made from one was read from
+// (a mark taken away) makes the item that view again, with its flag and place among the file
+// lines; true when it did.
+bool back_to_view(List* list, uint64_t& r, std::string_view text) {
+  if (r & kNumber) return false;
+  uint64_t offset = r & kValueMask;
+  size_t n = (r >> kLengthShift) & kByteMask;
+  if (r & kOwned) {
+    if (!(r & kOrigin)) return false;
+    const Origin o = origin_of(list, r);
+    offset = o.offset;
+    n = static_cast<size_t>(o.length);
+  }
+  const std::string_view v(list->source + offset, n);
+  if (lost_view(v) || text.size() < n || text.substr(0, n) != v) return false;
+  bool add_lf = false;
+  if (text.size() == n + 1 && text.back() == '\n' && (n == 0 || v.back() != '\n'))
+    add_lf = true;
+  else if (text.size() != n)
+    return false;
+  if ((r & kOwned) && (r & kLong)) list->long_texts[r & kValueMask] = std::string();
+  r = (r & (kFlag | kContinues)) | list_view_record(static_cast<int64_t>(offset),
+                                                     static_cast<int>(n), add_lf);
+  return true;
+}
+
 // The text of item (whose record, in the list's table places, is r) becomes text; r is updated.
 void set_text(ListItem item, uint64_t& r, std::string_view text) {
+  if (back_to_view(item.list, r, text)) return;
   // A view's source bytes go along with the text made from it, wherever that is kept.
   Origin origin;
   const bool has_origin = !(r & (kOwned | kNumber)) || (r & kOrigin);
@@ -629,4 +731,39 @@ void item_set_text_flag(ListItem item, std::string_view text, int flag) {
   set_text(item, r, text);
   r = flag ? (r | kFlag) : (r & ~kFlag);
   set_record(item.list, item.id, r);
+}
+
+namespace {
+// Marks the view record r (of item id in seg) by the run.
+void put_run(ListSegment& seg, int64_t id, uint64_t& r, int64_t start, int64_t width, bool utf8) {
+  // Bounded by what a view can hold; the text bounds the run again as it is read.
+  const int64_t first = std::clamp<int64_t>(start, 0, kMaxRunChar);
+  const int64_t end = std::clamp<int64_t>(start + std::max<int64_t>(width, 0), first, kMaxRunChar);
+  *run_slot(seg, id, true) = static_cast<uint16_t>(first | end << 8);
+  r = (r & ~kRunUtf8) | kRun | kFlag | (utf8 ? kRunUtf8 : 0);
+}
+}  // namespace
+
+bool item_mark_run(ListItem item, int64_t start, int64_t width, bool utf8) {
+  ListSegment& seg = segment_of(item.list, item.id);
+  uint64_t& r = slot_in(seg, item.id);
+  if (r & (kOwned | kNumber | kRun)) return false;
+  put_run(seg, item.id, r, start, width, utf8);
+  return true;
+}
+
+bool item_run_text_is_own(ListItem item) {
+  const uint64_t r = record(item.list, item.id);
+  if ((r & (kOwned | kNumber | kRun)) != kRun) return false;
+  const char* bytes = item.list->source + (r & kValueMask);
+  const size_t n = (r >> kLengthShift) & kByteMask;
+  return !std::memchr(bytes, '_', n) && !std::memchr(bytes, '\b', n);
+}
+
+bool item_mark_run_again(ListItem item, int64_t start, int64_t width, bool utf8) {
+  ListSegment& seg = segment_of(item.list, item.id);
+  uint64_t& r = slot_in(seg, item.id);
+  if ((r & (kOwned | kNumber | kRun)) != kRun) return false;
+  put_run(seg, item.id, r, start, width, utf8);
+  return true;
 }

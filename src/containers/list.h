@@ -5,8 +5,10 @@
 // rather than a heap node: item_next and item_prev are the links, list_head and list_tail the
 // ends. A line's text is either a view into the list's source (the file's bytes, unchanged,
 // optionally followed by a line feed the file does not have there) or a text the list owns. Owned
-// texts lie in large blocks (an arena) rather than in a heap string each: a search that marks
-// every line of a big file costs little more than the marked texts themselves.
+// texts lie in large blocks (an arena) rather than in a heap string each. A view that is marked
+// keeps its record: the marked run (two bytes) lies beside it, and its text is made with the
+// underline sequences as it is read, so a search that marks every line of a big file copies none
+// of their texts.
 #pragma once
 #include <cstddef>
 #include <atomic>
@@ -83,6 +85,10 @@ struct ListSegment {
   // Added to the table places its records hold: arena places, long texts, integers.
   uint64_t owned_base = 0, long_base = 0, numbers_base = 0;
   std::vector<RecordChunk> chunks;
+  // Beside chunk k, runs[k] (when there is one): the marked runs of its marked views, one
+  // 16-bit slot per record (the first character, then the end). Made when one is first marked;
+  // shorter than chunks while the later chunks have none.
+  std::vector<std::unique_ptr<uint16_t[]>> runs;
 };
 
 struct List {
@@ -108,9 +114,10 @@ struct List {
 };
 
 // Room for the text of a view (at most 255 bytes, what its record's length field holds) and the
-// line feed item_text adds to it; longer lines are owned texts and never copied here.
+// line feed item_text adds to it, or for a marked view's text with its underline sequences (at
+// most three bytes a character); longer lines are owned texts and never copied here.
 struct LineBuffer {
-  char bytes[512];
+  char bytes[1024];
 };
 
 List* list_new();
@@ -136,6 +143,8 @@ constexpr uint64_t kFlag = uint64_t{1} << 58;
 constexpr uint64_t kNumber = uint64_t{1} << 59;
 // The item goes on with the file line of the item before it (the loader cut that line there).
 constexpr uint64_t kContinues = uint64_t{1} << 61;
+// A view with a marked run beside it (and kFlag): the offset and length are still the view's.
+constexpr uint64_t kRun = uint64_t{1} << 63;
 }  // namespace list_bits
 
 // The record list_append_view stores, made ahead so that many are appended at once.
@@ -169,11 +178,16 @@ int64_t list_records_at(List* list, int64_t n, const uint64_t** records);
 // their records' room is taken in one step rather than a chunk at a time.
 void list_expect(List* list, int64_t n);
 // A pool with room for about n records and text_bytes of owned texts (none when the system will
-// not give it: the lists then take their own); list_draw_from makes the list take its chunks from it first; list_keep_pool
-// moves its room into list, which must outlive every list that drew from it.
+// not give it: the lists then take their own); list_draw_from makes the list take its chunks
+// and text blocks from it first; list_keep_pool moves its room into list, which must outlive
+// every list that drew from it.
 std::unique_ptr<RecordPool> record_pool_new(int64_t n, size_t text_bytes);
 void list_draw_from(List* list, RecordPool* pool);
 void list_keep_pool(List* list, RecordPool* pool);
+// Appends a copy of item from of another list with the same source: a view (marked by a run or
+// not) as its record and run, any other item as a copy of its text; flag and place among the
+// file lines as they are.
+void list_append_copy(List* list, ListItem from);
 // Appends n lines made by list_view_record, in order.
 void list_append_views(List* list, const uint64_t* records, size_t n);
 // Moves every item of src, in order, to the end of dst; src is left empty. The view records
@@ -202,16 +216,17 @@ int64_t item_number(ListItem item);
 std::string_view item_text(ListItem item, LineBuffer& buf);
 // The text without the line feed added by a view record (no copy); has_lf tells whether the
 // full text ends with a line feed. The bytes as the source holds them: a lost view is not told
-// apart here.
+// apart here, and a view marked by a run (item_is_view false) gives its bytes without the run.
 std::string_view item_text_raw(ListItem item, bool& has_lf);
 // item_text, copied into buf when it is the source's bytes, so that it stays as it was read
 // whatever happens to the mapped file meanwhile: bytes lost during the copy (a NUL among them,
 // which no line holds) make it an empty line, a lone line feed. For texts that are kept.
 std::string_view item_text_copy(ListItem item, LineBuffer& buf);
-// The source bytes the item's line was read from: for a view, and for a text made from one
-// (a marked line); false for any other item.
+// The source bytes the item's line was read from: for a view (marked or not), and for a text
+// made from one; false for any other item.
 bool item_source_range(ListItem item, int64_t& offset, int& length);
-// True when the item's text is the source bytes unchanged (or with a line feed added).
+// True when the item's text is the source bytes unchanged (or with a line feed added); false for
+// a view marked by a run.
 bool item_is_view(ListItem item);
 int64_t item_view_offset(ListItem item);
 // The number of source bytes a view covers (the line feed it adds not counted); nothing is read.
@@ -222,7 +237,20 @@ void item_set_flag(ListItem item, int flag);
 // of each file line); kept when the text or the flag changes.
 bool item_continues(ListItem item);
 void item_set_continues(ListItem item, bool continues);
-// The item's text becomes text (owned by the list from now on).
+// The item's text becomes text (owned by the list from now on; a view, or a view marked by a run,
+// whose source bytes are that text becomes the plain view again).
 void item_set_text(ListItem item, std::string text);
 // The same, a copy of text, and the item's flag becomes flag, in one step.
 void item_set_text_flag(ListItem item, std::string_view text, int flag);
+// Marks a view (item_is_view) by a run beside its record, its text not copied: item_text gives
+// from now on the text with the characters start .. start + width - 1 underlined as
+// text::underlined does it (utf8: how the characters are read), and the flag is 1. False,
+// nothing changed, for any other item.
+bool item_mark_run(ListItem item, int64_t start, int64_t width, bool utf8);
+// True for a view marked by a run whose bytes hold no "_" and no backspace: its text without
+// the underlining is the view's own, so a match in that text is a run of the view's characters.
+bool item_run_text_is_own(ListItem item);
+// A view marked by a run takes the run start .. start + width - 1 in place of its old one; for
+// an item of which item_run_text_is_own holds, as unmarking it and marking the match again
+// would. False, nothing changed, for any other item.
+bool item_mark_run_again(ListItem item, int64_t start, int64_t width, bool utf8);

@@ -14,6 +14,7 @@
 #include "screen/console.h"
 #include "screen/follow.h"
 #include "screen/layout.h"
+#include "text/underline.h"
 #include "text/utf8.h"
 
 namespace {
@@ -177,37 +178,16 @@ std::string de_mark(std::string_view text) {
 }
 
 void underlined_copy(std::string_view t, int64_t start, int64_t width, std::string& out) {
-  // Character indexes: each character (with the marks after it) is one underline sequence.
-  const bool plain = text::bytes_are_chars(t, utf8_text());
-  const std::vector<size_t> starts =
-      plain ? std::vector<size_t>{} : text::cluster_starts(t, utf8_text());
-  const int64_t n = static_cast<int64_t>(plain ? t.size() : starts.size());
-  const int64_t first_char = std::clamp<int64_t>(start, 0, n);
-  const int64_t end_char = std::clamp<int64_t>(start + std::max<int64_t>(width, 0), first_char, n);
-  auto byte_of = [&](int64_t k) {
-    if (k >= n) return t.size();
-    return plain ? static_cast<size_t>(k) : starts[static_cast<size_t>(k)];
-  };
-  const size_t first = byte_of(first_char), end = byte_of(end_char);
-  out.clear();
   try {
-    out.reserve(t.size() + 2 * static_cast<size_t>(end_char - first_char));
+    text::underlined(t, start, width, utf8_text(), out);
   } catch (const std::bad_alloc&) {
     fatal_error("Out of String Space in MARK");
   }
-  out.append(t.substr(0, first));
-  for (int64_t k = first_char; k < end_char; ++k) {
-    const size_t from = byte_of(k), to = byte_of(k + 1);
-    if (t[from] != kLineFeed) {
-      out.push_back(kUnderscore);
-      out.push_back(kBackspace);
-    }
-    out.append(t.substr(from, to - from));
-  }
-  out.append(t.substr(end));
 }
 
 void underline_range(ListItem item, int64_t start, int64_t width) {
+  // A line that is the file's bytes keeps them: the run goes beside its record.
+  if (item_mark_run(item, start, width, utf8_text())) return;
   LineBuffer buf;
   // One buffer for every call: marking many lines in a row allocates nothing each time.
   static std::string out;

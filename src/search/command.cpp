@@ -138,10 +138,19 @@ Done search_command(int mark) {
     con_printf("\nBeginning Search ...");
     header_ready = true;
     ScanResult rest;
-    // A line not marked yet gets its marked text made on the thread that found it.
+    // A line not marked yet gets its marked text made on the thread that found it, unless it is
+    // the file's bytes (a view): that one is marked by a run beside its record. A line marked
+    // by a run over its own text is told apart here too, while its bytes are still read in.
     const int64_t last_line = doc.line_count;
+    // What prepare gives for such a line (a marked text is never one byte of 1).
+    static constexpr char kRunAgain = '\x01';
     auto prepare = [last_line](const SearchHit& hit, ListItem item, std::string& out) {
-      if (hit.line >= last_line || item_flag(item)) return;
+      if (hit.line >= last_line) return;
+      if (item_flag(item)) {
+        if (item_run_text_is_own(item)) out.assign(1, kRunAgain);
+        return;
+      }
+      if (item_is_view(item)) return;
       LineBuffer buf;
       // The line as it is now: one cut away since the scan found it is an empty line.
       underlined_copy(item_text_copy(item, buf), hit.start, hit.length, out);
@@ -153,11 +162,15 @@ Done search_command(int mark) {
       }
       const ListItem item = list_item_at(doc.lines, hit.line);
       if (item_flag(item)) {
-        search_state.hit_start = hit.start;
-        search_state.hit_length = hit.length;
-        unmark_found_line(item);
-        underline_range(item, search_state.hit_start, search_state.hit_length);
-      } else {
+        // A line marked by a run over its own text takes the new run at once.
+        const bool again = marked.size() == 1 && marked[0] == kRunAgain;
+        if (!again || !item_mark_run_again(item, hit.start, hit.length, utf8_text())) {
+          search_state.hit_start = hit.start;
+          search_state.hit_length = hit.length;
+          unmark_found_line(item);
+          underline_range(item, search_state.hit_start, search_state.hit_length);
+        }
+      } else if (!item_mark_run(item, hit.start, hit.length, utf8_text())) {
         item_set_text_flag(item, marked, 1);
       }
       search_state = SearchState{};

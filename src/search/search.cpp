@@ -161,6 +161,9 @@ class Scanner {
   bool scan(int64_t from, const uint64_t* recs, int64_t k, Verdict& v, int64_t& bytes) {
     int64_t lo = -1, hi = -1;  // the span bytes read
     const bool found = scan_spans(from, recs, k, v, bytes, lo, hi);
+    // The next scan goes on from this match (search-and-mark's next pass): short spans again,
+    // or every match would cost the gathering of a long span of lines after it.
+    if (found) span_lines_ = kFirstRunLines;
     if (lo >= 0) {
       held_lo_ = held_lo_ < 0 ? lo : std::min(held_lo_, lo);
       held_hi_ = std::max(held_hi_, hi);
@@ -190,6 +193,12 @@ class Scanner {
     int64_t i = 0;
     while (i < k) {
       if (!plan_.spans || !record_is_plain_view(recs[i])) {
+        if (plan_.spans && !(recs[i] & (list_bits::kOwned | list_bits::kNumber))) {
+          // A marked view is judged by its text, read from the file's bytes: they go back too.
+          const int64_t at = record_view_offset(recs[i]);
+          lo = lo < 0 ? at : std::min(lo, at);
+          hi = std::max(hi, at + record_view_length(recs[i]));
+        }
         if (judge(from + i, kNoPosition, v)) return true;
         ++i;
         continue;

@@ -47,6 +47,44 @@ TEST(Filter, ShowsOnlyTheMatchingFileLinesAndComesBack) {
   EXPECT_EQ(doc.line_count, 100);
 }
 
+// Over lines that are the file's bytes: a line marked in the whole text by a run shows marked in
+// the view, and one unmarked in the view is unmarked in the whole text, the file's bytes again.
+TEST(Filter, MarksOfViewLinesGoBothWays) {
+  static std::string source;
+  source.clear();
+  browse_lines({});
+  for (int k = 1; k <= 100; ++k) {
+    const std::string line = k % 10 == 0 ? "line " + std::to_string(k) + " needle\n"
+                                         : numbered_line(k);
+    list_append_view(doc.lines, static_cast<int64_t>(source.size()),
+                     static_cast<int>(line.size()), false, 0);
+    source += line;
+  }
+  list_set_source(doc.lines, source.data());
+  doc.line_count = doc.lines->count;
+  doc.short_file = 0;
+  settings.file_name = "test.txt";
+  ASSERT_TRUE(item_mark_run(list_item_at(doc.lines, 20), 0, 4, true));
+  ASSERT_TRUE(item_mark_run(list_item_at(doc.lines, 30), 8, 6, true));
+  browse_keys("&needle<Enter>");
+  ASSERT_TRUE(filter_active());
+  ASSERT_EQ(doc.lines->count, 10);
+  LineBuffer buf;
+  EXPECT_EQ(item_text(list_item_at(doc.lines, 2), buf), "_\bl_\bi_\bn_\be 20 needle\n");
+  EXPECT_EQ(item_flag(list_item_at(doc.lines, 2)), 1);
+  // Unmarked in the view (as MARK mode unmarks a line).
+  ListItem shown_30 = list_item_at(doc.lines, 3);
+  item_set_text(shown_30, "line 30 needle\n");
+  item_set_flag(shown_30, 0);
+  keys("&<Enter>");
+  run_until_end([] { browse_loop(); });
+  ASSERT_FALSE(filter_active());
+  EXPECT_EQ(item_text(list_item_at(doc.lines, 20), buf), "_\bl_\bi_\bn_\be 20 needle\n");
+  EXPECT_EQ(item_flag(list_item_at(doc.lines, 30)), 0);
+  EXPECT_TRUE(item_is_view(list_item_at(doc.lines, 30)));
+  EXPECT_EQ(item_text(list_item_at(doc.lines, 30), buf), "line 30 needle\n");
+}
+
 TEST(Filter, NothingMatchesIsAnEmptyViewWithAMessage) {
   buffer();
   browse_keys("&zzqq<Enter>");

@@ -111,6 +111,26 @@ TEST_F(QuitTest, SaveWritesEveryLineAsTheBufferHoldsIt) {
   EXPECT_EQ(video.cursor_end, 7);
 }
 
+// Lines that are the file's bytes, marked by runs beside them (one with its line feed added, one
+// a last line without one), are saved as their marked texts, byte for byte.
+TEST_F(QuitTest, SaveWritesMarkedViewsAsTheirMarkedTexts) {
+  static const std::string source = "first view\nsecond\r\nthird one\nlast";
+  list_set_source(doc.lines, source.data());
+  list_append_view(doc.lines, 0, 11, false, 0);
+  list_append_view(doc.lines, 11, 6, true, 0);
+  list_append_view(doc.lines, 19, 10, false, 0);
+  list_append_view(doc.lines, 29, 4, true, 0);
+  doc.line_count = doc.lines->count;
+  ASSERT_TRUE(item_mark_run(list_item_at(doc.lines, 1), 6, 4, true));
+  ASSERT_TRUE(item_mark_run(list_item_at(doc.lines, 2), 0, 99, true));
+  ASSERT_TRUE(item_mark_run(list_item_at(doc.lines, 4), 3, 1, true));
+  keys("S");
+  HeadlessExit end = run_until_end(quit_command);
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(read("qs.out"),
+            "first _\bv_\bi_\be_\bw\n_\bs_\be_\bc_\bo_\bn_\bd\nthird one\nlas_\bt\n");
+}
+
 TEST_F(QuitTest, TheWaitTextReachesTheTerminalBeforeTheSave) {
   add_lines(kLines);
   bool shown_before = false;

@@ -157,3 +157,26 @@ TEST_F(CutDuringScan, TheCutShowsOnThePageAtOnce) {
             "The file was cut short by another program: lines after 10 are gone");
 }
 }  // namespace
+
+namespace {
+// Marked lines are the file's bytes with their runs beside them: cut after the search, the lost
+// ones are empty lines (still marked), as every lost line is, and the message names the last
+// whole line; the lines before the cut keep their marks.
+TEST_F(CutDuringScan, MarkedLinesTheFileLosesLaterAreEmptyLines) {
+  search_candidate_hook = nullptr;
+  keys("browsed<Enter><Enter>n ");
+  run_until_end([] { browse_apply(search_command(1).after); });
+  ASSERT_EQ(item_flag(list_item_at(doc.lines, 101)), 1);
+  const std::string marked_100 = line_text(100);
+  ASSERT_NE(marked_100, rows(100, 100));
+  ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(rows(1, 100).size() + 4)), 0);
+  EXPECT_TRUE(tell_lost_lines());
+  EXPECT_EQ(row_text(24).substr(0, 67),
+            "The file was cut short by another program: lines after 100 are gone");
+  EXPECT_EQ(line_text(100), marked_100);
+  for (int64_t n : {int64_t{101}, int64_t{2000}, int64_t{lines - 1}}) {
+    EXPECT_EQ(line_text(n), "\n") << "line " << n;
+    EXPECT_EQ(item_flag(list_item_at(doc.lines, n)), 1) << "line " << n;
+  }
+}
+}  // namespace

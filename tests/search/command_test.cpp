@@ -1,6 +1,7 @@
 // The search command on the headless screen: confirmation, hits, questions, search-and-mark.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -330,14 +331,21 @@ TEST_F(SearchCommandTest, TypedCharactersOfAnEightBitTextAreItsBytes) {
 }  // namespace
 
 namespace {
+// How a buffer's lines are held: owned texts; views of the file's bytes (CR LF lines with the
+// line feed added, underlined file text as flagged views, now and then an owned line among
+// them, as the loader makes it); or the same views in lists joined one after another, as the
+// parallel loader joins its parts.
+enum class Held { Owned, Views, JoinedViews };
+
 // Without pauses the hits are found by threads, a round of chunks at a time, and marked in file
-// order; with pauses, one pass per hit. Over a buffer of many chunks, with lines marked before,
-// lines that hold the first block only, UTF-8 and a hit on the last line, both give the same
-// buffer and the same end.
+// order; with pauses, one pass per hit. Over buffers of many chunks, held each way, with lines
+// marked before, lines that hold the first block only, UTF-8 and a hit on the last line, both
+// give the same buffer, byte for byte, and the same end.
 TEST_F(SearchCommandTest, SearchAndMarkWithoutPauseMarksWhatOnePassPerHitMarks) {
   if (!marks_available()) GTEST_SKIP() << "needs the marks module";
   constexpr int kLines = 60000;
-  auto fill = [&] {
+  std::string source;  // the views' bytes
+  auto fill = [&](Held held) {
     program_reset(1);
     shared.hint_line = "F1=Help" + std::string(73, ' ');
     std::vector<std::pair<int, std::string>> special;
@@ -347,36 +355,113 @@ TEST_F(SearchCommandTest, SearchAndMarkWithoutPauseMarksWhatOnePassPerHitMarks) 
         special.push_back({k, "a foo then bar " + std::to_string(k) + "\n"});
       else if (k % 3 == 1)
         special.push_back({k, "only foo here\n"});  // the first block without the second
-      else
+      else if (k % 2 == 0)
         special.push_back({k, "R\xC3\xA9my foo x bar\n"});
+      else
+        special.push_back({k, "snake_case foo and_bar\n"});  // underscores of its own
       if (k % 5 == 0) {
         special.back().second = "_\bo_\bl_\bd " + special.back().second;
         flagged.push_back(k);
       }
     }
-    special.push_back({kLines, "last foo bar\n"});
-    buffer(kLines, special, flagged);
+    special.push_back({kLines, "last foo bar"});  // no line feed: it is added
+    if (held == Held::Owned) {
+      special.back().second += "\n";
+      buffer(kLines, special, flagged);
+      return;
+    }
+    source.clear();
+    List* parts[3] = {list_new(), list_new(), list_new()};
+    List* into = doc.lines;
+    size_t next_special = 0;
+    for (int k = 1; k <= kLines; ++k) {
+      if (held == Held::JoinedViews) into = parts[k <= 20000 ? 0 : k <= 20003 ? 1 : 2];
+      std::string text = "line " + std::to_string(k) + "\n";
+      if (next_special < special.size() && special[next_special].first == k)
+        text = special[next_special++].second;
+      const bool flag = std::find(flagged.begin(), flagged.end(), k) != flagged.end();
+      const int64_t at = static_cast<int64_t>(source.size());
+      if (k % 211 == 0) {
+        source += text;
+        list_append(arg_new_str(text), flag, into);  // a line the loader changed
+      } else if (k % 13 == 0 && text.back() == '\n') {
+        source += text.substr(0, text.size() - 1) + "\r\n";  // CR LF: the line feed added
+        list_append_view(into, at, static_cast<int>(text.size() - 1), true, flag);
+      } else {
+        source += text;
+        const bool add_lf = text.back() != '\n';
+        list_append_view(into, at, static_cast<int>(text.size()), add_lf, flag);
+      }
+    }
+    list_set_source(doc.lines, source.data());
+    for (List* p : parts) {
+      list_set_source(p, source.data());
+      list_splice(doc.lines, p);
+      list_free(p);
+    }
+    doc.line_count = doc.lines->count;
+    doc.short_file = 0;
+    doc.loaded = 1;
+    browse.top_line = 1;
   };
-  fill();
-  int hits = 0;
-  for (ListItem it = list_head(doc.lines); it; it = item_next(it)) {
-    LineBuffer buf;
-    const std::string t = de_mark(item_text(it, buf));
-    const size_t f = t.find("foo");
-    hits += f != std::string::npos && t.find("bar", f) != std::string::npos;
-  }
-  EXPECT_FALSE(run(1, "foo * bar<Enter>yy" + std::string(static_cast<size_t>(hits), 'y')));
-  std::vector<std::string> paused;
-  for (int k = 1; k <= kLines; ++k)
-    paused.push_back(text_of(k) + char('0' + item_flag(list_item_at(doc.lines, k))));
-  const int64_t paused_top = browse.top_line;
+  // The lines whose text without underlining has the blocks (at their leftmost places).
+  auto hits_of = [](const std::string& first, const std::string& second) {
+    int hits = 0;
+    for (ListItem it = list_head(doc.lines); it; it = item_next(it)) {
+      LineBuffer buf;
+      const std::string t = de_mark(item_text(it, buf));
+      const size_t f = t.find(first);
+      hits += f != std::string::npos && t.find(second, f + first.size()) != std::string::npos;
+    }
+    return hits;
+  };
+  auto buffer_now = [&] {
+    std::vector<std::string> lines;
+    for (int k = 1; k <= kLines; ++k)
+      lines.push_back(text_of(k) + char('0' + item_flag(list_item_at(doc.lines, k))));
+    return lines;
+  };
+  for (Held held : {Held::Owned, Held::Views, Held::JoinedViews}) {
+    SCOPED_TRACE("held " + std::to_string(static_cast<int>(held)));
+    // A first search-and-mark, then a second over the lines it marked ("o" is in most of them,
+    // after the old run or inside it).
+    fill(held);
+    const int hits = hits_of("foo", "bar");
+    EXPECT_FALSE(run(1, "foo * bar<Enter>yy" + std::string(static_cast<size_t>(hits), 'y')));
+    const std::vector<std::string> paused = buffer_now();
+    const int64_t paused_top = browse.top_line;
+    browse.top_line = 1;
+    const int again = hits_of("o", "b");
+    EXPECT_FALSE(run(1, "o * b<Enter>yy" + std::string(static_cast<size_t>(again), 'y')));
+    const std::vector<std::string> paused_again = buffer_now();
 
-  fill();
-  EXPECT_FALSE(run(1, "foo * bar<Enter>yn"));
-  EXPECT_EQ(browse.top_line, paused_top);
-  for (int k = 1; k <= kLines; ++k)
-    ASSERT_EQ(text_of(k) + char('0' + item_flag(list_item_at(doc.lines, k))),
-              paused[static_cast<size_t>(k - 1)])
-        << "line " << k;
+    fill(held);
+    EXPECT_FALSE(run(1, "foo * bar<Enter>yn"));
+    EXPECT_EQ(browse.top_line, paused_top);
+    for (int k = 1; k <= kLines; ++k)
+      ASSERT_EQ(text_of(k) + char('0' + item_flag(list_item_at(doc.lines, k))),
+                paused[static_cast<size_t>(k - 1)])
+          << "line " << k;
+    browse.top_line = 1;
+    EXPECT_FALSE(run(1, "o * b<Enter>yn"));
+    const std::vector<std::string> now = buffer_now();
+    for (int k = 1; k <= kLines; ++k)
+      ASSERT_EQ(now[static_cast<size_t>(k - 1)], paused_again[static_cast<size_t>(k - 1)])
+          << "line " << k << ", searched again";
+    fill(held);
+    EXPECT_FALSE(run(1, "foo * bar<Enter>yn"));
+    // A marked line the file's bytes hold unchanged still points into them.
+    if (held != Held::Owned) {
+      const ListItem marked = list_item_at(doc.lines, 201);  // "a foo then bar 201", a view
+      EXPECT_EQ(item_flag(marked), 1);
+      EXPECT_EQ(text_of(201), "a _\bf_\bo_\bo_\b _\bt_\bh_\be_\bn_\b _\bb_\ba_\br 201\n");
+      EXPECT_FALSE(item_is_view(marked));
+      int64_t offset = 0;
+      int length = 0;
+      EXPECT_TRUE(item_source_range(marked, offset, length));
+      EXPECT_EQ(source.substr(static_cast<size_t>(offset), static_cast<size_t>(length)),
+                "a foo then bar 201\n");
+    }
+  }
 }
 }  // namespace
