@@ -131,6 +131,25 @@ ours=$(load_s "$LF1G" -j2); row "  on 2 threads (s)" "$ours" "wc -l $wc_lf" "$(r
 row "  against the limit on 2 threads" "$ours" "limit $lim_2" "$(ratio "$ours" "$lim_2")"
 ours=$(load_s "$LF1G" -j1); row "  on 1 thread (s)" "$ours" "wc -l $wc_lf" "$(ratio "$ours" "$wc_lf")"
 row "  against the limit on 1 thread" "$ours" "limit $lim_1" "$(ratio "$ours" "$lim_1")"
+# A busy machine: the load (and the limit) with 10 busy loops beside it, against the same
+# without, alternated so that both medians come from the same minutes.
+busy_pair() {  # busy_pair COMMAND...: "idle_s busy_s" of a command that prints its figure
+  : >"$DATA/.idle"; : >"$DATA/.busy"
+  i=0; while [ $i -lt "$RUNS" ]; do
+    "$@" >>"$DATA/.idle"
+    loops=""; k=0; while [ $k -lt 10 ]; do yes >/dev/null & loops="$loops $!"; k=$((k + 1)); done
+    sleep 0.2
+    "$@" >>"$DATA/.busy"
+    kill $loops; wait $loops 2>/dev/null || true
+    i=$((i + 1))
+  done
+  echo "$(median <"$DATA/.idle") $(median <"$DATA/.busy")"
+}
+lim_once() { field limit_s "$BUILD/lf_limit" "$LF1G"; }
+set -- $(busy_pair load_once "$LF1G")
+row "load 1 GiB LF with 10 busy loops beside it (s)" "$2" "alone $1" "$(ratio "$2" "$1")"
+set -- $(busy_pair lim_once)
+row "  the limit, the same (s)" "$2" "alone $1" "$(ratio "$2" "$1")"
 ours=$(load_s "$LF1G" -t); row "  tabs kept (-t) (s)" "$ours" "wc -l $wc_lf" "$(ratio "$ours" "$wc_lf")"
 ours=$(load_s "$LF1G" -7); row "  seven_bit_mode (s)" "$ours" "wc -l $wc_lf" "$(ratio "$ours" "$wc_lf")"
 ours=$(load_s "$CRLF1G"); row "load 1 GiB CR LF, open to first page (s)" "$ours" "wc -l $wc_crlf" "$(ratio "$ours" "$wc_crlf")"

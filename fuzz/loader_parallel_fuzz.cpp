@@ -1,7 +1,8 @@
-// Fuzz target: any bytes, loaded by the fast loader, in stretches on threads and byte by byte,
-// with the options taken from the first byte (bit 0 seven bits, bit 1 tabs, bits 2-4 the
-// stretches, bit 5 the byte-per-glyph reading instead of UTF-8), must give the same lines, flags
-// and result, and every line must keep the line invariants.
+// Fuzz target: any bytes, loaded by the fast loader, in chunks taken by threads and byte by
+// byte, with the options taken from the first byte (bit 0 seven bits, bit 1 tabs, bits 2-4 the
+// threads, bit 5 the byte-per-glyph reading instead of UTF-8, bit 6 colours kept, bit 7 with
+// the first bits of the second byte the chunks' size, tiny ones too), must give the same lines,
+// flags and result, and every line must keep the line invariants.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "containers/list.h"
 #include "loader/bytes.h"
+#include "loader/internal.h"
 #include "loader/plain_lines.h"
 #include "text/utf8.h"
 
@@ -70,14 +72,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   opt.seven_bit = data[0] & 1;
   opt.expand_tabs = data[0] & 2;
   opt.utf8 = !opt.seven_bit && !(data[0] & 0x20);
+  opt.colours = data[0] & 0x40;
   int parts = 1 + (data[0] >> 2) % 8;
-  std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  size_t skip = 1;
+  loader::steal_chunk_bytes = 0;
+  if ((data[0] & 0x80) && size > 1) {
+    constexpr size_t kChunks[] = {1, 2, 3, 5, 16, 61, 256, 4096};
+    loader::steal_chunk_bytes = kChunks[data[1] % 8];
+    skip = 2;
+  }
+  std::string_view bytes(reinterpret_cast<const char*>(data) + skip, size - skip);
 
   List* ref = list_new();
   loader::BlockFeed rf(bytes.data(), bytes.size());
   Lines want = lines_of(ref, loader::load_reference(rf, ref, opt));
-  check_invariants(ref, opt.utf8);
-  if (!plain_count_agrees(bytes, opt.seven_bit, want.starts)) std::abort();
+  // Kept colour sequences take no columns: the invariants below are those of plain text.
+  if (!opt.colours) {
+    check_invariants(ref, opt.utf8);
+    if (!plain_count_agrees(bytes, opt.seven_bit, want.starts)) std::abort();
+  }
   list_free(ref);
 
   List* fast = list_new();

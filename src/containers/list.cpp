@@ -28,6 +28,7 @@ constexpr size_t kOriginBytes = 6;  // the offset's 40 bits, then the length's 8
 // An arena place: the block's number, then the offset in it.
 constexpr int kBlockBits = 20;
 constexpr size_t kBlockSize = size_t{1} << kBlockBits;
+constexpr size_t kFirstBlockSize = size_t{64} << 10;
 constexpr size_t kMaxArenaText = kByteMask;
 // With kRun: the run's characters are read as UTF-8 (in the bits an arena text keeps its room in).
 constexpr uint64_t kRunUtf8 = uint64_t{1} << kRoomShift;
@@ -100,12 +101,9 @@ constexpr size_t kChunkBytes = kChunkSize * sizeof(uint64_t);
 // many as it already has, so that a long list takes few (the first holds what was expected).
 constexpr int64_t kMinSpaceChunks = 4;
 
-// Takes address space for chunks chunks (rounded up to whole populating steps); false when the
-// system will not give it (the heap is used then).
+// Takes address space for chunks chunks; false when the system will not give it (the heap is
+// used then).
 bool add_space(List* list, int64_t chunks) {
-  const int64_t per_page =
-      std::max<int64_t>(1, static_cast<int64_t>(populate_step_bytes() / kChunkBytes));
-  chunks = (std::max(chunks, kMinSpaceChunks) + per_page - 1) / per_page * per_page;
   auto space = std::make_unique<RecordSpace>();
   void* b =
       space_zeroed(static_cast<size_t>(chunks) * kChunkBytes, &space->mapped, &space->mapped_size);
@@ -116,20 +114,31 @@ bool add_space(List* list, int64_t chunks) {
   return true;
 }
 
-// A chunk from the list's last space, populating a step of it at a time; nullptr when it
-// is full (or there is none).
+// A chunk from the list's last space, its memory put in place as it is opened (one step for
+// the whole chunk, no fault per page; never ahead of it, so that room taken on a guess costs
+// only address space); nullptr when it is full (or there is none).
 uint64_t* chunk_from_space(List* list) {
   if (list->spaces.empty()) return nullptr;
   RecordSpace& sp = *list->spaces.back();
   if (sp.used == sp.chunks) return nullptr;
   if (sp.used == sp.populated) {
-    const int64_t step =
-        std::max<int64_t>(1, static_cast<int64_t>(populate_step_bytes() / kChunkBytes));
-    const int64_t n = std::min(step, sp.chunks - sp.populated);
-    space_populate(sp.base + sp.populated * kChunkSize, static_cast<size_t>(n) * kChunkBytes);
-    sp.populated += n;
+    space_populate(sp.base + sp.populated * kChunkSize, kChunkBytes);
+    ++sp.populated;
   }
   return sp.base + (sp.used++) * kChunkSize;
+}
+
+// A chunk from the list's pool, its memory put in place; nullptr when it is full or there is
+// none.
+uint64_t* chunk_from_pool(List* list) {
+  RecordPool* pool = list->pool;
+  if (!pool || !pool->space) return nullptr;
+  RecordSpace& sp = *pool->space;
+  const int64_t i = pool->next.fetch_add(1, std::memory_order_relaxed);
+  if (i >= sp.chunks) return nullptr;
+  uint64_t* chunk = sp.base + i * kChunkSize;
+  space_populate(chunk, kChunkBytes);
+  return chunk;
 }
 
 int64_t chunk_count(const List* list) {
@@ -140,13 +149,14 @@ int64_t chunk_count(const List* list) {
 }
 
 void new_chunk(List* list, ListSegment& seg, bool front) {
-  uint64_t* mem = chunk_from_space(list);
+  uint64_t* mem = chunk_from_pool(list);
+  if (!mem) mem = chunk_from_space(list);
   if (!mem) {
     // A list that is expected to be long, or grows past a chunk, takes a space.
     const int64_t have = chunk_count(list);
     const int64_t want = list->expected > 0 ? (list->expected + kChunkSize - 1) / kChunkSize : have;
     list->expected = 0;
-    if ((want > 1 || have > 0) && add_space(list, std::max(want, have)))
+    if ((want > 1 || have > 0) && add_space(list, std::max({want, have, kMinSpaceChunks})))
       mem = chunk_from_space(list);
   }
   RecordChunk chunk(mem, ChunkRelease{mem == nullptr});
@@ -220,6 +230,16 @@ Origin origin_of(const List* list, uint64_t r) {
   return get_origin(arena_at(list, r & kValueMask) - kOriginBytes);
 }
 
+// A block of owned texts from the list's pool (its pages come as they are written); nullptr
+// when the pool has none left, or there is no pool.
+char* text_block_from_pool(List* list) {
+  RecordPool* pool = list->pool;
+  if (!pool || !pool->texts) return nullptr;
+  const int64_t i = pool->next_text.fetch_add(1, std::memory_order_relaxed);
+  if (i >= pool->texts->chunks) return nullptr;
+  return reinterpret_cast<char*>(pool->texts->base) + static_cast<size_t>(i) * kBlockSize;
+}
+
 // Stores an owned text longer than the arena takes, moved in, and gives its record.
 uint64_t own_long_text(List* list, std::string&& text) {
   list->long_texts.push_back(std::move(text));
@@ -241,11 +261,20 @@ uint64_t own_text(List* list, std::string_view text, const Origin* origin = null
     list->long_texts.push_back(std::move(kept));
     return kOwned | kLong | (origin ? kOrigin : 0) | (list->long_texts.size() - 1);
   }
-  if (list->arena.empty() || kBlockSize - list->arena_used < text.size() + extra) {
-    char* mem = new (std::nothrow) char[kBlockSize];
-    if (!mem) fatal_error("Out of String Space");
-    list->arena.emplace_back(mem);
+  if (list->arena_room - list->arena_used < text.size() + extra) {
+    // A block from the pool, or from the heap: a list's first one small there (many short lists
+    // own few texts each, and a small block is had without mapping memory), the others whole.
+    char* mem = text_block_from_pool(list);
+    size_t room = kBlockSize;
+    const bool heap = mem == nullptr;
+    if (heap) {
+      room = list->arena.empty() ? kFirstBlockSize : kBlockSize;
+      mem = new (std::nothrow) char[room];
+      if (!mem) fatal_error("Out of String Space");
+    }
+    list->arena.emplace_back(mem, BlockRelease{heap});
     list->arena_used = 0;
+    list->arena_room = room;
   }
   if (origin) {
     put_origin(list->arena.back().get() + list->arena_used, *origin);
@@ -298,6 +327,7 @@ void list_free_items(List* list) {
   list->segments.emplace_back();
   list->arena.clear();
   list->arena_used = 0;
+  list->arena_room = 0;
   list->long_texts.clear();
   list->numbers.clear();
   list->spaces.clear();
@@ -311,6 +341,36 @@ RecordSpace::~RecordSpace() { space_free(mapped, mapped_size); }
 
 void list_expect(List* list, int64_t n) {
   if (n > kChunkSize && list->spaces.empty()) list->expected = n;
+}
+
+namespace {
+// Address space for chunks pieces of bytes each, counted as handed out (never filled as a
+// list's own space); nullptr when the system will not give it.
+std::unique_ptr<RecordSpace> pool_space(int64_t chunks, size_t bytes) {
+  auto space = std::make_unique<RecordSpace>();
+  void* b = space_zeroed(static_cast<size_t>(chunks) * bytes, &space->mapped, &space->mapped_size);
+  if (!b) return nullptr;
+  space->base = static_cast<uint64_t*>(b);
+  space->chunks = space->used = space->populated = chunks;
+  return space;
+}
+}  // namespace
+
+std::unique_ptr<RecordPool> record_pool_new(int64_t n, size_t text_bytes) {
+  auto pool = std::make_unique<RecordPool>();
+  pool->space = pool_space(std::max<int64_t>(1, (n + kChunkSize - 1) / kChunkSize), kChunkBytes);
+  const int64_t blocks = static_cast<int64_t>((text_bytes + kBlockSize - 1) / kBlockSize);
+  if (blocks > 0) pool->texts = pool_space(blocks, kBlockSize);
+  return pool;
+}
+
+void list_draw_from(List* list, RecordPool* pool) { list->pool = pool; }
+
+void list_keep_pool(List* list, RecordPool* pool) {
+  // The list's last space stays the one it fills.
+  for (std::unique_ptr<RecordSpace>* room : {&pool->space, &pool->texts})
+    if (*room)
+      list->spaces.insert(list->spaces.end() - (list->spaces.empty() ? 0 : 1), std::move(*room));
 }
 
 List* list_new() {
@@ -401,8 +461,10 @@ void list_splice(List* dst, List* src) {
   if (dst->count == 0) {
     // Nothing to keep in dst: it becomes src as it is.
     const char* source = dst->source ? dst->source : src->source;
+    RecordPool* pool = dst->pool;
     std::swap(*dst, *src);
     dst->source = source;
+    dst->pool = pool;
     list_free_items(src);
     return;
   }
@@ -420,7 +482,7 @@ void list_splice(List* dst, List* src) {
     dst->segments.push_back(std::move(seg));
   }
   // The blocks taken over follow dst's own, so dst's last block is no longer the one to fill.
-  if (!src->arena.empty()) dst->arena_used = kBlockSize;
+  if (!src->arena.empty()) dst->arena_used = dst->arena_room = 0;
   for (auto& block : src->arena)
     dst->arena.push_back(std::move(block));
   for (std::string& text : src->long_texts)

@@ -11,6 +11,7 @@
 // of their texts.
 #pragma once
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -42,8 +43,7 @@ struct ChunkRelease {
 using RecordChunk = std::unique_ptr<uint64_t[], ChunkRelease>;
 
 // Internal: address space taken in one step for many chunks of a growing list, filled from the
-// front; its pages are put in place in steps of several chunks as they are opened, not one
-// fault each.
+// front; a chunk's pages are put in place in one step as it is opened, not one fault each.
 struct RecordSpace {
   RecordSpace() = default;
   RecordSpace(const RecordSpace&) = delete;
@@ -55,6 +55,26 @@ struct RecordSpace {
   int64_t populated = 0;  // the chunks before this have memory behind them
   void* mapped = nullptr;
   size_t mapped_size = 0;
+};
+
+// Room for records and owned texts shared by the lists one load makes on several threads at
+// once: each takes its chunks and text blocks from it (any thread, no lock, and no new mapping
+// that would stop the others' page faults while the threads work) until it is full, then room
+// of its own. It must outlive those lists: list_keep_pool hands its room to the list that keeps
+// their lines.
+struct RecordPool {
+  std::unique_ptr<RecordSpace> space;
+  std::atomic<int64_t> next{0};  // the next chunk to hand out
+  std::unique_ptr<RecordSpace> texts;
+  std::atomic<int64_t> next_text{0};  // the next text block to hand out
+};
+
+// Internal: a block of owned texts, from the heap or from a pool (whose room frees it).
+struct BlockRelease {
+  bool heap = true;
+  void operator()(char* p) const {
+    if (heap) delete[] p;
+  }
 };
 
 // Internal: a run of chunks of records with consecutive ids. A list joined from others holds
@@ -79,12 +99,14 @@ struct List {
   const char* source = nullptr;  // the bytes views point into
   // Owned texts of up to 255 bytes: blocks of bytes, each filled from the front (arena_used in
   // the last), never moved, so views of them stay valid; a text is never split across blocks.
-  std::vector<std::unique_ptr<char[]>> arena;
+  std::vector<std::unique_ptr<char[], BlockRelease>> arena;
   size_t arena_used = 0;
+  size_t arena_room = 0;  // the size of the last block while it is the one filled (else 0)
   std::deque<std::string> long_texts;  // owned texts longer than that (a deque: views stay valid)
   std::vector<int64_t> numbers;        // integer payloads
   // Internal: where the chunks of a long list come from, and how many records are expected.
   std::vector<std::unique_ptr<RecordSpace>> spaces;
+  RecordPool* pool = nullptr;  // taken from first, when set (list_draw_from)
   int64_t expected = 0;
   // Where each file line starts (file_lines.h), made as it is asked for; dropped when the
   // items before the last one change.
@@ -155,6 +177,13 @@ int64_t list_records_at(List* list, int64_t n, const uint64_t** records);
 // Tells the list that about n more items are coming (a guess: more or fewer may come), so that
 // their records' room is taken in one step rather than a chunk at a time.
 void list_expect(List* list, int64_t n);
+// A pool with room for about n records and text_bytes of owned texts (none when the system will
+// not give it: the lists then take their own); list_draw_from makes the list take its chunks
+// and text blocks from it first; list_keep_pool moves its room into list, which must outlive
+// every list that drew from it.
+std::unique_ptr<RecordPool> record_pool_new(int64_t n, size_t text_bytes);
+void list_draw_from(List* list, RecordPool* pool);
+void list_keep_pool(List* list, RecordPool* pool);
 // Appends a copy of item from of another list with the same source: a view (marked by a run or
 // not) as its record and run, any other item as a copy of its text; flag and place among the
 // file lines as they are.

@@ -92,26 +92,29 @@ struct Hooks {
 int load_feed(Feed& feed, List* list, const Options& opt, const Hooks* hooks = nullptr);
 
 // How a parallel load tells its progress: release(ctx, from, to) from any of its threads when
-// the whole pages of [from, to) are done with, ahead (below) for the bytes each thread reads
-// next, tick(ctx, done) on the calling thread a few times a second with the bytes done in all.
+// the whole pages of [from, to) are done with (once after each chunk), ahead (below) for the
+// bytes read next, in file order, tick(ctx, done) on the calling thread a few times a second
+// with the bytes done in all.
 struct ParallelHooks {
   void (*release)(void* ctx, size_t from, size_t to) = nullptr;
-  // ahead(ctx, from, to) from any of the threads: the bytes of [from, to) are wanted soon.
+  // ahead(ctx, from, to) from any of the threads, once for each byte, from the start on: the
+  // bytes of [from, to) are wanted soon.
   void (*ahead)(void* ctx, size_t from, size_t to) = nullptr;
   void (*tick)(void* ctx, size_t done) = nullptr;
   void* ctx = nullptr;
   size_t page = 4096;
   size_t every = size_t{4} << 20;
-  // Set (from any thread): the stretches stop where they are, within `every` bytes; the lines
+  // Set (from any thread): the chunks stop where they are, within `every` bytes; the lines
   // up to there are joined and the load ends as at the end of the input.
   const std::atomic<bool>* stop = nullptr;
 };
 
-// Loads data[from, size) into list (which must be empty) in `parts` stretches of whole lines,
-// each on a thread of its own, and joins them in order: the lines and the result are exactly
-// those of load_feed (from a piece start at from, with st the state there). A stretch is begun
-// on the guess that no cut line and no underlining carry into it; where one does, it is loaded
-// again, in order, once the stretch before it is done.
+// Loads data[from, size) into list (which must be empty) on `parts` threads, each taking the
+// next chunk of whole lines (a few MiB, smaller towards the end) as it is free, and joins them
+// in file order: the lines and the result are exactly those of load_feed (from a piece start at
+// from, with st the state there). A chunk is begun on the guess that no cut line and no
+// underlining carry into it; where one does, it is loaded again, in order, once the chunk
+// before it is done.
 int load_parallel(const char* data, size_t size, List* list, const Options& opt, int parts,
                   const ParallelHooks* hooks = nullptr, size_t from = 0, State st = State{});
 

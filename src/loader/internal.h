@@ -58,6 +58,9 @@ extern size_t report_every;
 // The stretches load_file loads a mapped file in (0: chosen by the file's size and the
 // processors there are; 1: one thread).
 extern int parallel_parts;
+// The bytes of each chunk load_parallel's threads take (0: chosen by what is left; tests set
+// small ones). A chunk ends at the piece start boundary_near finds after that many.
+extern size_t steal_chunk_bytes;
 // Where load_file reads standard input from (tests put a pipe of their own there).
 extern int stdin_fd;
 // The most bytes (with their line records) of input that is read rather than mapped (0: half

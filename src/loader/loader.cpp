@@ -630,6 +630,7 @@ void loader_reset() {
   loader::progress_clock = clock_micros;
   loader::report_every = size_t{4} << 20;
   loader::parallel_parts = 0;
+  loader::steal_chunk_bytes = 0;
   loader::avx2_off = false;
   loader::stdin_fd = 0;
   loader::read_budget = 0;

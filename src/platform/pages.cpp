@@ -76,8 +76,6 @@ void space_free(void* base, size_t size) {
   if (base) munmap(base, size);
 }
 
-size_t populate_step_bytes() { return size_t{2} << 20; }
-
 void* space_zeroed(size_t size, void** mapped, size_t* mapped_size) {
   void* b = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
                  -1, 0);

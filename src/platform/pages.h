@@ -46,6 +46,5 @@ bool space_commit(unsigned char* from, size_t size);
 // *mapped and *mapped_size are what space_free gives back.
 void* space_zeroed(size_t size, void** mapped, size_t* mapped_size);
 // Puts memory behind [from, from + size) of such a space now, in one step rather than a fault
-// per page (nothing happens where the system cannot); best done populate_step_bytes at a time.
+// per page (nothing happens where the system cannot).
 void space_populate(void* from, size_t size);
-size_t populate_step_bytes();

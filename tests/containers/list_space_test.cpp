@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "containers/list.h"
@@ -126,6 +128,70 @@ TEST(ListSpace, AnEmptiedListStartsAfresh) {
     want.push_back(5 + k);
   expect_offsets(list, want);
   list_free(list);
+}
+
+// Lists made on several threads at once from one pool (records and owned texts), then joined
+// in order into a list that keeps the pool's room: every line as it was made, the parts freed
+// first; a pool too small for them all sends the rest to room of the lists' own.
+TEST(ListSpace, ListsDrawnFromOnePoolOnThreads) {
+  static const std::vector<char> source(size_t{1} << 22, 'x');
+  for (int64_t pool_records : {int64_t{40} * kChunk, int64_t{3} * kChunk}) {
+    std::unique_ptr<RecordPool> pool = record_pool_new(pool_records, size_t{3} << 20);
+    constexpr int kParts = 6;
+    std::vector<List*> parts(kParts);
+    std::vector<std::thread> threads;
+    for (int p = 0; p < kParts; ++p) {
+      threads.emplace_back([&, p] {
+        List* part = list_new();
+        list_set_source(part, source.data());
+        list_draw_from(part, pool.get());
+        const int64_t n = (p + 1) * kChunk / 2 + 3;
+        for (int64_t k = 0; k < n; ++k) {
+          if (k % 1000 == 7)
+            list_append(arg_new_str("owned " + std::to_string(p) + " " + std::to_string(k) + "\n"), 0,
+                        part);
+          else
+            list_append_view(part, p * (int64_t{1} << 19) + k, 1, false, 0);
+        }
+        parts[static_cast<size_t>(p)] = part;
+      });
+    }
+    for (std::thread& t : threads)
+      t.join();
+    List* all = list_new();
+    list_set_source(all, source.data());
+    for (List* part : parts) {
+      list_splice(all, part);
+      list_free(part);
+    }
+    list_keep_pool(all, pool.get());
+    pool.reset();
+    ListItem it = list_head(all);
+    LineBuffer buf;
+    for (int p = 0; p < kParts; ++p) {
+      const int64_t n = (p + 1) * kChunk / 2 + 3;
+      for (int64_t k = 0; k < n; ++k, it = item_next(it)) {
+        ASSERT_TRUE(it);
+        if (k % 1000 == 7) {
+          ASSERT_EQ("owned " + std::to_string(p) + " " + std::to_string(k) + "\n",
+                    std::string(item_text(it, buf)));
+        } else {
+          const uint64_t* rec = nullptr;
+          ASSERT_GT(list_records_at(all, it.id - all->first_id + 1, &rec), 0);
+          ASSERT_EQ(p * (int64_t{1} << 19) + k, record_view_offset(*rec)) << p << " " << k;
+        }
+      }
+    }
+    EXPECT_FALSE(it);
+    // The kept list grows on as any other.
+    append_views(all, 9, kChunk, true);
+    EXPECT_EQ(9, record_view_offset(*[&] {
+      const uint64_t* rec = nullptr;
+      list_records_at(all, all->count - kChunk + 1, &rec);
+      return rec;
+    }()));
+    list_free(all);
+  }
 }
 
 }  // namespace

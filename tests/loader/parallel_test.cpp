@@ -1,8 +1,11 @@
 // The parallel loader against the byte-by-byte loader: identical lines, flags and results for
-// any number of stretches, whatever carries from one stretch into the next.
+// any number of threads and any size of the chunks they take, whatever carries from one chunk
+// into the next.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <iterator>
 #include <mutex>
 #include <random>
 #include <string>
@@ -26,26 +29,49 @@ LoadedLines load_in_parts(std::string_view bytes, const loader::Options& opt, in
   return l;
 }
 
-void expect_same_as_reference(const std::string& bytes, const std::string& what) {
-  for (int seven = 0; seven <= 1; ++seven) {
-    for (int expand = 0; expand <= 1; ++expand) {
-      loader::Options opt = load_options(seven, expand);
-      LoadedLines ref = load_with(bytes, opt, true);
-      for (int parts : {2, 3, 7, 16}) {
-        LoadedLines got = load_in_parts(bytes, opt, parts);
-        std::string ctx = what + " parts=" + std::to_string(parts) +
-                          " seven_bit=" + std::to_string(seven) +
-                          " expand_tabs=" + std::to_string(expand);
-        ASSERT_EQ(ref.result, got.result) << ctx;
-        ASSERT_EQ(ref.texts.size(), got.texts.size()) << ctx;
-        for (size_t i = 0; i < ref.texts.size(); ++i) {
-          ASSERT_EQ(shown(ref.texts[i]), shown(got.texts[i])) << ctx << " line " << i + 1;
-          ASSERT_EQ(ref.flags[i], got.flags[i]) << ctx << " line " << i + 1;
-          ASSERT_EQ(ref.continues[i], got.continues[i]) << ctx << " line " << i + 1;
-        }
-      }
+// The chunk sizes the threads take in the tests: as chosen (one chunk for a small text), and
+// small ones whose nominal ends fall anywhere (within a line, a UTF-8 character, a CR LF or a
+// colour sequence), moved to the next piece start.
+constexpr size_t kChunkSizes[] = {0, 1, 7, 64, 333};
+
+struct ChunkBytes {
+  explicit ChunkBytes(size_t n) { loader::steal_chunk_bytes = n; }
+  ~ChunkBytes() { loader::steal_chunk_bytes = 0; }
+};
+
+void expect_same(const LoadedLines& ref, const LoadedLines& got, const std::string& ctx) {
+  ASSERT_EQ(ref.result, got.result) << ctx;
+  ASSERT_EQ(ref.texts.size(), got.texts.size()) << ctx;
+  for (size_t i = 0; i < ref.texts.size(); ++i) {
+    ASSERT_EQ(shown(ref.texts[i]), shown(got.texts[i])) << ctx << " line " << i + 1;
+    ASSERT_EQ(ref.flags[i], got.flags[i]) << ctx << " line " << i + 1;
+    ASSERT_EQ(ref.continues[i], got.continues[i]) << ctx << " line " << i + 1;
+  }
+}
+
+void expect_same_with(const std::string& bytes, const loader::Options& opt,
+                      const std::string& what) {
+  LoadedLines ref = load_with(bytes, opt, true);
+  for (size_t chunk : kChunkSizes) {
+    ChunkBytes set(chunk);
+    // As many threads as chosen, some or more than the chunks; small chunks on a few.
+    for (int parts : chunk == 0 ? std::vector<int>{2, 3, 7, 16} : std::vector<int>{4}) {
+      LoadedLines got = load_in_parts(bytes, opt, parts);
+      ASSERT_NO_FATAL_FAILURE(expect_same(ref, got,
+                                          what + " parts=" + std::to_string(parts) +
+                                              " chunk=" + std::to_string(chunk) +
+                                              " seven_bit=" + std::to_string(opt.seven_bit) +
+                                              " expand_tabs=" + std::to_string(opt.expand_tabs) +
+                                              " utf8=" + std::to_string(opt.utf8) +
+                                              " colours=" + std::to_string(opt.colours)));
     }
   }
+}
+
+void expect_same_as_reference(const std::string& bytes, const std::string& what) {
+  for (int seven = 0; seven <= 1; ++seven)
+    for (int expand = 0; expand <= 1; ++expand)
+      ASSERT_NO_FATAL_FAILURE(expect_same_with(bytes, load_options(seven, expand), what));
 }
 
 std::string repeat(const std::string& s, int n) {
@@ -111,6 +137,60 @@ TEST(LoaderParallel, GeneratedFiles) {
   }
 }
 
+// Chunk edges near every kind of byte: UTF-8 characters of two to four bytes and wide ones, CR
+// LF, colour sequences (kept and drawn), tabs, long lines cut at 79 columns; read as UTF-8 and
+// byte per glyph, colours kept or not.
+TEST(LoaderParallel, ChunkEdgesAnywhere) {
+  std::mt19937_64 rng(77);
+  const std::string pieces[] = {"w ",        kE,        kWide,     kMark,     kBox,
+                                kGothic,     "\r\n",    "\n",      "\x1B[1;31m", "\x1B[0m",
+                                "\x1B[38;5;200m", "\t", std::string(79, 'c'), "\xE4\xB8", "_\bu"};
+  for (int i = 0; i < 12; ++i) {
+    std::string bytes;
+    const size_t target = 300 + rng() % 3000;
+    while (bytes.size() < target) {
+      const unsigned r = static_cast<unsigned>(rng() % 100);
+      bytes += r < 40 ? pieces[0] : r < 55 ? pieces[7] : pieces[rng() % std::size(pieces)];
+    }
+    for (bool utf8 : {false, true})
+      for (bool colours : {false, true}) {
+        loader::Options opt = load_options(false, true, utf8);
+        opt.colours = colours;
+        ASSERT_NO_FATAL_FAILURE(expect_same_with(bytes, opt, "file " + std::to_string(i)));
+      }
+  }
+}
+
+// Stopped while the threads work: the lines joined are the file's first ones, each whole and as
+// the reference made them, and the load ends as at the end of the input.
+TEST(LoaderParallel, AStopKeepsTheLinesBeforeIt) {
+  const std::string bytes = repeat("a line of text that is long enough to matter\n", 40000);
+  const LoadedLines ref = load_with(bytes, load_options(false, true), true);
+  for (size_t chunk : {size_t{1} << 10, size_t{64} << 10}) {
+    ChunkBytes set(chunk);
+    std::atomic<bool> stop{false};
+    std::atomic<int> reports{0};
+    struct Ctx {
+      std::atomic<bool>* stop;
+      std::atomic<int>* reports;
+    } ctx{&stop, &reports};
+    loader::ParallelHooks hooks;
+    hooks.release = [](void* c, size_t, size_t) {  // once after each chunk
+      auto* x = static_cast<Ctx*>(c);
+      if (++*x->reports == 20) x->stop->store(true);
+    };
+    hooks.ctx = &ctx;
+    hooks.page = 1;
+    hooks.every = 4096;
+    hooks.stop = &stop;
+    LoadedLines got = load_in_parts(bytes, load_options(false, true), 4, &hooks);
+    EXPECT_EQ(1, got.result);
+    EXPECT_LT(got.texts.size(), ref.texts.size()) << "chunk=" << chunk;
+    for (size_t i = 0; i < got.texts.size(); ++i)
+      ASSERT_EQ(ref.texts[i], got.texts[i]) << "chunk=" << chunk << " line " << i + 1;
+  }
+}
+
 // A file long enough that each stretch takes its records' room in one step (and the whole load
 // in several, where the guess falls short): the same lines, whole, trickled or in parts.
 TEST(LoaderParallel, LongFilesInRecordSpaces) {
@@ -135,7 +215,11 @@ TEST(LoaderParallel, LongFilesInRecordSpaces) {
     ASSERT_GT(ref.texts.size(), size_t{1} << 17);
     LoadedLines whole = load_with(bytes, opt, false);
     LoadedLines parts = load_in_parts(bytes, opt, 5);
-    for (const LoadedLines* got : {&whole, &parts}) {
+    LoadedLines small = [&] {
+      ChunkBytes set(size_t{100} << 10);
+      return load_in_parts(bytes, opt, 5);
+    }();
+    for (const LoadedLines* got : {&whole, &parts, &small}) {
       ASSERT_EQ(ref.result, got->result);
       ASSERT_EQ(ref.texts.size(), got->texts.size());
       for (size_t i = 0; i < ref.texts.size(); ++i) {
@@ -207,6 +291,24 @@ TEST(LoaderParallel, FatalErrorsOnWorkersEndTheProgramOnceFromTheJoiningThread) 
   hooks.release = [](void*, size_t, size_t) { fatal_error("Cannot make a new list item"); };
   hooks.page = 4096;
   hooks.every = 16384;
+  List* list = list_new();
+  HeadlessExit e = run_until_end([&] {
+    loader::load_parallel(bytes.data(), bytes.size(), list, load_options(false, true), 4, &hooks);
+  });
+  list_free(list);
+  EXPECT_EQ(1, e.status);
+  EXPECT_EQ(headless.out, "ERROR : Cannot make a new list item\n");
+  program_reset();
+}
+
+// The same where a worker fails between chunks (taking the next one): no thread is left
+// waiting, the program ends once, from the joining thread.
+TEST(LoaderParallel, AFailureBetweenChunksEndsTheProgramOnce) {
+  program_reset();
+  std::string bytes = repeat("a line of text that is long enough to matter\n", 40000);
+  ChunkBytes set(size_t{16} << 10);
+  loader::ParallelHooks hooks;
+  hooks.ahead = [](void*, size_t, size_t) { fatal_error("Cannot make a new list item"); };
   List* list = list_new();
   HeadlessExit e = run_until_end([&] {
     loader::load_parallel(bytes.data(), bytes.size(), list, load_options(false, true), 4, &hooks);
