@@ -326,7 +326,7 @@ speed_rows() {
   if have_rg; then r=$(timed $PIN rg -c -F "$ABSENT" "$LF1G"); row "[$label]   the same" "$s" "rg -c -F $r" "$(ratio "$s" "$r")"; fi
   # The pager's regular-expression search (/), the filter (&), against rg on the same file.
   if [ -x "$BUILD/regex_file_tool" ] && have_rg; then
-    rx() { i=0; while [ $i -lt "$RUNS" ]; do field "$1" $PIN "$BUILD/regex_file_tool" "$LF1G" "$2" $3; i=$((i + 1)); done | median; }
+    rx() { i=0; while [ $i -lt "$RUNS" ]; do field "$1" $PIN "$BUILD/regex_file_tool" "$LF1G" "$2" ${3-}; i=$((i + 1)); done | median; }
     r=$(timed $PIN rg -c -F "$ABSENT" "$LF1G"); s=$(rx search_s "$ABSENT")
     row "[$label] /, absent literal (s)" "$s" "rg -c -F $r" "$(ratio "$s" "$r")"
     r=$(timed $PIN rg -c 'foo.*zzqq' "$LF1G"); s=$(rx search_s 'foo.*zzqq')
