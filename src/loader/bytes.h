@@ -109,14 +109,25 @@ struct ParallelHooks {
   const std::atomic<bool>* stop = nullptr;
 };
 
+// Where a load that read its input of `size` bytes to the end began its last stretch: st is
+// the line rules' state at `at`, a piece start (what following the text on needs, without
+// making its lines again from the start).
+struct LoadedEnd {
+  size_t size = 0;
+  size_t at = 0;
+  State st;
+};
+
 // Loads data[from, size) into list (which must be empty) on `parts` threads, each taking the
 // next chunk of whole lines (a few MiB, smaller towards the end) as it is free, and joins them
 // in file order: the lines and the result are exactly those of load_feed (from a piece start at
 // from, with st the state there). A chunk is begun on the guess that no cut line and no
 // underlining carry into it; where one does, it is loaded again, in order, once the chunk
-// before it is done.
+// before it is done. When the input was read to its end and found legal, *end (when not null)
+// tells where the last chunk began.
 int load_parallel(const char* data, size_t size, List* list, const Options& opt, int parts,
-                  const ParallelHooks* hooks = nullptr, size_t from = 0, State st = State{});
+                  const ParallelHooks* hooks = nullptr, size_t from = 0, State st = State{},
+                  LoadedEnd* end = nullptr);
 
 // The byte-by-byte loader, every line an owned string: the reference the fast loader must equal.
 int load_reference(Feed& feed, List* list, const Options& opt);

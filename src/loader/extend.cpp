@@ -95,38 +95,41 @@ State state_after(const char* base, size_t from, size_t to, State st, const Opti
   list_free(scratch);
   return st;
 }
+
+// The state of the rules at resume (just after a line end, or 0) in a text made whole from its
+// start, found from its bytes alone. Just after a line end the state is the start's but for the
+// underlining, and for whether the line before ended by dropping the empty rest of a cut (which
+// the next piece remembers). A text that cannot turn the underlining on has it off; the second
+// is found by making the last lines again from a line start further back, once as if it had and
+// once as if not: where both end the same, that is the state (else from further back). A text
+// that can turn it on is made again from its start.
+State state_found(const char* base, size_t resume, const Options& opt) {
+  const auto* s = reinterpret_cast<const unsigned char*>(base);
+  if (resume == 0) return State{};
+  if (may_turn_underline(s, 0, resume)) return state_after(base, 0, resume, State{}, opt);
+  for (size_t back = size_t{4} << 10;; back *= 4) {
+    const size_t from = resume <= back ? 0 : after_last_line_end(s, 0, resume - back, opt.seven_bit);
+    State st;
+    const State a = state_after(base, from, resume, st, opt);
+    if (from == 0) return a;
+    st.rebuilding = 1;
+    if (same_state(a, state_after(base, from, resume, st, opt))) return a;
+  }
+}
 }  // namespace
 
-Extension extension_of_loaded(const char* base, size_t size, const Options& opt) {
+Extension extension_of_loaded(const char* base, size_t size, const Options& opt,
+                              const LoadedEnd* end) {
   const auto* s = reinterpret_cast<const unsigned char*>(base);
   Extension ext;
   ext.resume = after_last_line_end(s, 0, size, opt.seven_bit);
-  // Just after a line end the rules' state is the start's but for the underlining, and for
-  // whether the line before ended by dropping the empty rest of a cut (which the next piece
-  // remembers). A text that cannot turn the underlining on has it off; the second is found by
-  // making the last lines again from a line start further back, once as if it had and once as
-  // if not: where both end the same, that is the state (else from further back). A text that
-  // can turn it on is made again from its start (once, when following it begins).
-  if (ext.resume > 0 && may_turn_underline(s, 0, ext.resume)) {
-    ext.st = state_after(base, 0, ext.resume, State{}, opt);
-  } else if (ext.resume > 0) {
-    for (size_t back = size_t{4} << 10;; back *= 4) {
-      const size_t from =
-          ext.resume <= back ? 0 : after_last_line_end(s, 0, ext.resume - back, opt.seven_bit);
-      State st;
-      const State a = state_after(base, from, ext.resume, st, opt);
-      if (from == 0) {
-        ext.st = a;
-        break;
-      }
-      st.rebuilding = 1;
-      const State b = state_after(base, from, ext.resume, st, opt);
-      if (same_state(a, b)) {
-        ext.st = a;
-        break;
-      }
-    }
-  }
+  // Where the load told where its last stretch began (a piece start, the state there known),
+  // only the lines from there to the last line end are made again: a few MiB at most, whatever
+  // the text's size, and none of its earlier pages read again.
+  if (end && end->size == size && end->at <= ext.resume)
+    ext.st = state_after(base, end->at, ext.resume, end->st, opt);
+  else
+    ext.st = state_found(base, ext.resume, opt);
   if (ext.resume < size) {
     List* rest = list_new();
     list_set_source(rest, base);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "loader/bytes.h"
 #include "loader/rules.h"
 
 struct List;
@@ -35,8 +36,11 @@ Extended extend_lines(List* list, const char* base, size_t end, Extension& ext, 
 
 // The extension of a text that the loader made whole from base[0, size) (from a piece start
 // with State{}): where its last line end is, the state of the rules there, and how many of its
-// lines come after it. The loader's lines themselves are not touched.
-Extension extension_of_loaded(const char* base, size_t size, const Options& opt);
+// lines come after it. The loader's lines themselves are not touched. Where the load told how
+// it ended (end, for these size bytes), the state is made from there; else it is found from
+// the bytes (when they may turn the underlining over, by making the text again from its start).
+Extension extension_of_loaded(const char* base, size_t size, const Options& opt,
+                              const LoadedEnd* end = nullptr);
 
 // Just after the last line end in s[from, to), or from when there is none.
 size_t after_last_line_end(const unsigned char* s, size_t from, size_t to, bool seven_bit);

@@ -41,6 +41,7 @@ struct Followed {
   size_t loaded = 0;        // the bytes the loader made lines of (the file's first part)
   loader::Extension ext;
   bool ext_known = false;   // ext is where the lines stand (else it is found from loaded)
+  loader::LoadedEnd loaded_end;  // where the load's last stretch began (size 0: not told)
   bool ended = false;       // no more is taken (the text became not legal, or no room)
   // While following.
   bool following = false, started = false, pending = false;
@@ -165,7 +166,8 @@ void take_file(FollowNews& news, uint64_t now) {
     // The file as the loader made it, when it first grows: where its last line end is, and the
     // rules' state there.
     if (now <= f.loaded) return;
-    f.ext = loader::extension_of_loaded(f.base, f.loaded, loader::options_for(false));
+    f.ext = loader::extension_of_loaded(f.base, f.loaded, loader::options_for(false),
+                                        &f.loaded_end);
     f.ext_known = true;
   }
   if (f.ext.resume >= end && f.ext.provisional == 0) return;
@@ -258,6 +260,10 @@ const char* follow_file_map(int fd, size_t size, const std::string& name) {
   f.name_was_link = !name.empty() && name_identity(name, false, id) == NameKind::kLink;
   f.size = f.loaded = size;
   return base;
+}
+
+void follow_file_loaded_end(const loader::LoadedEnd& end) {
+  if (f.mapped && end.size == f.loaded) f.loaded_end = end;
 }
 
 void follow_file_begin() {

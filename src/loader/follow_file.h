@@ -12,10 +12,17 @@
 #include <cstdint>
 #include <string>
 
+namespace loader {
+struct LoadedEnd;
+}
+
 // Maps size bytes of the plain file open on fd for the loader (as file_map does) and keeps what
 // following it needs; name is what it was opened by ("" for standard input: followed through its descriptor
 // alone). The bytes are kept until the document is reset. nullptr when it cannot be mapped.
 const char* follow_file_map(int fd, size_t size, const std::string& name);
+// The load of that mapping read it to its end and found it legal: where its last stretch began,
+// so that following it on needs no second pass over the whole file.
+void follow_file_loaded_end(const loader::LoadedEnd& end);
 
 // What a step of following did.
 struct FollowNews {

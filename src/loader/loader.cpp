@@ -133,6 +133,9 @@ struct Job {
   bool finished = false;
   loader::RangeEnd end = loader::RangeEnd::kEnd;
   std::string failure;
+  // A mapped file read to its end: where its last stretch began (told = false: not known).
+  loader::LoadedEnd loaded_end;
+  bool end_told = false;
   std::thread thread;
 };
 Job* job = nullptr;
@@ -250,10 +253,17 @@ loader::RangeEnd load_rest_parallel(Job& j, size_t from, loader::State st, int p
   hooks.every = loader::report_every;
   hooks.stop = &j.stop;
   List* rest = list_new();
-  const int ok = loader::load_parallel(j.base, j.size, rest, j.opt, parts, &hooks, from, st);
+  loader::LoadedEnd end;
+  end.size = SIZE_MAX;
+  const int ok =
+      loader::load_parallel(j.base, j.size, rest, j.opt, parts, &hooks, from, st, &end);
   list_splice(j.cur, rest);
   list_free(rest);
   check_stop(j);
+  if (ok && end.size == j.size) {
+    j.loaded_end = end;
+    j.end_told = true;
+  }
   return ok ? loader::RangeEnd::kEnd : loader::RangeEnd::kNotLegal;
 }
 
@@ -268,9 +278,14 @@ loader::RangeEnd load_mapped(Job& j) {
     size_t to = from + stretch >= j.size ? 0 : loader::boundary_near(j.map, j.size, from + stretch,
                                                                    j.opt.seven_bit);
     if (to == 0 || to >= j.size) to = SIZE_MAX;
+    const loader::LoadedEnd begun{j.size, from, st};
     r = loader::load_range(feed, from, to, st, j.cur, j.opt, &hooks);
     hand_on(j);
-    if (r != loader::RangeEnd::kBoundary) break;
+    if (r != loader::RangeEnd::kBoundary) {
+      j.loaded_end = begun;
+      j.end_told = r == loader::RangeEnd::kEnd;
+      break;
+    }
     from = to;
     // Colours carried across a cut would make most stretches load again: one thread.
     if (int parts = j.opt.colours ? 1 : parts_for(j.size - from); parts > 1) {
@@ -417,6 +432,7 @@ void finish_job(bool stopped) {
   j.file.close();
   const std::string failure = j.failure;
   last_result = j.end == loader::RangeEnd::kNotLegal || failed ? 0 : 1;
+  if (j.map && j.end_told && last_result == 1) follow_file_loaded_end(j.loaded_end);
   delete job;
   job = nullptr;
   if (stopped) return;

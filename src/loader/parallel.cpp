@@ -46,7 +46,7 @@ struct Chunk {
   size_t from = 0, to = 0;
   size_t avail = 0;  // the bytes its feed gives: to, or the whole input for the last chunk
   List* list = nullptr;
-  State end;
+  State start, end;  // the rules' state it was loaded from, and at its end
   RangeEnd result = RangeEnd::kEnd;
   size_t index = 0;  // its place in file order
   bool loaded = false;
@@ -159,6 +159,7 @@ void load_chunk(Shared& sh, Chunk& c, State start) {
   list_draw_from(c.list, sh.pool);
   c.failure[0] = '\0';
   c.loaded = true;
+  c.start = start;
   const ParallelHooks* h = sh.hooks;
   FailuresHandedOn hand_on;
   try {
@@ -220,7 +221,7 @@ size_t boundary_near(const unsigned char* s, size_t size, size_t at, bool seven_
 }
 
 int load_parallel(const char* data, size_t size, List* list, const Options& opt, int parts,
-                  const ParallelHooks* hooks, size_t from, State st) {
+                  const ParallelHooks* hooks, size_t from, State st, LoadedEnd* end) {
   list_set_source(list, data);
   Shared sh;
   sh.base = reinterpret_cast<const unsigned char*>(data);
@@ -327,6 +328,7 @@ int load_parallel(const char* data, size_t size, List* list, const Options& opt,
     ++used;
     if (c->result != RangeEnd::kBoundary) {
       ok = c->result == RangeEnd::kNotLegal ? 0 : 1;
+      if (end && ok && !stopped(sh)) *end = LoadedEnd{size, c->from, c->start};
       break;
     }
     at = c->end;

@@ -19,13 +19,27 @@ struct Grown {
 
 // The bytes given at the cuts (each a length of the text so far), then to the end; `most` bytes
 // of complete lines at most in each call.
+// With told, the first part is loaded as the loader loads a big file (in chunks of `told`
+// bytes on two threads), and the extension starts from where the load says its last chunk
+// began.
 Grown grow_by(const std::string& bytes, const std::vector<size_t>& cuts, const loader::Options& opt,
-              size_t most, size_t loaded_whole = 0) {
+              size_t most, size_t loaded_whole = 0, size_t told = 0) {
   List* list = list_new();
   list_set_source(list, bytes.data());
   loader::Extension ext;
   Grown g;
-  if (loaded_whole > 0) {
+  if (loaded_whole > 0 && told > 0) {
+    loader::steal_chunk_bytes = told;
+    loader::LoadedEnd end;
+    end.size = SIZE_MAX;
+    g.not_legal =
+        loader::load_parallel(bytes.data(), loaded_whole, list, opt, 2, nullptr, 0, {}, &end) == 0;
+    loader::steal_chunk_bytes = 0;
+    if (!g.not_legal) {
+      EXPECT_EQ(end.size, loaded_whole);
+      ext = loader::extension_of_loaded(bytes.data(), loaded_whole, opt, &end);
+    }
+  } else if (loaded_whole > 0) {
     loader::BlockFeed feed(bytes.data(), loaded_whole);
     g.not_legal = loader::load_feed(feed, list, opt) == 0;
     ext = loader::extension_of_loaded(bytes.data(), loaded_whole, opt);
@@ -92,6 +106,34 @@ TEST(Extend, StepsOfAnySizeMakeTheWholeLoadsLines) {
                               [&] { std::string c; for (size_t x : cuts) c += std::to_string(x) + ","; return c; }() +
                               " text " + ::testing::PrintToString(text);
       expect_same(whole, grow_by(text, cuts, opt, most, whole_first), ctx);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// Following begins after a load in chunks: the state is made from where the last chunk began
+// (not from the bytes since the start), with underlining turned on and off and lines cut at 79
+// columns (and their empty remainders dropped) across the chunks and at the text's end.
+TEST(Extend, TheStateTheLoadToldGoesOnAsTheWholeLoad) {
+  std::mt19937 rng(2424);
+  const std::vector<std::string> tail = {"", "\x02", "\x02open", std::string(79, 'c'),
+                                         std::string(79, 'u') + "\x02", std::string(150, 'w'),
+                                         std::string(158, 'v') + "\n", "\x13half", "_\b"};
+  for (int round = 0; round < 300; ++round) {
+    std::string text = random_text(rng, 100 + static_cast<int>(rng() % 400));
+    text += tail[rng() % tail.size()];
+    const size_t first = text.size() / 2 + rng() % (text.size() / 2 + 1);
+    text += random_text(rng, 1 + static_cast<int>(rng() % 20));
+    std::vector<size_t> cuts = {first + rng() % (text.size() - first + 1)};
+    const size_t chunk = 16 + rng() % 512;
+    for (int variant = 0; variant < 4; ++variant) {
+      const loader::Options opt = load_options(variant == 1, variant != 2, variant == 3);
+      const LoadedLines whole = load_with(text, opt, false);
+      const std::string ctx = "round " + std::to_string(round) + " variant " +
+                              std::to_string(variant) + " first " + std::to_string(first) +
+                              " chunk " + std::to_string(chunk) + " text " +
+                              ::testing::PrintToString(text);
+      expect_same(whole, grow_by(text, cuts, opt, SIZE_MAX, first, chunk), ctx);
       if (HasFatalFailure()) return;
     }
   }

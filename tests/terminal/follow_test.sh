@@ -155,6 +155,23 @@ press q
 check_ended "file follow" 0
 end_case
 
+# A file loaded in stretches, underlined from its first line on, that ends in an unfinished long
+# line with a ^B in it: what is appended goes on in the cut line with the underlining the whole
+# load of the longer file gives it.
+{ printf 'first \002on\n'; seq 100000; printf 'still \002plain'; printf '%090d' 0; } >"$WORK/big.log"
+run_qs "-lq big.log"
+check "stretches: the cut line's end" wait_until row_is 22 "$(printf '%022d' 0)"
+under=$(colours_before 20 100000)
+check "stretches: underlined to the last line" equals "$(colours_before 21 still)" "$under"
+check "stretches: turned off in it" test "$(colours_before 21 plain)" != "$under"
+printf 'tail\002back\n' >>"$WORK/big.log"
+check "stretches: the appended rest" wait_until row_is 22 "$(printf '%022d' 0)tailback"
+check "stretches: the count" wait_until counts "Lines : 100003 ="
+check "stretches: underlined again as in a whole load" equals "$(colours_before 22 back)" "$under"
+press q
+check_ended "stretches" 0
+end_case
+
 # t on a file browsed from its top: the end, then what is appended.
 seq 50 >"$WORK/b.log"
 run_qs "-q b.log"
