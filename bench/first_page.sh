@@ -94,8 +94,7 @@ fi
 
 # Follow of a regular file: qs -l FILE (less +F FILE) on 100 lines of the log; once the last
 # line shows, a line is appended: from the append until it is on the screen (at most 3 s); then
-# the CPU over IDLE seconds of the file unchanged. Without follow of a growing file in qs the
-# line never comes: "n/a".
+# the CPU over IDLE seconds of the file unchanged. A line that never comes: "n/a".
 FOLLOW=$DATA/.follow.txt
 follow_once() {  # follow_once IDLE PROGRAM...: one run on a fresh copy of the 100 lines
   idle=$1; shift
@@ -105,7 +104,7 @@ follow_once() {  # follow_once IDLE PROGRAM...: one run on a fresh copy of the 1
 follow_rows() {  # follow_rows PROGRAM...: sets fa (append seconds) and fc (CPU %)
   first=$(follow_once 0 "$@")
   if [ "$(field append_s "$first")" = n/a ]; then
-    if [ "$(field first_s "$first")" = n/a ]; then fa="n/a (no first page in 3 s)"; else fa="n/a (follow of a file not built)"; fi
+    if [ "$(field first_s "$first")" = n/a ]; then fa="n/a (no first page in 3 s)"; else fa="n/a (the appended line did not show)"; fi
     fc=$fa; return
   fi
   fa=$(i=0; while [ $i -lt "$RUNS" ]; do field append_s "$(follow_once 0 "$@")"; i=$((i + 1)); done | median)
