@@ -9,6 +9,7 @@
 # from eight copies of it when the disk has room (kept, as the other data is). RUNS (default 3)
 # runs per figure, the median taken, after one warm-up run.
 set -eu
+. "$(dirname "$0")/table.sh"
 BUILD=${1:-build/bench}
 DATA=${QS_BENCH_DATA:-/tmp/qs-bench}
 RUNS=${RUNS:-3}
@@ -120,15 +121,7 @@ have_less && row "  against less +F" "$qc" "less $lc" "$(ratio "$qc" "$lc")"
 rm -f "$FOLLOW" "$DATA/.fp-runs"
 
 echo
-printf '%s' "$ROWS" | awk -F'|' '
-  BEGIN { w1 = length("figure"); w2 = length("ours"); w3 = length("reference") }
-  { f[NR] = $1; o[NR] = $2; r[NR] = $3; q[NR] = $4
-    if (length($1) > w1) w1 = length($1); if (length($2) > w2) w2 = length($2); if (length($3) > w3) w3 = length($3) }
-  END {
-    fmt = "%-" w1 "s  %" w2 "s  %-" w3 "s  %s\n"
-    printf fmt, "figure", "ours", "reference", "ratio"
-    for (i = 1; i <= NR; ++i) printf fmt, f[i], o[i], r[i], q[i]
-  }'
+print_table
 echo "(targets: a big file's first page within 2x less and under 0.030 s, its full count within"
 echo " 1.0x wc -l; a pipe's first 100 lines and a followed file's appended line on the screen"
 echo " within 0.100 s; a followed file that does not change under 0.1% of a core)"

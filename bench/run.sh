@@ -6,6 +6,7 @@
 # Data goes to ${QS_BENCH_DATA:-/tmp/qs-bench} (about 2.3 GiB); RUNS (default 3) runs per figure,
 # the median taken, after one run that warms the page cache.
 set -eu
+. "$(dirname "$0")/table.sh"
 BUILD=${1:-build/bench}
 DATA=${QS_BENCH_DATA:-/tmp/qs-bench}
 RUNS=${RUNS:-3}
@@ -471,15 +472,7 @@ else
 fi
 
 echo
-printf '%s' "$ROWS" | awk -F'|' '
-  BEGIN { w1 = length("figure"); w2 = length("ours"); w3 = length("reference") }
-  { f[NR] = $1; o[NR] = $2; r[NR] = $3; q[NR] = $4
-    if (length($1) > w1) w1 = length($1); if (length($2) > w2) w2 = length($2); if (length($3) > w3) w3 = length($3) }
-  END {
-    fmt = "%-" w1 "s  %" w2 "s  %-" w3 "s  %s\n"
-    printf fmt, "figure", "ours", "reference", "ratio"
-    for (i = 1; i <= NR; ++i) printf fmt, f[i], o[i], r[i], q[i]
-  }'
+print_table
 echo "(targets, 1 GiB LF: open at most 1.0x wc -l on all cores, 1.5x under taskset -c 0,1, one thread 2x;"
 echo " cold open 1.5x cold wc -l; S absent word 1.0x rg -c -F, foo * zzqq 1.5x rg; VmPeak 1.15x VmSize;"
 echo " one Down under 120 bytes, 2000 Downs no slower than less; peak RSS at most 1.0x the file, goal 0.5x;"

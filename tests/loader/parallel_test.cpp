@@ -282,40 +282,35 @@ TEST(LoaderParallel, NoMemoryInAStretchIsFatalOnTheCallingThread) {
   program_reset();
 }
 
-// A worker whose container runs out of memory calls fatal_error on its own thread; every
-// worker doing so at once must still end the program once, from the thread that joins them.
+// A worker whose container runs out of memory calls fatal_error on its own thread, inside a
+// chunk (giving pages back) or between chunks (asking for the next one ahead); every worker
+// doing so at once must still end the program once, from the thread that joins them, and no
+// thread is left waiting.
 TEST(LoaderParallel, FatalErrorsOnWorkersEndTheProgramOnceFromTheJoiningThread) {
-  program_reset();
-  std::string bytes = repeat("a line of text that is long enough to matter\n", 40000);
-  loader::ParallelHooks hooks;
-  hooks.release = [](void*, size_t, size_t) { fatal_error("Cannot make a new list item"); };
-  hooks.page = 4096;
-  hooks.every = 16384;
-  List* list = list_new();
-  HeadlessExit e = run_until_end([&] {
-    loader::load_parallel(bytes.data(), bytes.size(), list, load_options(false, true), 4, &hooks);
-  });
-  list_free(list);
-  EXPECT_EQ(1, e.status);
-  EXPECT_EQ(headless.out, "ERROR : Cannot make a new list item\n");
-  program_reset();
-}
-
-// The same where a worker fails between chunks (taking the next one): no thread is left
-// waiting, the program ends once, from the joining thread.
-TEST(LoaderParallel, AFailureBetweenChunksEndsTheProgramOnce) {
-  program_reset();
-  std::string bytes = repeat("a line of text that is long enough to matter\n", 40000);
-  ChunkBytes set(size_t{16} << 10);
-  loader::ParallelHooks hooks;
-  hooks.ahead = [](void*, size_t, size_t) { fatal_error("Cannot make a new list item"); };
-  List* list = list_new();
-  HeadlessExit e = run_until_end([&] {
-    loader::load_parallel(bytes.data(), bytes.size(), list, load_options(false, true), 4, &hooks);
-  });
-  list_free(list);
-  EXPECT_EQ(1, e.status);
-  EXPECT_EQ(headless.out, "ERROR : Cannot make a new list item\n");
+  struct Case {
+    const char* where;
+    size_t chunk;  // 0: the loader's own chunk sizes
+  };
+  for (const Case c : {Case{"inside a chunk", 0}, Case{"between chunks", size_t{16} << 10}}) {
+    program_reset();
+    std::string bytes = repeat("a line of text that is long enough to matter\n", 40000);
+    ChunkBytes set(c.chunk);
+    loader::ParallelHooks hooks;
+    if (c.chunk == 0) {
+      hooks.release = [](void*, size_t, size_t) { fatal_error("Cannot make a new list item"); };
+      hooks.page = 4096;
+      hooks.every = 16384;
+    } else {
+      hooks.ahead = [](void*, size_t, size_t) { fatal_error("Cannot make a new list item"); };
+    }
+    List* list = list_new();
+    HeadlessExit e = run_until_end([&] {
+      loader::load_parallel(bytes.data(), bytes.size(), list, load_options(false, true), 4, &hooks);
+    });
+    list_free(list);
+    EXPECT_EQ(1, e.status) << c.where;
+    EXPECT_EQ(headless.out, "ERROR : Cannot make a new list item\n") << c.where;
+  }
   program_reset();
 }
 
