@@ -114,31 +114,42 @@ bool add_space(List* list, int64_t chunks) {
   return true;
 }
 
-// A chunk from the list's last space, its memory put in place as it is opened (one step for
-// the whole chunk, no fault per page; never ahead of it, so that room taken on a guess costs
-// only address space); nullptr when it is full (or there is none).
+// A chunk from the list's last space; nullptr when it is full (or there is none). Its memory
+// is put in place as it fills (put_room).
 uint64_t* chunk_from_space(List* list) {
   if (list->spaces.empty()) return nullptr;
   RecordSpace& sp = *list->spaces.back();
   if (sp.used == sp.chunks) return nullptr;
-  if (sp.used == sp.populated) {
-    space_populate(sp.base + sp.populated * kChunkSize, kChunkBytes);
-    ++sp.populated;
-  }
   return sp.base + (sp.used++) * kChunkSize;
 }
 
-// A chunk from the list's pool, its memory put in place; nullptr when it is full or there is
-// none.
+// A chunk from the list's pool; nullptr when it is full or there is none. Its memory is put in
+// place as it fills.
 uint64_t* chunk_from_pool(List* list) {
   RecordPool* pool = list->pool;
   if (!pool || !pool->space) return nullptr;
   RecordSpace& sp = *pool->space;
   const int64_t i = pool->next.fetch_add(1, std::memory_order_relaxed);
   if (i >= sp.chunks) return nullptr;
-  uint64_t* chunk = sp.base + i * kChunkSize;
-  space_populate(chunk, kChunkBytes);
-  return chunk;
+  return sp.base + i * kChunkSize;
+}
+
+// The memory of a chunk from a space or a pool is put in place in steps of this many records
+// as the records written in batches reach it: one step for many pages, no fault each, and never
+// far ahead of the records, so the last chunk of a list that ends soon holds little room that
+// stays unused (a load ends one list a stretch).
+constexpr int64_t kRoomStep = int64_t{8} << 10;  // 64 KiB of records
+
+// Before records are written up to end in the list's last chunk: its memory there put in place.
+// (Where no step was taken, as for records written one at a time, a write faults the pages in
+// as usual: the steps change no byte, only when memory comes.)
+inline void put_room(List* list, const uint64_t* end) {
+  if (end <= list->room_put || end > list->room_end) return;
+  const uint64_t* chunk = list->room_end - kChunkSize;
+  const int64_t upto = std::min(kChunkSize, (end - chunk + kRoomStep - 1) / kRoomStep * kRoomStep);
+  space_populate(const_cast<uint64_t*>(list->room_put),
+                 static_cast<size_t>(chunk + upto - list->room_put) * sizeof(uint64_t));
+  list->room_put = chunk + upto;
 }
 
 int64_t chunk_count(const List* list) {
@@ -160,6 +171,11 @@ void new_chunk(List* list, ListSegment& seg, bool front) {
       mem = chunk_from_space(list);
   }
   RecordChunk chunk(mem, ChunkRelease{mem == nullptr});
+  if (!front) {
+    // A new last chunk: its room is put in place as records fill it (none for the heap's).
+    list->room_put = mem;
+    list->room_end = mem ? mem + kChunkSize : nullptr;
+  }
   if (!mem) {
     uint64_t* heap = new (std::nothrow) uint64_t[kChunkSize];
     if (!heap) fatal_error("Cannot make a new list item");
@@ -332,6 +348,7 @@ void list_free_items(List* list) {
   list->numbers.clear();
   list->spaces.clear();
   list->expected = 0;
+  list->room_put = list->room_end = nullptr;
   list->count = 0;
   list->first_id = 0;
 }
@@ -351,7 +368,7 @@ std::unique_ptr<RecordSpace> pool_space(int64_t chunks, size_t bytes) {
   void* b = space_zeroed(static_cast<size_t>(chunks) * bytes, &space->mapped, &space->mapped_size);
   if (!b) return nullptr;
   space->base = static_cast<uint64_t*>(b);
-  space->chunks = space->used = space->populated = chunks;
+  space->chunks = space->used = chunks;
   return space;
 }
 }  // namespace
@@ -445,8 +462,9 @@ void list_append_views(List* list, const uint64_t* records, size_t n) {
       continue;
     }
     const size_t k = std::min(n, static_cast<size_t>(kChunkSize - (pos & (kChunkSize - 1))));
-    std::memcpy(seg.chunks[static_cast<size_t>(pos >> kChunkBits)].get() + (pos & (kChunkSize - 1)),
-                records, k * sizeof *records);
+    uint64_t* to = seg.chunks[static_cast<size_t>(pos >> kChunkBits)].get() + (pos & (kChunkSize - 1));
+    put_room(list, to + k);
+    std::memcpy(to, records, k * sizeof *records);
     list->count += static_cast<int64_t>(k);
     records += k;
     n -= k;
@@ -493,6 +511,8 @@ void list_splice(List* dst, List* src) {
                      std::make_move_iterator(src->spaces.begin()),
                      std::make_move_iterator(src->spaces.end()));
   dst->count += src->count;
+  dst->room_put = src->room_put;
+  dst->room_end = src->room_end;
   list_free_items(src);
 }
 

@@ -52,7 +52,6 @@ struct RecordSpace {
   uint64_t* base = nullptr;
   int64_t chunks = 0;     // how many chunks it has room for
   int64_t used = 0;       // how many are handed out
-  int64_t populated = 0;  // the chunks before this have memory behind them
   void* mapped = nullptr;
   size_t mapped_size = 0;
 };
@@ -108,6 +107,10 @@ struct List {
   std::vector<std::unique_ptr<RecordSpace>> spaces;
   RecordPool* pool = nullptr;  // taken from first, when set (list_draw_from)
   int64_t expected = 0;
+  // Internal: the last chunk opened at the end, when it came from a space or a pool: its
+  // memory is in place up to room_put (room_end: the chunk's end; both null for the heap's).
+  const uint64_t* room_put = nullptr;
+  const uint64_t* room_end = nullptr;
   // Where each file line starts (file_lines.h), made as it is asked for; dropped when the
   // items before the last one change.
   std::shared_ptr<FileLineIndex> file_lines;
