@@ -141,8 +141,8 @@ uint64_t* chunk_from_pool(List* list) {
 constexpr int64_t kRoomStep = int64_t{8} << 10;  // 64 KiB of records
 
 // Before records are written up to end in the list's last chunk: its memory there put in place.
-// (Where no step was taken, as for records written one at a time, a write faults the pages in
-// as usual: the steps change no byte, only when memory comes.)
+// (Where no step was taken, as after a drop back into an earlier chunk, a write faults the pages
+// in as usual: the steps change no byte, only when memory comes.)
 inline void put_room(List* list, const uint64_t* end) {
   if (end <= list->room_put || end > list->room_end) return;
   const uint64_t* chunk = list->room_end - kChunkSize;
@@ -203,8 +203,12 @@ int64_t new_slot(List* list, bool front) {
   }
   ListSegment& seg = list->segments.back();
   int64_t id = list->first_id + list->count;
-  if (id - seg.base_id >= static_cast<int64_t>(seg.chunks.size()) * kChunkSize)
-    new_chunk(list, seg, false);
+  const int64_t pos = id - seg.base_id;
+  if (pos >= static_cast<int64_t>(seg.chunks.size()) * kChunkSize) new_chunk(list, seg, false);
+  if (list->room_end) {
+    const uint64_t* chunk = seg.chunks[static_cast<size_t>(pos >> kChunkBits)].get();
+    put_room(list, chunk + (pos & (kChunkSize - 1)) + 1);
+  }
   ++list->count;
   return id;
 }
@@ -462,7 +466,8 @@ void list_append_views(List* list, const uint64_t* records, size_t n) {
       continue;
     }
     const size_t k = std::min(n, static_cast<size_t>(kChunkSize - (pos & (kChunkSize - 1))));
-    uint64_t* to = seg.chunks[static_cast<size_t>(pos >> kChunkBits)].get() + (pos & (kChunkSize - 1));
+    uint64_t* to =
+        seg.chunks[static_cast<size_t>(pos >> kChunkBits)].get() + (pos & (kChunkSize - 1));
     put_room(list, to + k);
     std::memcpy(to, records, k * sizeof *records);
     list->count += static_cast<int64_t>(k);
